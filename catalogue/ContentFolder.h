@@ -1,0 +1,45 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pixaro {
+
+// The folder of the running executable, ending in "/". Never the current directory.
+std::string ProgramFolder();
+
+struct PictureType {
+    std::string_view Ext;     // upper case, with its point: ".JPG"
+    std::string_view Filter;  // save-dialog filter: description "|" pattern
+};
+
+// Probe order; a later row wins when several types exist for one base.
+extern const std::array<PictureType, 4> PictureTypes;
+
+// The existence test: an entry of that name (matched without regard to ASCII case)
+// that is not a directory, nor a link to one. An empty path never exists.
+bool FileExists(const std::string& path);
+
+// The path on disk that a built path names, matched without regard to ASCII case
+// (the exact spelling preferred); empty when nothing matches. This is what gets opened;
+// the built path is what the user sees.
+std::string ResolveOnDisk(const std::string& builtPath);
+
+// base + Ext for each row in table order; the last existing candidate wins. Returns the
+// path as built (upper-case extension), empty when none exists.
+std::string FindPictureFile(const std::string& base);
+
+// Content names built from the program folder.
+std::string SplashBase(const std::string& programFolder);      // "Splash"
+std::string BackgroundBase(const std::string& programFolder);  // "Backg"
+std::string PrizeBase(const std::string& programFolder);       // "Bilder/Gewinn"
+std::string PictureBase(const std::string& programFolder, std::uint16_t number);  // "Bilder/<n>"
+std::string OrderFormPath(const std::string& programFolder);   // "BESTLLG.TXT"
+std::string PrizeTextPath(const std::string& programFolder);   // "Gewinn.txt"
+
+// Length of the unbroken run of numbered pictures from 1 in "Bilder" (at most 65,535).
+std::uint16_t CountPictures(const std::string& programFolder);
+
+}  // namespace pixaro

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Pixaro needs to build, run and test.
+# Idempotent: only missing packages are installed, so a second run is quiet.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake g++ make pkg-config clang libclang-rt-14-dev clang-format
+  qt6-base-dev libjpeg62-turbo-dev libgif-dev libcups2-dev
+  # run: the fonts the window asks for by metric
+  fonts-liberation2 fontconfig xdg-utils
+  # tests: a real X server, a driver for it, screenshots, a real print queue
+  xvfb xdotool x11-utils imagemagick libjpeg-turbo-progs poppler-utils
+  cups printer-driver-cups-pdf
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+as_root=()
+[ "$(id -u)" -eq 0 ] || as_root=(sudo)
+echo "Installing: ${missing[*]}"
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
