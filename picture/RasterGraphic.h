@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QImage>
+
+#include "picture/Graphic.h"
+
+namespace pixaro {
+
+// Draws pixels stretched into `target` with a plain stretch: rows and columns are dropped
+// or repeated, never smoothed. Pixels with alpha 0 (Format_ARGB32_Premultiplied) stay
+// undrawn; opaque formats (Format_RGB32) cover the whole target.
+void DrawStretched(QPainter& painter, const QRect& target, const QImage& pixels);
+
+// A picture that is decoded completely when it is loaded (GIF, BMP).
+class RasterGraphic : public Graphic {
+public:
+    explicit RasterGraphic(QImage pixels) : pixels_(std::move(pixels)) {}
+    int Width() const override { return pixels_.width(); }
+    int Height() const override { return pixels_.height(); }
+    void Draw(QPainter& painter, const QRect& target) const override {
+        DrawStretched(painter, target, pixels_);
+    }
+    const QImage& Pixels() const { return pixels_; }
+
+private:
+    QImage pixels_;
+};
+
+}  // namespace pixaro
