@@ -32,12 +32,12 @@ std::string ResolveOnDisk(const std::string& builtPath);
 std::string FindPictureFile(const std::string& base);
 
 // Content names built from the program folder.
-std::string SplashBase(const std::string& programFolder);      // "Splash"
-std::string BackgroundBase(const std::string& programFolder);  // "Backg"
-std::string PrizeBase(const std::string& programFolder);       // "Bilder/Gewinn"
+std::string SplashBase(const std::string& programFolder);                         // "Splash"
+std::string BackgroundBase(const std::string& programFolder);                     // "Backg"
+std::string PrizeBase(const std::string& programFolder);                          // "Bilder/Gewinn"
 std::string PictureBase(const std::string& programFolder, std::uint16_t number);  // "Bilder/<n>"
-std::string OrderFormPath(const std::string& programFolder);   // "BESTLLG.TXT"
-std::string PrizeTextPath(const std::string& programFolder);   // "Gewinn.txt"
+std::string OrderFormPath(const std::string& programFolder);                      // "BESTLLG.TXT"
+std::string PrizeTextPath(const std::string& programFolder);                      // "Gewinn.txt"
 
 // Length of the unbroken run of numbered pictures from 1 in "Bilder" (at most 65,535).
 std::uint16_t CountPictures(const std::string& programFolder);

@@ -1,0 +1,233 @@
+#include "catalogue/ContentFolder.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace pixaro {
+
+const std::array<PictureType, 4> PictureTypes = {{
+    {".JPG", "JPG Bilddatei (*.jpg)|*.jpg"},
+    {".GIF", "GIF Bilddatei (*.gif)|*.gif"},
+    {".BMP", "Bitmap Bild (*.bmp)|*.bmp"},
+    {".WMF", "Metadatei (*.wmf)|*.wmf"},
+}};
+
+namespace {
+
+// Content folders are made on file systems that ignore case, so names are matched
+// without regard to ASCII case. Matching needs the folder's listing; to keep a probe cheap
+// the listing is kept per folder and read again whenever the folder has changed.
+
+std::string FoldCase(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return folded;
+}
+
+struct FolderEntry {
+    std::string name;
+    unsigned char type;  // d_type of the listing: DT_REG, DT_DIR, DT_LNK, DT_UNKNOWN...
+};
+
+struct FolderStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{};
+    bool operator==(const FolderStamp& other) const {
+        return device == other.device && inode == other.inode &&
+               modified.tv_sec == other.modified.tv_sec &&
+               modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+class FolderIndex {
+  public:
+    // The entry matching `name`: the exact spelling if present, else the first of the
+    // case-insensitive matches in byte order.
+    const FolderEntry* Find(std::string_view name) const {
+        const auto found = byFoldedName_.find(FoldCase(name));
+        if (found == byFoldedName_.end()) return nullptr;
+        const auto& candidates = found->second;
+        for (const FolderEntry& entry : candidates)
+            if (entry.name == name) return &entry;
+        return &candidates.front();
+    }
+
+    static std::optional<FolderIndex> Read(const std::string& folder) {
+        const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
+        if (!dir) return std::nullopt;
+        FolderIndex index;
+        while (const dirent* entry = readdir(dir.get())) {
+            const std::string_view name = entry->d_name;
+            if (name == "." || name == "..") continue;
+            index.byFoldedName_[FoldCase(name)].push_back({std::string(name), entry->d_type});
+        }
+        for (auto& [folded, candidates] : index.byFoldedName_)
+            std::sort(candidates.begin(), candidates.end(),
+                      [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+        return index;
+    }
+
+  private:
+    std::unordered_map<std::string, std::vector<FolderEntry>> byFoldedName_;
+};
+
+std::optional<FolderStamp> StampOf(const std::string& folder) {
+    struct stat info {};
+    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
+    return FolderStamp{info.st_dev, info.st_ino, info.st_mtim};
+}
+
+// A folder changed within the file system's timestamp granularity may change again
+// without its stamp moving, so such a listing is used once and not kept.
+bool StampIsSettled(const FolderStamp& stamp) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec - stamp.modified.tv_sec >= 2;
+}
+
+struct CachedIndex {
+    FolderStamp stamp;
+    std::shared_ptr<const FolderIndex> index;
+};
+
+// Everything runs on the user-interface thread; the cache needs no lock.
+std::unordered_map<std::string, CachedIndex>& IndexCache() {
+    static std::unordered_map<std::string, CachedIndex> cache;
+    return cache;
+}
+
+std::shared_ptr<const FolderIndex> IndexOf(const std::string& folder) {
+    const auto stamp = StampOf(folder);
+    if (!stamp) return nullptr;
+    auto& cache = IndexCache();
+    if (const auto cached = cache.find(folder);
+        cached != cache.end() && cached->second.stamp == *stamp)
+        return cached->second.index;
+    auto read = FolderIndex::Read(folder);
+    if (!read) return nullptr;
+    auto index = std::make_shared<const FolderIndex>(std::move(*read));
+    if (StampIsSettled(*stamp))
+        cache[folder] = {*stamp, index};
+    else
+        cache.erase(folder);
+    return index;
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Folder of a path, with its trailing "/"; empty for a bare name.
+std::string FolderPart(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string ResolveFolder(const std::string& folder);
+
+// `name` inside a resolved folder, matched without regard to case; empty when absent.
+std::string ResolveIn(const std::string& resolvedFolder, std::string_view name) {
+    const auto index = IndexOf(resolvedFolder.empty() ? "." : resolvedFolder);
+    if (!index) return {};
+    const FolderEntry* entry = index->Find(name);
+    return entry ? resolvedFolder + entry->name : std::string();
+}
+
+// A folder path ending in "/", resolved component by component where the exact
+// spelling does not exist.
+std::string ResolveFolder(const std::string& folder) {
+    if (folder.empty() || folder == "/" || IsFolder(folder)) return folder;
+    const std::string withoutSlash = folder.substr(0, folder.size() - 1);
+    const std::string parent = ResolveFolder(FolderPart(withoutSlash));
+    if (parent.empty() && !FolderPart(withoutSlash).empty()) return {};
+    const std::string resolved =
+        ResolveIn(parent, withoutSlash.substr(FolderPart(withoutSlash).size()));
+    return !resolved.empty() && IsFolder(resolved) ? resolved + "/" : std::string();
+}
+
+bool IsFileEntry(const std::string& folder, const FolderEntry& entry) {
+    if (entry.type == DT_DIR) return false;
+    if (entry.type == DT_REG) return true;
+    // A link or an unknown type: what it leads to decides.
+    struct stat info {};
+    return stat((folder + entry.name).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+std::string NumberText(std::uint16_t number) { return std::to_string(number); }
+
+}  // namespace
+
+std::string ProgramFolder() {
+    std::string path(4096, '\0');
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+    if (length <= 0) return "/";
+    path.resize(static_cast<std::size_t>(length));
+    return FolderPart(path);
+}
+
+std::string ResolveOnDisk(const std::string& builtPath) {
+    if (builtPath.empty()) return {};
+    struct stat info {};
+    if (lstat(builtPath.c_str(), &info) == 0) return builtPath;
+    const std::string folder = ResolveFolder(FolderPart(builtPath));
+    if (folder.empty() && !FolderPart(builtPath).empty()) return {};
+    return ResolveIn(folder, builtPath.substr(FolderPart(builtPath).size()));
+}
+
+bool FileExists(const std::string& path) {
+    const std::string onDisk = ResolveOnDisk(path);
+    struct stat info {};
+    return !onDisk.empty() && stat(onDisk.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+std::string FindPictureFile(const std::string& base) {
+    std::string result;
+    for (const PictureType& type : PictureTypes) {
+        std::string candidate = base + std::string(type.Ext);
+        if (FileExists(candidate)) result = std::move(candidate);
+    }
+    return result;
+}
+
+std::string SplashBase(const std::string& programFolder) { return programFolder + "Splash"; }
+std::string BackgroundBase(const std::string& programFolder) { return programFolder + "Backg"; }
+std::string PrizeBase(const std::string& programFolder) { return programFolder + "Bilder/Gewinn"; }
+std::string PictureBase(const std::string& programFolder, std::uint16_t number) {
+    return programFolder + "Bilder/" + NumberText(number);
+}
+std::string OrderFormPath(const std::string& programFolder) {
+    return programFolder + "BESTLLG.TXT";
+}
+std::string PrizeTextPath(const std::string& programFolder) { return programFolder + "Gewinn.txt"; }
+
+std::uint16_t CountPictures(const std::string& programFolder) {
+    // One listing of "Bilder" answers every probe of the count.
+    const std::string folder = ResolveFolder(FolderPart(PictureBase(programFolder, 1)));
+    const auto index = folder.empty() ? nullptr : IndexOf(folder);
+    if (!index) return 0;
+    std::uint16_t count = 0;
+    for (std::uint32_t number = 1; number <= 0xFFFF; ++number) {
+        bool found = false;
+        for (const PictureType& type : PictureTypes) {
+            const FolderEntry* entry = index->Find(std::to_string(number) + std::string(type.Ext));
+            found = found || (entry && IsFileEntry(folder, *entry));
+        }
+        if (!found) break;
+        ++count;
+    }
+    return count;
+}
+
+}  // namespace pixaro
