@@ -1,6 +1,7 @@
 // Counting and listing a catalogue of 65,535 pictures, against one plain listing of its
 // folder, measured in the same run. Target: ratio <= 2.
 #include <dirent.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -44,7 +45,8 @@ double BestOf(int rounds, const std::function<void()>& work, const std::function
         before();
         const auto start = Clock::now();
         work();
-        best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        best =
+            std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     return best;
 }
@@ -59,7 +61,8 @@ int main() {
 
     std::size_t sink = 0;
     const auto disturb = [&] { Disturb(pictures); };
-    const double listing = BestOf(7, [&] { sink += PlainListing(pictures); }, disturb);
+    const double listing = BestOf(
+        7, [&] { sink += PlainListing(pictures); }, disturb);
     const double catalogue = BestOf(
         7,
         [&] {
