@@ -27,11 +27,17 @@ namespace {
 // without regard to ASCII case. Matching needs the folder's listing; to keep a probe cheap
 // the listing is kept per folder and read again whenever the folder has changed.
 
+char FoldChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 std::string FoldCase(std::string_view name) {
     std::string folded(name);
-    for (char& c : folded)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    std::transform(folded.begin(), folded.end(), folded.begin(), FoldChar);
     return folded;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return FoldChar(x) == FoldChar(y); });
 }
 
 struct FolderEntry {
@@ -167,6 +173,39 @@ bool IsFileEntry(const std::string& folder, const FolderEntry& entry) {
 
 std::string NumberText(std::uint16_t number) { return std::to_string(number); }
 
+// A catalogue name as the probe would match it: a number text without leading zeros and
+// one of the picture extensions in any case. Among case variants of one name the probe
+// picks the exact spelling, else the first in byte order; upper case sorts first, so
+// both rules pick the smallest extension.
+struct CatalogueName {
+    std::uint16_t number;
+    std::size_t type;
+    std::string_view extension;  // without the point
+};
+
+struct CatalogueEntry {
+    bool present = false;
+    unsigned char type = DT_UNKNOWN;
+    std::array<char, 3> extension{};  // a copy: the listing reuses its name buffer
+    std::string_view Extension() const { return {extension.data(), extension.size()}; }
+};
+
+std::optional<CatalogueName> ParseCatalogueName(std::string_view name) {
+    const auto dot = name.find('.');
+    if (dot == 0 || dot == std::string_view::npos || dot > 5 || name[0] == '0') return std::nullopt;
+    std::uint32_t number = 0;
+    for (const char digit : name.substr(0, dot)) {
+        if (digit < '0' || digit > '9') return std::nullopt;
+        number = number * 10 + static_cast<std::uint32_t>(digit - '0');
+    }
+    if (number > 0xFFFF) return std::nullopt;
+    const std::string_view extension = name.substr(dot);
+    for (std::size_t type = 0; type < PictureTypes.size(); ++type)
+        if (EqualsIgnoringCase(extension, PictureTypes[type].Ext))
+            return CatalogueName{static_cast<std::uint16_t>(number), type, extension.substr(1)};
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string ProgramFolder() {
@@ -213,17 +252,30 @@ std::string OrderFormPath(const std::string& programFolder) {
 std::string PrizeTextPath(const std::string& programFolder) { return programFolder + "Gewinn.txt"; }
 
 std::uint16_t CountPictures(const std::string& programFolder) {
-    // One listing of "Bilder" answers every probe of the count.
+    // One pass over the listing of "Bilder" answers every probe of the count.
     const std::string folder = ResolveFolder(FolderPart(PictureBase(programFolder, 1)));
-    const auto index = folder.empty() ? nullptr : IndexOf(folder);
-    if (!index) return 0;
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(
+        folder.empty() ? nullptr : opendir(folder.c_str()), closedir);
+    if (!dir) return 0;
+    std::vector<std::array<CatalogueEntry, PictureTypes.size()>> entries(0x10000);
+    while (const dirent* entry = readdir(dir.get())) {
+        const auto parsed = ParseCatalogueName(entry->d_name);
+        if (!parsed) continue;
+        CatalogueEntry& slot = entries[parsed->number][parsed->type];
+        if (!slot.present || parsed->extension < slot.Extension()) {
+            slot = {true, entry->d_type, {}};
+            std::copy(parsed->extension.begin(), parsed->extension.end(), slot.extension.begin());
+        }
+    }
     std::uint16_t count = 0;
     for (std::uint32_t number = 1; number <= 0xFFFF; ++number) {
         bool found = false;
-        for (const PictureType& type : PictureTypes) {
-            const FolderEntry* entry = index->Find(std::to_string(number) + std::string(type.Ext));
-            found = found || (entry && IsFileEntry(folder, *entry));
-        }
+        for (const CatalogueEntry& slot : entries[number])
+            found =
+                found ||
+                (slot.present &&
+                 IsFileEntry(folder, {std::to_string(number) + "." + std::string(slot.Extension()),
+                                      slot.type}));
         if (!found) break;
         ++count;
     }

@@ -39,16 +39,10 @@ void Disturb(const fs::path& pictures) {
     fs::remove(pictures / "marker");
 }
 
-double BestOf(int rounds, const std::function<void()>& work, const std::function<void()>& before) {
-    double best = 1e30;
-    for (int round = 0; round < rounds; ++round) {
-        before();
-        const auto start = Clock::now();
-        work();
-        best =
-            std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    return best;
+double Milliseconds(const std::function<void()>& work) {
+    const auto start = Clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
 }  // namespace
@@ -59,17 +53,19 @@ int main() {
     MakeCatalogue(pictures);
     const std::string folder = root.string() + "/";
 
+    // Rounds alternate between the two, so that both see the same load on the machine.
     std::size_t sink = 0;
-    const auto disturb = [&] { Disturb(pictures); };
-    const double listing = BestOf(
-        7, [&] { sink += PlainListing(pictures); }, disturb);
-    const double catalogue = BestOf(
-        7,
-        [&] {
-            const std::uint16_t count = pixaro::CountPictures(folder);
-            sink += pixaro::ListEntries(false, count).size();
-        },
-        disturb);
+    double listing = 1e30;
+    double catalogue = 1e30;
+    for (int round = 0; round < 9; ++round) {
+        Disturb(pictures);
+        listing = std::min(listing, Milliseconds([&] { sink += PlainListing(pictures); }));
+        Disturb(pictures);
+        catalogue = std::min(catalogue, Milliseconds([&] {
+                                 const std::uint16_t count = pixaro::CountPictures(folder);
+                                 sink += pixaro::ListEntries(false, count).size();
+                             }));
+    }
     fs::remove_all(root);
 
     std::printf("plain listing of 65,535 files:        %8.2f ms\n", listing);
