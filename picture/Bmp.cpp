@@ -1,9 +1,466 @@
+// Windows and OS/2 bitmaps, decoded by us: Qt's reader leaves pixels uninitialised on
+// damaged run-length data and accepts many damaged files.
+//
+// Damage rules (every violation fails with "Bitmap ist ungültig"):
+// - Truncation: a file may lack the padding bytes of its last row and nothing more. Every
+//   size the header declares (file size, image size, the rows of pixels) must be present up
+//   to that padding. Run-length data must reach the last row or an end-of-bitmap code.
+// - Run-length rows: the last code of a row may run past the row's end (the excess is
+//   dropped, as some writers do); any further pixel or cursor code after that, and a cursor
+//   move out of the picture, means the stream is out of step with the picture.
+// - Pixels that run-length data skips (cursor moves, early end of line or bitmap) are black,
+//   and so are palette indices beyond the file's palette: the same colour whatever the
+//   palette holds.
+#include <array>
+#include <bit>
+#include <cstring>
+
+#include <QImage>
+
 #include "catalogue/Error.h"
-#include "picture/Graphic.h"
+#include "picture/RasterGraphic.h"
 
 namespace pixaro {
 
-// Placeholder until the decoder lands.
-std::unique_ptr<Graphic> DecodeBmp(Bytes) { throw Error("Bmp: noch nicht verfügbar"); }
+namespace {
+
+constexpr QRgb Black = 0xff000000u;
+constexpr std::size_t FileHeaderSize = 14;
+// Pixels per metre beyond any scanner or printer: a header claiming it is damaged.
+constexpr std::int32_t MaxResolution = 1'000'000;
+
+[[noreturn]] void Invalid() { throw Error("Bitmap ist ungültig"); }
+
+// Little-endian reads that refuse to look past the end of the file.
+class Reader {
+  public:
+    explicit Reader(const Bytes& bytes) : bytes_(bytes) {}
+    std::size_t Size() const { return bytes_.size(); }
+    const std::uint8_t* At(std::size_t at, std::size_t count) const {
+        if (at > bytes_.size() || count > bytes_.size() - at) Invalid();
+        return bytes_.data() + at;
+    }
+    std::uint8_t U8(std::size_t at) const { return *At(at, 1); }
+    std::uint16_t U16(std::size_t at) const {
+        const std::uint8_t* p = At(at, 2);
+        return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+    }
+    std::uint32_t U32(std::size_t at) const {
+        const std::uint8_t* p = At(at, 4);
+        return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+               std::uint32_t{p[3]} << 24;
+    }
+    std::int32_t I32(std::size_t at) const { return static_cast<std::int32_t>(U32(at)); }
+
+  private:
+    const Bytes& bytes_;
+};
+
+enum class Encoding { Plain, Rle4, Rle8, Rle24 };
+
+// One colour channel of a bit-field pixel, scaled to 8 bits by repeating its bits.
+struct Channel {
+    std::uint32_t mask = 0;
+    int shift = 0;
+    std::array<std::uint8_t, 256> scale{};
+
+    std::uint32_t Of(std::uint32_t pixel) const { return scale[(pixel & mask) >> shift]; }
+};
+
+Channel MakeChannel(std::uint32_t mask) {
+    Channel channel;
+    channel.mask = mask;
+    const int low = std::countr_zero(mask);
+    const int width = std::popcount(mask);
+    const int kept = std::min(width, 8);
+    channel.shift = low + width - kept;
+    for (int value = 0; value < (1 << kept); ++value) {
+        int scaled = 0;
+        for (int bit = 0; bit < 8; ++bit)
+            scaled |= ((value >> (kept - 1 - bit % kept)) & 1) << (7 - bit);
+        channel.scale[value] = static_cast<std::uint8_t>(scaled);
+    }
+    return channel;
+}
+
+struct Layout {
+    int width = 0;
+    int height = 0;
+    bool topDown = false;
+    int bitsPerPixel = 0;
+    Encoding encoding = Encoding::Plain;
+    std::array<std::uint32_t, 3> masks{};  // red, green, blue for 16 and 32 bits
+    std::array<Channel, 3> channels{};
+    std::array<QRgb, 256> palette{};  // entries the file does not give are black
+    std::size_t pixelStart = 0;
+};
+
+bool IsKnownHeaderSize(std::uint32_t size) {
+    switch (size) {
+        case 12:
+        case 16:
+        case 40:
+        case 52:
+        case 56:
+        case 64:
+        case 108:
+        case 124:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool IsOs2Header(std::uint32_t size) { return size == 12 || size == 16 || size == 64; }
+
+// A colour mask must be one run of bits inside the pixel; the three must not overlap.
+void CheckMasks(const std::array<std::uint32_t, 3>& masks, int bitsPerPixel) {
+    const std::uint64_t pixelBits = (std::uint64_t{1} << bitsPerPixel) - 1;
+    for (const std::uint32_t mask : masks) {
+        if (mask == 0 || mask > pixelBits) Invalid();
+        const std::uint32_t run = mask >> std::countr_zero(mask);
+        if ((run & (run + 1)) != 0) Invalid();
+    }
+    if ((masks[0] & masks[1]) | (masks[0] & masks[2]) | (masks[1] & masks[2])) Invalid();
+}
+
+Encoding EncodingOf(std::uint32_t compression, std::uint32_t headerSize, int bitsPerPixel,
+                    bool& bitfields) {
+    bitfields = false;
+    switch (compression) {
+        case 0:
+            return Encoding::Plain;
+        case 1:
+            if (bitsPerPixel != 8) Invalid();
+            return Encoding::Rle8;
+        case 2:
+            if (bitsPerPixel != 4) Invalid();
+            return Encoding::Rle4;
+        case 3:  // bit fields; for OS/2 headers one-dimensional Huffman, which we refuse
+        case 6:  // bit fields with alpha
+            if (IsOs2Header(headerSize) || (bitsPerPixel != 16 && bitsPerPixel != 32)) Invalid();
+            bitfields = true;
+            return Encoding::Plain;
+        case 4:  // OS/2 24-bit run lengths; for Windows headers embedded JPEG, which we refuse
+            if (headerSize != 64 || bitsPerPixel != 24) Invalid();
+            return Encoding::Rle24;
+        default:  // embedded PNG and unknown schemes
+            Invalid();
+    }
+}
+
+std::array<std::uint32_t, 3> DefaultMasks(int bitsPerPixel) {
+    if (bitsPerPixel == 16) return {0x7c00, 0x03e0, 0x001f};
+    return {0xff0000, 0x00ff00, 0x0000ff};
+}
+
+// Reads the palette and returns where it ends. `declared` is the header's colour count
+// (0: as many as the depth implies, cut short where the pixel data begins).
+std::size_t ReadPalette(const Reader& in, Layout& layout, std::size_t start, std::size_t entrySize,
+                        std::uint32_t declared, std::uint32_t pixelOffset) {
+    std::uint64_t count = declared;
+    if (count == 0) {
+        count = std::uint64_t{1} << layout.bitsPerPixel;
+        if (pixelOffset > start)
+            count = std::min<std::uint64_t>(count, (pixelOffset - start) / entrySize);
+    }
+    if (count > (in.Size() - std::min(in.Size(), start)) / entrySize) Invalid();
+    const std::size_t used = std::min<std::size_t>(count, std::size_t{1} << layout.bitsPerPixel);
+    const std::uint8_t* entries = in.At(start, used * entrySize);
+    for (std::size_t i = 0; i < used; ++i) {
+        const std::uint8_t* e = entries + i * entrySize;
+        layout.palette[i] = qRgb(e[2], e[1], e[0]);
+    }
+    return start + count * entrySize;
+}
+
+Layout ReadLayout(const Reader& in) {
+    if (in.Size() < FileHeaderSize + 4 || in.U8(0) != 'B' || in.U8(1) != 'M') Invalid();
+    const std::uint32_t declaredFileSize = in.U32(2);
+    const std::uint32_t pixelOffset = in.U32(10);
+    const std::uint32_t headerSize = in.U32(14);
+    if (!IsKnownHeaderSize(headerSize)) Invalid();
+
+    Layout layout;
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    int planes = 0;
+    std::uint32_t compression = 0;
+    std::uint32_t imageSize = 0;
+    std::uint32_t colours = 0;
+    if (headerSize == 12) {
+        width = in.U16(18);
+        height = in.U16(20);
+        planes = in.U16(22);
+        layout.bitsPerPixel = in.U16(24);
+    } else {
+        width = in.I32(18);
+        height = in.I32(22);
+        planes = in.U16(26);
+        layout.bitsPerPixel = in.U16(28);
+    }
+    if (headerSize >= 40) {
+        compression = in.U32(30);
+        imageSize = in.U32(34);
+        const std::int32_t xResolution = in.I32(38);
+        const std::int32_t yResolution = in.I32(42);
+        if (xResolution < 0 || xResolution > MaxResolution || yResolution < 0 ||
+            yResolution > MaxResolution)
+            Invalid();
+        colours = in.U32(46);
+    }
+    switch (layout.bitsPerPixel) {
+        case 1:
+        case 2:
+        case 4:
+        case 8:
+        case 16:
+        case 24:
+        case 32:
+            break;
+        default:
+            Invalid();
+    }
+    if (planes != 1 || width <= 0 || height == 0) Invalid();
+    layout.topDown = height < 0;
+    if (layout.topDown) height = -height;
+    if (width > INT32_MAX || height > INT32_MAX) Invalid();
+    layout.width = static_cast<int>(width);
+    layout.height = static_cast<int>(height);
+
+    bool bitfields = false;
+    layout.encoding = EncodingOf(compression, headerSize, layout.bitsPerPixel, bitfields);
+    if (layout.encoding != Encoding::Plain && layout.topDown) Invalid();
+
+    std::size_t paletteStart = FileHeaderSize + headerSize;
+    layout.masks = DefaultMasks(layout.bitsPerPixel);
+    if (bitfields) {
+        // A 40-byte header is followed by its masks; longer headers hold them.
+        const std::size_t at = FileHeaderSize + 40;
+        layout.masks = {in.U32(at), in.U32(at + 4), in.U32(at + 8)};
+        if (headerSize == 40) paletteStart += compression == 6 ? 16 : 12;
+    }
+    if (layout.bitsPerPixel >= 16) {
+        CheckMasks(layout.masks, layout.bitsPerPixel);
+        for (std::size_t c = 0; c < 3; ++c) layout.channels[c] = MakeChannel(layout.masks[c]);
+    }
+
+    std::size_t paletteEnd = paletteStart;
+    if (layout.bitsPerPixel <= 8) {
+        layout.palette.fill(Black);
+        paletteEnd =
+            ReadPalette(in, layout, paletteStart, headerSize == 12 ? 3 : 4, colours, pixelOffset);
+    }
+    // An offset into the headers or the palette cannot be where the pixels are.
+    layout.pixelStart = std::max<std::size_t>(pixelOffset, paletteEnd);
+    if (layout.pixelStart >= in.Size()) Invalid();
+
+    const std::uint64_t available = in.Size() - layout.pixelStart;
+    std::uint64_t slack = 0;
+    if (layout.encoding == Encoding::Plain) {
+        const std::uint64_t rowBits = std::uint64_t(layout.width) * layout.bitsPerPixel;
+        const std::uint64_t rowBytes = (rowBits + 7) / 8;
+        const std::uint64_t stride = (rowBits + 31) / 32 * 4;
+        if (std::uint64_t(layout.height - 1) > available / stride) Invalid();
+        if (stride * (layout.height - 1) + rowBytes > available) Invalid();
+        slack = stride - rowBytes;
+    }
+    if (declaredFileSize > in.Size() + slack || imageSize > available + slack) Invalid();
+    return layout;
+}
+
+QImage AllocatePixels(const Layout& layout) {
+    CheckPictureSize(layout.width, layout.height);
+    QImage image(layout.width, layout.height, QImage::Format_RGB32);
+    if (image.isNull()) throw Error("Nicht genügend Speicher für das Bild");
+    return image;
+}
+
+// Row converters for uncompressed data: one loop per format, no per-pixel format test.
+template <int Bits>
+void IndexedRow(const std::uint8_t* src, QRgb* dst, int width, const Layout& layout) {
+    constexpr int perByte = 8 / Bits;
+    constexpr unsigned mask = (1u << Bits) - 1;
+    for (int x = 0; x < width; ++x) {
+        const int shift = 8 - Bits - (x % perByte) * Bits;
+        dst[x] = layout.palette[(src[x / perByte] >> shift) & mask];
+    }
+}
+
+void Rgb24Row(const std::uint8_t* src, QRgb* dst, int width, const Layout&) {
+    for (int x = 0; x < width; ++x, src += 3)
+        dst[x] = Black | QRgb{src[2]} << 16 | QRgb{src[1]} << 8 | src[0];
+}
+
+void Xrgb32Row(const std::uint8_t* src, QRgb* dst, int width, const Layout&) {
+    std::memcpy(dst, src, std::size_t(width) * 4);
+    for (int x = 0; x < width; ++x) dst[x] |= Black;
+}
+
+template <int Bytes>
+void FieldsRow(const std::uint8_t* src, QRgb* dst, int width, const Layout& layout) {
+    const auto& [red, green, blue] = layout.channels;
+    for (int x = 0; x < width; ++x, src += Bytes) {
+        std::uint32_t pixel = src[0] | std::uint32_t{src[1]} << 8;
+        if constexpr (Bytes == 4)
+            pixel |= std::uint32_t{src[2]} << 16 | std::uint32_t{src[3]} << 24;
+        dst[x] = Black | red.Of(pixel) << 16 | green.Of(pixel) << 8 | blue.Of(pixel);
+    }
+}
+
+using RowConverter = void (*)(const std::uint8_t*, QRgb*, int, const Layout&);
+
+RowConverter ConverterFor(const Layout& layout) {
+    switch (layout.bitsPerPixel) {
+        case 1:
+            return IndexedRow<1>;
+        case 2:
+            return IndexedRow<2>;
+        case 4:
+            return IndexedRow<4>;
+        case 8:
+            return IndexedRow<8>;
+        case 16:
+            return FieldsRow<2>;
+        case 24:
+            return Rgb24Row;
+        default:
+            return layout.masks == DefaultMasks(32) ? Xrgb32Row : FieldsRow<4>;
+    }
+}
+
+QImage DecodePlain(const Reader& in, const Layout& layout) {
+    QImage image = AllocatePixels(layout);
+    const std::size_t rowBits = std::size_t(layout.width) * layout.bitsPerPixel;
+    const std::size_t stride = (rowBits + 31) / 32 * 4;
+    const std::size_t rowBytes = (rowBits + 7) / 8;
+    const RowConverter convert = ConverterFor(layout);
+    for (int row = 0; row < layout.height; ++row) {
+        const std::uint8_t* src = in.At(layout.pixelStart + row * stride, rowBytes);
+        const int y = layout.topDown ? row : layout.height - 1 - row;
+        convert(src, reinterpret_cast<QRgb*>(image.scanLine(y)), layout.width, layout);
+    }
+    return image;
+}
+
+// Run-length data, written bottom-up into a black picture.
+class RleDecoder {
+  public:
+    RleDecoder(const Reader& in, const Layout& layout, QImage& image)
+        : in_(in), layout_(layout), image_(image), at_(layout.pixelStart) {}
+
+    void Run() {
+        while (row_ < layout_.height) {
+            const std::uint8_t count = in_.U8(at_);
+            const std::uint8_t code = in_.U8(at_ + 1);
+            at_ += 2;
+            if (count > 0) {
+                Repeat(count, code);
+            } else if (code == 0) {
+                NextRow();
+            } else if (code == 1) {
+                return;
+            } else if (code == 2) {
+                Move(in_.U8(at_), in_.U8(at_ + 1));
+                at_ += 2;
+            } else {
+                Literal(code);
+            }
+        }
+    }
+
+  private:
+    // A code may start only inside the row; a code that ran past the row's end must be
+    // the row's last.
+    void StartCode() {
+        if (x_ >= layout_.width) Invalid();
+    }
+    void Put(QRgb colour) {
+        if (x_ < layout_.width) line_[x_] = colour;
+        ++x_;
+    }
+    void NextRow() {
+        ++row_;
+        x_ = 0;
+        line_ = row_ < layout_.height ? Line(row_) : nullptr;
+    }
+    QRgb* Line(int row) const {
+        return reinterpret_cast<QRgb*>(image_.scanLine(layout_.height - 1 - row));
+    }
+    void Move(int dx, int dy) {
+        if (x_ > layout_.width || x_ + dx > layout_.width || row_ + dy >= layout_.height) Invalid();
+        x_ += dx;
+        row_ += dy;
+        line_ = Line(row_);
+    }
+    void Repeat(int count, std::uint8_t first) {
+        StartCode();
+        switch (layout_.encoding) {
+            case Encoding::Rle8:
+                for (int i = 0; i < count; ++i) Put(layout_.palette[first]);
+                break;
+            case Encoding::Rle4: {
+                const QRgb colours[2] = {layout_.palette[first >> 4], layout_.palette[first & 15]};
+                for (int i = 0; i < count; ++i) Put(colours[i & 1]);
+                break;
+            }
+            default: {
+                // The count byte is followed by blue, green and red; `first` is the blue.
+                const QRgb colour = qRgb(in_.U8(at_ + 1), in_.U8(at_), first);
+                at_ += 2;
+                for (int i = 0; i < count; ++i) Put(colour);
+            }
+        }
+    }
+    void Literal(int count) {
+        StartCode();
+        std::size_t bytes = 0;
+        switch (layout_.encoding) {
+            case Encoding::Rle8: {
+                bytes = std::size_t(count);
+                const std::uint8_t* src = in_.At(at_, bytes);
+                for (int i = 0; i < count; ++i) Put(layout_.palette[src[i]]);
+                break;
+            }
+            case Encoding::Rle4: {
+                bytes = std::size_t(count + 1) / 2;
+                const std::uint8_t* src = in_.At(at_, bytes);
+                for (int i = 0; i < count; ++i)
+                    Put(layout_.palette[i & 1 ? src[i / 2] & 15 : src[i / 2] >> 4]);
+                break;
+            }
+            default: {
+                bytes = std::size_t(count) * 3;
+                const std::uint8_t* src = in_.At(at_, bytes);
+                for (int i = 0; i < count; ++i, src += 3) Put(qRgb(src[2], src[1], src[0]));
+            }
+        }
+        at_ += bytes + (bytes & 1);  // literals are padded to a whole 16-bit word
+    }
+
+    const Reader& in_;
+    const Layout& layout_;
+    QImage& image_;
+    std::size_t at_;
+    int row_ = 0;
+    int x_ = 0;
+    QRgb* line_ = Line(0);
+};
+
+QImage DecodeRle(const Reader& in, const Layout& layout) {
+    QImage image = AllocatePixels(layout);
+    image.fill(Black);
+    RleDecoder(in, layout, image).Run();
+    return image;
+}
+
+}  // namespace
+
+std::unique_ptr<Graphic> DecodeBmp(Bytes file) {
+    const Reader in(file);
+    const Layout layout = ReadLayout(in);
+    return std::make_unique<RasterGraphic>(
+        layout.encoding == Encoding::Plain ? DecodePlain(in, layout) : DecodeRle(in, layout));
+}
 
 }  // namespace pixaro

@@ -1,0 +1,520 @@
+// The bitmap decoder against public test files (the manifest is the table) and against
+// small bitmaps built here for the rules the public files do not pin down.
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QtTest>
+
+#include "catalogue/Error.h"
+#include "picture/Graphic.h"
+#include "picture/RasterGraphic.h"
+
+using pixaro::Bytes;
+
+namespace {
+
+const QString Invalid = QStringLiteral("Bitmap ist ungültig");
+constexpr QRgb Black = 0xff000000u;
+constexpr QRgb Red = 0xffff0000u;
+constexpr QRgb Green = 0xff00ff00u;
+constexpr QRgb Blue = 0xff0000ffu;
+
+// DecodeOtherColours: decoded, but its reference shows something we deliberately ignore.
+enum class Outcome { Decode, DecodeOtherColours, Refuse, Either };
+
+// Our decision for every questionable file, and for the manifest lines we overrule.
+struct Decision {
+    const char* file;
+    Outcome outcome;
+    const char* reason;
+};
+
+const Decision Decisions[] = {
+    {"bmpsuite/q/pal1huffmsb.bmp", Outcome::Refuse, "Huffman-coded OS/2 fax data is not a picture"},
+    {"bmpsuite/q/pal1p1.bmp", Outcome::Decode, "a one-entry palette: the missing entry is black"},
+    {"bmpsuite/q/pal2.bmp", Outcome::Decode, "2-bit pixels"},
+    {"bmpsuite/q/pal2color.bmp", Outcome::Decode, "2-bit pixels"},
+    {"bmpsuite/q/pal4rlecut.bmp", Outcome::Decode, "early end of bitmap: the rest is black"},
+    {"bmpsuite/q/pal8rlecut.bmp", Outcome::Decode, "early end of bitmap: the rest is black"},
+    {"bmpsuite/q/pal4rletrns.bmp", Outcome::Decode, "skipped pixels are black"},
+    {"bmpsuite/q/pal8rletrns.bmp", Outcome::Decode, "skipped pixels are black"},
+    {"bmpsuite/q/pal8offs.bmp", Outcome::Decode, "a gap before the pixels: the offset is honoured"},
+    {"bmpsuite/q/pal8os2-hs.bmp", Outcome::Decode, "a file-size field too small is never needed"},
+    {"bmpsuite/q/pal8os2-sz.bmp", Outcome::Decode, "a file-size field too small is never needed"},
+    {"bmpsuite/q/pal8os2sp.bmp", Outcome::Decode, "a short palette ends where the pixels begin"},
+    {"bmpsuite/q/pal8os2v2-16.bmp", Outcome::Decode, "16-byte OS/2 header"},
+    {"bmpsuite/q/pal8os2v2-40sz.bmp", Outcome::Decode, "OS/2 40-byte header reads as Windows"},
+    {"bmpsuite/q/pal8os2v2-sz.bmp", Outcome::Decode, "64-byte OS/2 header, small file-size field"},
+    {"bmpsuite/q/pal8os2v2.bmp", Outcome::Decode, "64-byte OS/2 header"},
+    {"bmpsuite/q/pal8oversizepal.bmp", Outcome::Decode, "palette entries past 256 are skipped"},
+    {"bmpsuite/q/rgb16-231.bmp", Outcome::Decode, "narrow bit fields scale by bit replication"},
+    {"bmpsuite/q/rgb16-3103.bmp", Outcome::Decode, "wide bit fields keep their top 8 bits"},
+    {"bmpsuite/q/rgb16faketrns.bmp", Outcome::Decode, "drawn opaque: alpha is ignored"},
+    {"bmpsuite/q/rgb24jpeg.bmp", Outcome::Refuse, "embedded JPEG is a printer format"},
+    {"bmpsuite/q/rgb24png.bmp", Outcome::Refuse, "embedded PNG is a printer format"},
+    {"bmpsuite/q/rgb24largepal.bmp", Outcome::Decode, "a palette beside true colour is skipped"},
+    {"bmpsuite/q/rgb24lprof.bmp", Outcome::Decode, "colour profiles are ignored"},
+    {"bmpsuite/q/rgb24prof.bmp", Outcome::Decode, "colour profiles are ignored"},
+    {"bmpsuite/q/rgb24prof2.bmp", Outcome::DecodeOtherColours,
+     "colour profiles are ignored; the reference applies this one"},
+    {"bmpsuite/q/rgb24rle24.bmp", Outcome::Decode, "OS/2 24-bit run lengths"},
+    {"bmpsuite/q/rgb32-111110.bmp", Outcome::Decode, "wide bit fields keep their top 8 bits"},
+    {"bmpsuite/q/rgb32-7187.bmp", Outcome::Decode, "odd bit fields scale by bit replication"},
+    {"bmpsuite/q/rgb32-xbgr.bmp", Outcome::Decode, "bit fields in any order"},
+    {"bmpsuite/q/rgb32fakealpha.bmp", Outcome::Decode, "drawn opaque: alpha is ignored"},
+    {"bmpsuite/q/rgb32h52.bmp", Outcome::Decode, "52-byte header"},
+    {"bmpsuite/q/rgba32h56.bmp", Outcome::Decode, "56-byte header; alpha ignored"},
+    {"bmpsuite/q/rgba16-1924.bmp", Outcome::Decode, "alpha bit fields are ignored"},
+    {"bmpsuite/q/rgba16-4444.bmp", Outcome::Decode, "alpha bit fields are ignored"},
+    {"bmpsuite/q/rgba16-5551.bmp", Outcome::Decode, "alpha bit fields are ignored"},
+    {"bmpsuite/q/rgba32-1.bmp", Outcome::Decode, "alpha bit fields are ignored"},
+    {"bmpsuite/q/rgba32-1010102.bmp", Outcome::Decode, "alpha bit fields are ignored"},
+    {"bmpsuite/q/rgba32-2.bmp", Outcome::Decode, "alpha bit fields are ignored"},
+    {"bmpsuite/q/rgba32-61754.bmp", Outcome::Decode, "alpha bit fields are ignored"},
+    {"bmpsuite/q/rgba32-81284.bmp", Outcome::Decode, "alpha bit fields are ignored"},
+    {"bmpsuite/q/rgba32abf.bmp", Outcome::Decode, "alpha bit-field compression"},
+    {"bmpsuite/q/rgba64.bmp", Outcome::Refuse, "64-bit fixed-point linear light: no bitmap depth"},
+    {"bmpsuite/x/ba-bm.bmp", Outcome::Refuse, "an OS/2 bitmap array is a container"},
+    {"image-rs/lenient/V5_A8_R8_G8_B8_Rgb_BadMask.bmp", Outcome::Decode,
+     "masks count only with bit-field compression"},
+    {"image-rs/lenient/badpalettesize.bmp", Outcome::Refuse, "declared palette beyond the file"},
+    {"image-rs/lenient/badplanes.bmp", Outcome::Refuse, "a bitmap has one plane"},
+    {"image-rs/lenient/badrle.bmp", Outcome::Refuse, "codes go on after a row ran over"},
+    {"image-rs/lenient/pal8oversizepal.bmp", Outcome::Decode, "palette entries past 256 skipped"},
+    {"image-rs/lenient/rgb16-880.bmp", Outcome::Refuse, "a colour without mask bits"},
+    {"image-rs/lenient/rle_overflow.bmp", Outcome::Decode, "a row's last code may run over"},
+    {"image-rs/lenient/rletopdown.bmp", Outcome::Refuse, "run lengths are bottom-up only"},
+    {"pillow/hopper_rle8_row_overflow.bmp", Outcome::Decode, "a row's last code may run over"},
+    // Overruled manifest lines.
+    {"bmpsuite/b/pal8badindex.bmp", Outcome::Decode,
+     "the same bytes are listed good elsewhere; indices past the palette are black"},
+    {"pillow/l2rgb_read.bmp", Outcome::Refuse,
+     "57 bytes for a 3158064 x 48 picture; its own source expects a failure"},
+};
+
+const Decision* DecisionFor(const QString& file) {
+    for (const Decision& decision : Decisions)
+        if (file == QLatin1String(decision.file)) return &decision;
+    return nullptr;
+}
+
+QString CorpusDir() { return QStringLiteral(PIXARO_CORPUS_DIR "/bmp/"); }
+
+Bytes ReadBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray data = file.readAll();
+    return Bytes(data.begin(), data.end());
+}
+
+// The decoded pixels, or the error text in `message`.
+QImage Decode(const Bytes& file, QString* message = nullptr) {
+    try {
+        const auto graphic = pixaro::DecodeBmp(file);
+        const auto* raster = dynamic_cast<const pixaro::RasterGraphic*>(graphic.get());
+        return raster ? raster->Pixels() : QImage();
+    } catch (const pixaro::Error& error) {
+        if (message) *message = QString::fromUtf8(error.what());
+        return {};
+    }
+}
+
+QString MessageOf(const Bytes& file) {
+    QString message;
+    Decode(file, &message);
+    return message;
+}
+
+// Largest difference of one colour channel; -1 when the sizes differ. A fully transparent
+// reference pixel carries no colour and is skipped.
+int MaxDifference(const QImage& decoded, const QImage& reference) {
+    if (decoded.size() != reference.size()) return -1;
+    const QImage a = decoded.convertToFormat(QImage::Format_RGB32);
+    // Straight alpha keeps the colour under transparent reference pixels.
+    const QImage b = reference.convertToFormat(QImage::Format_ARGB32);
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            if (qAlpha(pb[x]) == 0) continue;
+            worst = std::max({worst, std::abs(qRed(pa[x]) - qRed(pb[x])),
+                              std::abs(qGreen(pa[x]) - qGreen(pb[x])),
+                              std::abs(qBlue(pa[x]) - qBlue(pb[x]))});
+        }
+    }
+    return worst;
+}
+
+QImage LoadReference(const QString& path) {
+    if (path.endsWith(QLatin1String(".bmp"))) return Decode(ReadBytes(CorpusDir() + path));
+    return QImage(CorpusDir() + path);
+}
+
+// A small bitmap with a 40-byte header, built field by field.
+struct BmpSpec {
+    std::int32_t width = 1;
+    std::int32_t height = 1;
+    std::uint16_t bits = 24;
+    std::uint32_t compression = 0;
+    std::vector<QRgb> palette;
+    std::vector<std::uint32_t> masks;
+    Bytes pixels;
+    std::uint16_t planes = 1;
+    std::uint32_t headerSize = 40;
+};
+
+void Put16(Bytes& out, std::size_t at, std::uint32_t value) {
+    out[at] = std::uint8_t(value);
+    out[at + 1] = std::uint8_t(value >> 8);
+}
+
+void Put32(Bytes& out, std::size_t at, std::uint32_t value) {
+    Put16(out, at, value);
+    Put16(out, at + 2, value >> 16);
+}
+
+Bytes MakeBmp(const BmpSpec& spec) {
+    const std::size_t pixelStart = 14 + 40 + spec.masks.size() * 4 + spec.palette.size() * 4;
+    Bytes out(pixelStart, 0);
+    out[0] = 'B';
+    out[1] = 'M';
+    Put32(out, 2, std::uint32_t(pixelStart + spec.pixels.size()));
+    Put32(out, 10, std::uint32_t(pixelStart));
+    Put32(out, 14, spec.headerSize);
+    Put32(out, 18, std::uint32_t(spec.width));
+    Put32(out, 22, std::uint32_t(spec.height));
+    Put16(out, 26, spec.planes);
+    Put16(out, 28, spec.bits);
+    Put32(out, 30, spec.compression);
+    Put32(out, 34, std::uint32_t(spec.pixels.size()));
+    Put32(out, 46, std::uint32_t(spec.palette.size()));
+    std::size_t at = 54;
+    for (const std::uint32_t mask : spec.masks) Put32(out, std::exchange(at, at + 4), mask);
+    for (const QRgb colour : spec.palette) {
+        Put32(out, std::exchange(at, at + 4), colour & 0xffffffu);
+    }
+    out.insert(out.end(), spec.pixels.begin(), spec.pixels.end());
+    return out;
+}
+
+// 3 × 2 true-colour picture: rows of 9 bytes padded to 12.
+Bytes MakeRgb24() {
+    BmpSpec spec;
+    spec.width = 3;
+    spec.height = 2;
+    spec.pixels = {0,   0, 255, 0, 255, 0, 255, 0, 0,   0, 0, 0,   // bottom: red green blue
+                   255, 0, 0,   0, 255, 0, 0,   0, 255, 0, 0, 0};  // top: blue green red
+    return MakeBmp(spec);
+}
+
+// A run-length picture 4 wide and 3 high whose palette entry 0 is red.
+Bytes MakeRle8(Bytes codes, std::int32_t width = 4, std::int32_t height = 3) {
+    BmpSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.bits = 8;
+    spec.compression = 1;
+    spec.palette = {Red, Green};
+    spec.pixels = std::move(codes);
+    return MakeBmp(spec);
+}
+
+std::vector<QRgb> PixelsOf(const QImage& image) {
+    std::vector<QRgb> pixels;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) pixels.push_back(image.pixel(x, y));
+    return pixels;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Outcome)
+
+class TestBmp : public QObject {
+    Q_OBJECT
+
+    int exact_ = 0;
+    int withinOne_ = 0;
+    int refused_ = 0;
+    int decodedWithoutReference_ = 0;
+
+  private slots:
+    void corpus_data() {
+        QFile manifest(CorpusDir() + "MANIFEST.tsv");
+        if (!manifest.open(QIODevice::ReadOnly | QIODevice::Text))
+            QSKIP("public bitmap test files are not present");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<Outcome>("outcome");
+        QTest::addColumn<QStringList>("references");
+        manifest.readLine();  // column names
+        while (!manifest.atEnd()) {
+            const QStringList fields = QString::fromUtf8(manifest.readLine()).split('\t');
+            if (fields.size() < 3) continue;
+            const QString& file = fields[0];
+            const QString& expect = fields[1];
+            Outcome outcome = Outcome::Either;
+            if (expect == "good") outcome = Outcome::Decode;
+            if (expect == "bad" || expect == "unsupported") outcome = Outcome::Refuse;
+            if (const Decision* decision = DecisionFor(file))
+                outcome = decision->outcome;
+            else if (expect == "questionable")
+                QFAIL(qPrintable("no decision for " + file));
+            const QStringList references =
+                fields[2] == "-" ? QStringList() : fields[2].split(' ', Qt::SkipEmptyParts);
+            QTest::newRow(qPrintable(file)) << file << outcome << references;
+        }
+    }
+
+    void corpus() {
+        QFETCH(QString, file);
+        QFETCH(Outcome, outcome);
+        QFETCH(QStringList, references);
+        const Bytes bytes = ReadBytes(CorpusDir() + file);
+        QVERIFY2(!bytes.empty(), qPrintable(file));
+        QString message;
+        const QImage decoded = Decode(bytes, &message);
+        if (outcome == Outcome::Either) return;  // fuzzed: ending without a crash is the test
+        if (outcome == Outcome::Refuse) {
+            QCOMPARE(message, Invalid);
+            ++refused_;
+            return;
+        }
+        QVERIFY2(!decoded.isNull(), qPrintable(message));
+        QCOMPARE(decoded.format(), QImage::Format_RGB32);
+        if (references.isEmpty() || outcome == Outcome::DecodeOtherColours) {
+            ++decodedWithoutReference_;
+            return;
+        }
+        int best = -1;
+        for (const QString& reference : references) {
+            const int difference = MaxDifference(decoded, LoadReference(reference));
+            if (difference >= 0 && (best < 0 || difference < best)) best = difference;
+        }
+        QVERIFY2(best >= 0 && best <= 1, qPrintable(QString("difference %1").arg(best)));
+        ++(best == 0 ? exact_ : withinOne_);
+    }
+
+    void runLengthGapsAreBlack() {
+        // Bottom row: two green, end of line. Middle row: cursor moved right by one, then one
+        // green. Then end of bitmap: the top row is skipped entirely.
+        const QImage image = Decode(MakeRle8({2, 1, 0, 0, 0, 2, 1, 0, 1, 1, 0, 1}));
+        QVERIFY(!image.isNull());
+        const std::vector<QRgb> expected = {Black, Black, Black, Black,   // top
+                                            Black, Green, Black, Black,   // middle
+                                            Green, Green, Black, Black};  // bottom
+        QCOMPARE(PixelsOf(image), expected);
+    }
+
+    void runPastRowEnd_data() {
+        QTest::addColumn<Bytes>("codes");
+        QTest::addColumn<bool>("decodes");
+        QTest::newRow("last code of a row runs over") << Bytes{6, 1, 0, 0, 0, 1} << true;
+        QTest::newRow("literal runs over, then end") << Bytes{0, 5, 1, 1, 1, 1, 1, 0, 0, 1} << true;
+        QTest::newRow("codes after running over") << Bytes{6, 1, 1, 0, 0, 1} << false;
+        QTest::newRow("codes after a full row") << Bytes{4, 1, 1, 0, 0, 1} << false;
+        QTest::newRow("cursor moved out") << Bytes{0, 2, 5, 0, 0, 1} << false;
+        QTest::newRow("cursor moved above") << Bytes{0, 2, 0, 3, 0, 1} << false;
+        QTest::newRow("data ends before the picture") << Bytes{4, 1, 0, 0} << false;
+        QTest::newRow("literal cut short") << Bytes{0, 4, 1} << false;
+    }
+
+    void runPastRowEnd() {
+        QFETCH(Bytes, codes);
+        QFETCH(bool, decodes);
+        QString message;
+        const QImage image = Decode(MakeRle8(codes), &message);
+        if (!decodes) {
+            QCOMPARE(message, Invalid);
+            return;
+        }
+        QVERIFY2(!image.isNull(), qPrintable(message));
+        QCOMPARE(image.pixel(3, 2), Green);  // bottom row filled, the excess dropped
+        QCOMPARE(image.pixel(0, 1), Black);
+    }
+
+    // A file may lack its last row's padding and nothing more.
+    void truncation_data() {
+        QTest::addColumn<int>("cut");
+        QTest::addColumn<bool>("decodes");
+        QTest::newRow("complete") << 0 << true;
+        QTest::newRow("last row's padding missing") << 3 << true;
+        QTest::newRow("one pixel byte missing") << 4 << false;
+        QTest::newRow("a whole row missing") << 12 << false;
+    }
+
+    void truncation() {
+        QFETCH(int, cut);
+        QFETCH(bool, decodes);
+        Bytes file = MakeRgb24();
+        file.resize(file.size() - std::size_t(cut));
+        QString message;
+        const QImage image = Decode(file, &message);
+        if (!decodes) {
+            QCOMPARE(message, Invalid);
+            return;
+        }
+        const std::vector<QRgb> expected = {Blue, Green, Red, Red, Green, Blue};
+        QCOMPARE(PixelsOf(image), expected);
+    }
+
+    void topDownMatchesBottomUp() {
+        Bytes file = MakeRgb24();
+        Put32(file, 22, std::uint32_t(-2));
+        std::rotate(file.begin() + 54, file.begin() + 66, file.end());
+        const std::vector<QRgb> expected = {Blue, Green, Red, Red, Green, Blue};
+        QCOMPARE(PixelsOf(Decode(file)), expected);
+    }
+
+    void forgedSizeNeverAllocates_data() {
+        QTest::addColumn<std::uint32_t>("compression");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("plain: rows not in the file") << 0u << Invalid;
+        QTest::newRow("run lengths: over the pixel budget")
+            << 1u << QStringLiteral("Bild ist zu groß (30000 × 30000)");
+    }
+
+    void forgedSizeNeverAllocates() {
+        QFETCH(std::uint32_t, compression);
+        QFETCH(QString, message);
+        BmpSpec spec;
+        spec.width = 30000;
+        spec.height = 30000;
+        spec.bits = 8;
+        spec.compression = compression;
+        spec.palette = {Red};
+        spec.pixels = {0, 1};
+        QCOMPARE(MessageOf(MakeBmp(spec)), message);
+    }
+
+    void palettes_data() {
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QRgb>("colour");
+        QTest::newRow("index inside a short palette") << 2 << 1 << QRgb(0xff000001);
+        QTest::newRow("index past a short palette") << 2 << 5 << Black;
+        QTest::newRow("longer than 256, last usable entry") << 300 << 255 << QRgb(0xff0000ff);
+    }
+
+    void palettes() {
+        QFETCH(int, entries);
+        QFETCH(int, index);
+        QFETCH(QRgb, colour);
+        BmpSpec spec;
+        spec.bits = 8;
+        for (int i = 0; i < entries; ++i) spec.palette.push_back(0xff000000u | QRgb(i));
+        spec.pixels = {std::uint8_t(index), 0, 0, 0};
+        QCOMPARE(Decode(MakeBmp(spec)).pixel(0, 0), colour);
+    }
+
+    // Channels narrower than 8 bits repeat their bits; wider ones keep their top 8.
+    void bitFields_data() {
+        QTest::addColumn<std::uint16_t>("bits");
+        QTest::addColumn<std::vector<std::uint32_t>>("masks");
+        QTest::addColumn<std::uint32_t>("pixel");
+        QTest::addColumn<QRgb>("colour");
+        QTest::newRow("5-6-5") << std::uint16_t(16)
+                               << std::vector<std::uint32_t>{0xf800, 0x7e0, 0x1f} << 0xf81fu
+                               << QRgb(0xffff00ff);
+        QTest::newRow("1-bit red, 3-bit green 101, 2-bit blue 01")
+            << std::uint16_t(16) << std::vector<std::uint32_t>{0x1, 0xe, 0x30} << 0x1bu
+            << QRgb(0xffffb655);
+        QTest::newRow("10-bit channels")
+            << std::uint16_t(32) << std::vector<std::uint32_t>{0x3ff00000, 0xffc00, 0x3ff}
+            << 0x3ff80100u << QRgb(0xffff8040);
+        QTest::newRow("alpha byte ignored")
+            << std::uint16_t(32) << std::vector<std::uint32_t>{0xff0000, 0xff00, 0xff}
+            << 0x00123456u << QRgb(0xff123456);
+    }
+
+    void bitFields() {
+        QFETCH(std::uint16_t, bits);
+        QFETCH(std::vector<std::uint32_t>, masks);
+        QFETCH(std::uint32_t, pixel);
+        QFETCH(QRgb, colour);
+        BmpSpec spec;
+        spec.bits = bits;
+        spec.compression = 3;
+        spec.masks = masks;
+        spec.pixels = {std::uint8_t(pixel), std::uint8_t(pixel >> 8), std::uint8_t(pixel >> 16),
+                       std::uint8_t(pixel >> 24)};
+        QCOMPARE(Decode(MakeBmp(spec)).pixel(0, 0), colour);
+    }
+
+    void damagedHeaders_data() {
+        QTest::addColumn<Bytes>("file");
+        BmpSpec spec;
+        spec.pixels = {1, 2, 3, 0};
+        const auto with = [&](auto change) {
+            BmpSpec changed = spec;
+            change(changed);
+            return MakeBmp(changed);
+        };
+        Bytes badMagic = MakeBmp(spec);
+        badMagic[1] = 'A';
+        QTest::newRow("magic") << badMagic;
+        QTest::newRow("header size 66") << with([](BmpSpec& s) { s.headerSize = 66; });
+        QTest::newRow("two planes") << with([](BmpSpec& s) { s.planes = 2; });
+        QTest::newRow("3 bits") << with([](BmpSpec& s) { s.bits = 3; });
+        QTest::newRow("64 bits") << with([](BmpSpec& s) { s.bits = 64; });
+        QTest::newRow("width 0") << with([](BmpSpec& s) { s.width = 0; });
+        QTest::newRow("negative width") << with([](BmpSpec& s) { s.width = -1; });
+        QTest::newRow("embedded JPEG") << with([](BmpSpec& s) { s.compression = 4; });
+        QTest::newRow("run lengths top-down") << with([](BmpSpec& s) {
+            s.bits = 8;
+            s.compression = 1;
+            s.height = -1;
+            s.pixels = {0, 1};
+        });
+        QTest::newRow("colour mask empty") << with([](BmpSpec& s) {
+            s.bits = 16;
+            s.compression = 3;
+            s.masks = {0xff00, 0xff, 0};
+        });
+        QTest::newRow("colour mask split") << with([](BmpSpec& s) {
+            s.bits = 16;
+            s.compression = 3;
+            s.masks = {0xf00f, 0xf0, 0xf00};
+        });
+        Bytes longPalette = with([](BmpSpec& s) {
+            s.bits = 8;
+            s.palette = {Red};
+        });
+        Put32(longPalette, 46, 1000);
+        QTest::newRow("declared palette past the end") << longPalette;
+        Bytes headerOnly = MakeBmp(spec);
+        headerOnly.resize(30);
+        QTest::newRow("header only") << headerOnly;
+    }
+
+    void damagedHeaders() {
+        QFETCH(Bytes, file);
+        QCOMPARE(MessageOf(file), Invalid);
+    }
+
+    void drawnOpaqueWithPlainStretch() {
+        BmpSpec spec;
+        spec.width = 2;
+        spec.bits = 32;
+        spec.pixels = {0, 0, 255, 0, 255, 0, 0, 0};  // red, blue, alpha bytes 0
+        const auto graphic = pixaro::DecodeBmp(MakeBmp(spec));
+        QCOMPARE(graphic->Width(), 2);
+        QCOMPARE(graphic->Height(), 1);
+        QImage surface(8, 2, QImage::Format_RGB32);
+        surface.fill(Qt::white);
+        QPainter painter(&surface);
+        graphic->Draw(painter, QRect(0, 0, 8, 2));
+        painter.end();
+        const std::vector<QRgb> expected = {Red, Red, Red, Red, Blue, Blue, Blue, Blue,
+                                            Red, Red, Red, Red, Blue, Blue, Blue, Blue};
+        QCOMPARE(PixelsOf(surface), expected);
+    }
+
+    void cleanupTestCase() {
+        qInfo("corpus: %d exact, %d within one level, %d decoded without reference, %d refused",
+              exact_, withinOne_, decodedWithoutReference_, refused_);
+    }
+};
+
+QTEST_MAIN(TestBmp)
+#include "test_bmp.moc"
