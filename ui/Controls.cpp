@@ -1,0 +1,184 @@
+#include "ui/Controls.h"
+
+#include <QEvent>
+#include <QItemSelectionModel>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+#include "catalogue/Numbering.h"
+#include "ui/DefaultErrorDialog.h"
+
+namespace pixaro {
+
+TGraphicControl::TGraphicControl(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+TLabel::TLabel(QWidget* parent) : TGraphicControl(parent) {}
+
+void TLabel::SetCaption(const QString& caption) {
+    if (caption == caption_) return;
+    caption_ = caption;
+    AdjustSize();
+    update();
+}
+
+void TLabel::SetFontColor(const QColor& color) {
+    if (color == color_) return;
+    color_ = color;
+    update();
+}
+
+void TLabel::SetAutoSize(bool autoSize) {
+    autoSize_ = autoSize;
+    AdjustSize();
+}
+
+void TLabel::AdjustSize() {
+    if (!autoSize_) return;
+    const QFontMetrics metrics(font());
+    resize(metrics.horizontalAdvance(caption_), metrics.height());
+}
+
+void TLabel::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) AdjustSize();
+    TGraphicControl::changeEvent(event);
+}
+
+void TLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setPen(color_);
+    const int flags = static_cast<int>(Alignment | Qt::AlignTop) |
+                      (WordWrap ? Qt::TextWordWrap : 0) | Qt::TextExpandTabs;
+    painter.drawText(rect(), flags, caption_);
+}
+
+TImage::TImage(QWidget* parent, bool centred) : TGraphicControl(parent), centred_(centred) {}
+
+void TImage::LoadFromFile(const std::string& path) {
+    picture_.LoadFromFile(path);
+    surface_ = QImage();
+    update();
+}
+
+void TImage::SetBitmap(QImage bitmap) {
+    picture_ = pixaro::Picture();
+    surface_ = std::move(bitmap);
+    update();
+}
+
+void TImage::ClearPicture() {
+    picture_ = pixaro::Picture();
+    surface_ = QImage();
+    update();
+}
+
+QImage& TImage::Canvas() {
+    if (surface_.isNull()) {
+        picture_ = pixaro::Picture();
+        surface_ = QImage(size(), QImage::Format_RGB32);
+        surface_.fill(Qt::white);
+        update();
+    }
+    return surface_;
+}
+
+QPoint TImage::Origin(QSize content) const {
+    if (!centred_) return {0, 0};
+    return {(width() - content.width()) / 2, (height() - content.height()) / 2};
+}
+
+void TImage::paintEvent(QPaintEvent*) {
+    if (Empty()) return;
+    QPainter painter(this);
+    if (!surface_.isNull()) {
+        painter.drawImage(Origin(surface_.size()), surface_);
+        return;
+    }
+    const QSize natural(picture_.Width(), picture_.Height());
+    // A picture that fails while painting shows nothing; the failure was reported at loading.
+    try {
+        picture_.graphic()->Draw(painter, QRect(Origin(natural), natural));
+    } catch (const Error&) {
+    }
+}
+
+int ListEntriesModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ListEntryCount(prize_, count_);
+}
+
+QVariant ListEntriesModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return {};
+    return QString::fromStdString(ListEntry(prize_, index.row()));
+}
+
+void ListEntriesModel::Clear() {
+    beginResetModel();
+    prize_ = false;
+    count_ = 0;
+    endResetModel();
+}
+
+void ListEntriesModel::AppendPrizeEntry() {
+    beginResetModel();
+    prize_ = true;
+    endResetModel();
+}
+
+void ListEntriesModel::AppendNumberedEntries(std::uint16_t count) {
+    beginResetModel();
+    count_ = count;
+    endResetModel();
+}
+
+namespace {
+
+class FixedHeightDelegate : public QStyledItemDelegate {
+  public:
+    FixedHeightDelegate(QObject* parent, int height)
+        : QStyledItemDelegate(parent), height_(height) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
+    }
+
+  private:
+    int height_;
+};
+
+}  // namespace
+
+TListBox::TListBox(QWidget* parent, int itemHeight) : QListView(parent), Items(this) {
+    setModel(&Items);
+    setItemDelegate(new FixedHeightDelegate(this, itemHeight));
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (OnClick) HandleEvent([this] { OnClick(this); });
+    });
+}
+
+int TListBox::ItemIndex() const {
+    const QModelIndexList selected = selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void TListBox::SetItemIndex(int index) {
+    const QModelIndex item = Items.index(index);
+    if (!item.isValid()) {
+        selectionModel()->clearSelection();
+        return;
+    }
+    selectionModel()->setCurrentIndex(item, QItemSelectionModel::ClearAndSelect);
+}
+
+QModelIndex TListBox::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    // With nothing selected the first step of the arrow keys lands on the first entry.
+    if (!selectionModel()->hasSelection() && Items.rowCount() > 0 &&
+        (action == MoveDown || action == MoveNext || action == MoveRight))
+        return Items.index(0);
+    return QListView::moveCursor(action, modifiers);
+}
+
+}  // namespace pixaro

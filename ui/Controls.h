@@ -1,0 +1,140 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QColor>
+#include <QImage>
+#include <QListView>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+
+#include "picture/Picture.h"
+
+namespace pixaro {
+
+inline const QColor clWhite{255, 255, 255};
+inline const QColor clYellow{255, 255, 0};
+inline const QColor clRed{255, 0, 0};
+
+// The keys and mouse buttons held at the moment of a pointer event.
+struct TShiftState {
+    Qt::MouseButtons Buttons;
+    Qt::KeyboardModifiers Keys;
+    bool operator==(const TShiftState&) const = default;
+};
+
+using TMouseButton = Qt::MouseButton;
+using TNotifyEvent = std::function<void(QObject* Sender)>;
+using TMouseEvent =
+    std::function<void(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseMoveEvent = std::function<void(QObject* Sender, TShiftState Shift, int X, int Y)>;
+
+// The pointer events one control (or a window itself) can have handlers for.
+struct TControlEvents {
+    TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
+    TMouseEvent OnMouseDown;
+    TMouseMoveEvent OnMouseMove;
+    TMouseEvent OnMouseUp;
+};
+
+// A control without a window of its own: it paints onto its parent and takes pointer events
+// only through the window's PointerRouter, never straight from the toolkit (whose implicit grab
+// follows any button).
+class TGraphicControl : public QWidget {
+  public:
+    explicit TGraphicControl(QWidget* parent);
+    TControlEvents Events;
+    // Shown as a tooltip by the router after the pointer rests on the control; empty: none.
+    QString Hint;
+};
+
+// A transparent text label: it draws only its text, never a background.
+class TLabel : public TGraphicControl {
+  public:
+    explicit TLabel(QWidget* parent);
+    QString Caption() const { return caption_; }
+    void SetCaption(const QString& caption);
+    QColor FontColor() const { return color_; }
+    // Repaints only when the colour really changes.
+    void SetFontColor(const QColor& color);
+    Qt::Alignment Alignment = Qt::AlignLeft;
+    bool WordWrap = false;
+    // Sizes the label to its text whenever caption or font change.
+    void SetAutoSize(bool autoSize);
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    void AdjustSize();
+    QString caption_;
+    QColor color_;
+    bool autoSize_ = false;
+};
+
+// A shape with clear pen and brush: it draws nothing and only takes pointer events.
+class TShape : public TGraphicControl {
+  public:
+    using TGraphicControl::TGraphicControl;
+};
+
+// An image control. It shows either a loaded picture (Picture) or its own drawing surface
+// (the canvas). Centred controls place what they show at natural size in their middle, the
+// half-differences truncated toward zero; the others at their top-left corner.
+class TImage : public TGraphicControl {
+  public:
+    TImage(QWidget* parent, bool centred);
+    // Replaces the picture on success; on failure the error passes on and nothing changes.
+    void LoadFromFile(const std::string& path);
+    // Shows the given pixels at natural size in place of the loaded picture.
+    void SetBitmap(QImage bitmap);
+    void ClearPicture();
+    // The drawing surface: made on first use as a white bitmap of the control's current size.
+    QImage& Canvas();
+    bool Empty() const { return surface_.isNull() && picture_.Empty(); }
+    bool HasCanvas() const { return !surface_.isNull(); }
+    const pixaro::Picture& Picture() const { return picture_; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+
+  private:
+    QPoint Origin(QSize content) const;
+    pixaro::Picture picture_;
+    QImage surface_;
+    bool centred_;
+};
+
+// The list's entries without holding them: the optional prize entry, then the numbered ones.
+class ListEntriesModel : public QAbstractListModel {
+  public:
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    void Clear();
+    void AppendPrizeEntry();
+    void AppendNumberedEntries(std::uint16_t count);
+
+  private:
+    bool prize_ = false;
+    std::uint16_t count_ = 0;
+};
+
+// The picture list: single selection, fixed item height, entries from ListEntriesModel.
+class TListBox : public QListView {
+  public:
+    TListBox(QWidget* parent, int itemHeight);
+    ListEntriesModel Items;
+    // The selected row, -1 when nothing is selected.
+    int ItemIndex() const;
+    void SetItemIndex(int index);
+    // Runs on every change of the selection, by mouse or keyboard.
+    TNotifyEvent OnClick;
+
+  protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+};
+
+}  // namespace pixaro

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <utility>
+
+#include "catalogue/Error.h"
+
+namespace pixaro {
+
+// The executable's file name without its folder, cut at its first point, every character
+// after the first in lower case.
+QString ApplicationTitle(const QString& executablePath);
+// The message with a full stop appended when its last character sorts after ".".
+QString DefaultErrorText(const QString& message);
+// Stop icon, OK button, the application title as caption.
+void ShowDefaultErrorDialog(const Error& error);
+
+// Runs one event handler from the toolkit's dispatch. An Error ends the handler where it
+// stands and is reported by the default error dialog; the program goes on. Errors never
+// travel through the toolkit's own frames, which are not built to unwind them.
+template <class Handler>
+void HandleEvent(Handler&& handler) {
+    try {
+        std::forward<Handler>(handler)();
+    } catch (const Error& error) {
+        ShowDefaultErrorDialog(error);
+    }
+}
+
+}  // namespace pixaro

@@ -1,0 +1,247 @@
+#include "ui/Unit1.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+#include "assets/Assets.h"
+#include "catalogue/FitRect.h"
+#include "ui/BusyCursor.h"
+#include "ui/DefaultErrorDialog.h"
+#include "ui/Fonts.h"
+#include "ui/Unit2.h"
+
+namespace pixaro {
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+const QString NotFoundText = QStringLiteral("Bild nicht gefunden!");
+
+QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+// The built-in background decoded by our own JPEG decoder, at its natural size.
+QImage BuiltInBackground() {
+    const QByteArray jpeg = BuiltInBackgroundJpeg();
+    try {
+        const auto graphic = DecodeJpeg(Bytes(jpeg.begin(), jpeg.end()));
+        QImage pixels(graphic->Width(), graphic->Height(), QImage::Format_RGB32);
+        pixels.fill(Qt::white);
+        QPainter painter(&pixels);
+        graphic->Draw(painter, pixels.rect());
+        return pixels;
+    } catch (const Error&) {
+        // The window stays usable on white should the embedded picture ever be unreadable.
+        return {};
+    }
+}
+
+struct LabelSpec {
+    int left, top, width, height;
+    const char* caption;
+};
+
+}  // namespace
+
+TForm1::TForm1(std::string programFolder)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint),
+      Folder(std::move(programFolder)),
+      router_(new PointerRouter(this)) {
+    setWindowTitle(QStringLiteral("Pixaro"));
+    setWindowIcon(ProgramIcon());
+    setFixedSize(ClientWidth, ClientHeight);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, clWhite);
+    setPalette(white);
+    setAutoFillBackground(true);
+    setFont(WindowsFont(QStringLiteral("MS Sans Serif"), 11));
+    CreateControls();
+    WireEvents();
+    if (!Form1) Form1 = this;
+}
+
+TForm1::~TForm1() {
+    if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::CreateControls() {
+    const QFont buttonFont = WindowsFont(QStringLiteral("Arial"), 24, true);
+    const QFont pathFont = WindowsFont(QStringLiteral("Times New Roman"), 15);
+    auto makeLabel = [this](const LabelSpec& spec, const QFont& font, const QColor& color,
+                            Qt::Alignment alignment) {
+        auto* label = new TLabel(this);
+        label->setGeometry(spec.left, spec.top, spec.width, spec.height);
+        label->setFont(font);
+        label->SetFontColor(color);
+        label->Alignment = alignment;
+        label->SetCaption(QString::fromUtf8(spec.caption));
+        return label;
+    };
+    auto makeButton = [&](const LabelSpec& spec) {
+        TLabel* button = makeLabel(spec, buttonFont, clWhite, Qt::AlignHCenter);
+        button->setCursor(Qt::PointingHandCursor);
+        return button;
+    };
+
+    // Creation order is stacking order: a later control lies above an earlier one.
+    Backg = new TImage(this, true);
+    Backg->setGeometry(0, 0, ClientWidth, ClientHeight);
+    Backg->SetBitmap(BuiltInBackground());
+    Beschr = makeLabel({72, 456, 201, 17, "Beschr"}, pathFont, clYellow, Qt::AlignLeft);
+    BildNr = makeLabel({8, 456, 49, 17, "BildNr"}, pathFont, clWhite, Qt::AlignRight);
+    SBInfo = makeButton({8, 296, 65, 33, "Info"});
+    SBFirst = makeButton({16, 256, 57, 33, "<<"});
+    SBLast = makeButton({200, 256, 57, 33, ">>"});
+    SBPrev = makeButton({80, 256, 57, 33, "<"});
+    SBNext = makeButton({136, 256, 57, 33, ">"});
+    SBCopy = makeButton({8, 376, 65, 33, "Copy"});
+    SBExit = makeButton({8, 416, 65, 33, "Exit"});
+    SBPrint = makeButton({8, 336, 65, 33, "Print"});
+    Bildorg = new TImage(this, false);
+    Bildorg->setGeometry(224, 40, 25, 25);
+    Bildorg->hide();
+    Bestllg = makeLabel({8, 8, 72, 13, "BESTLLG.TXT"},
+                        WindowsFont(QStringLiteral("MS Sans Serif"), 11, false, true), clYellow,
+                        Qt::AlignLeft);
+    Bestllg->SetAutoSize(true);
+    Bestllg->setCursor(Qt::PointingHandCursor);
+    Bestllg->hide();
+    Gewinn = makeLabel({16, 120, 225, 22, "Für Gewinnspiel hier klicken...     "},
+                       WindowsFont(QStringLiteral("Arial"), 19, true), clRed, Qt::AlignLeft);
+    Gewinn->hide();
+    Label1 = makeLabel(
+        {48, 226, 177, 33, "Zum Vergrößern und Verschieben auf das große Bild doppelklicken!"},
+        WindowsFont(QStringLiteral("Arial"), 11), clWhite, Qt::AlignHCenter);
+    Label1->WordWrap = true;
+    Gewinnshape = new TShape(this);
+    Gewinnshape->setGeometry(8, 40, 257, 201);
+    Gewinnshape->setCursor(Qt::PointingHandCursor);
+    Gewinnshape->hide();
+    Bild = new TImage(this, false);
+    Bild->setGeometry(276, 11, 338, 456);
+    Bild->setCursor(Qt::PointingHandCursor);
+    Bild->Hint = QStringLiteral("Zum Vergrößern und Verschieben auf dieses Bild doppelklicken!");
+    Auswahl = new TListBox(this, 13);
+    Auswahl->setGeometry(80, 296, 177, 153);
+    Auswahl->setCursor(Qt::PointingHandCursor);
+    Auswahl->viewport()->setCursor(Qt::PointingHandCursor);
+    router_->AddWindowedChild(Auswahl->viewport());
+    setFocusProxy(Auswahl);
+
+    GewinnTimer = new QTimer(this);
+    GewinnTimer->setInterval(100);
+}
+
+void TForm1::WireEvents() {
+    SBFirst->Events.OnClick = Handler(&TForm1::SBFirstClick);
+    SBLast->Events.OnClick = Handler(&TForm1::SBLastClick);
+    SBPrev->Events.OnClick = Handler(&TForm1::SBPrevClick);
+    SBNext->Events.OnClick = Handler(&TForm1::SBNextClick);
+    Auswahl->OnClick = Handler(&TForm1::AuswahlClick);
+}
+
+std::array<TLabel*, 8> TForm1::LabelButtons() const {
+    return {SBInfo, SBFirst, SBLast, SBPrev, SBNext, SBCopy, SBExit, SBPrint};
+}
+
+void TForm1::ShowMainWindow() {
+    HandleEvent([this] { FormShow(this); });
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    move(screen.x() + (screen.width() - width()) / 2,
+         screen.y() + (screen.height() - height()) / 2);
+    show();
+    activateWindow();
+    Auswahl->setFocus();
+}
+
+void TForm1::FormShow(QObject*) {
+    const std::string splash = FindPictureFile(SplashBase(Folder));
+    bool splashPresent = false;
+    if (!splash.empty()) {
+        Form2->Backgr->LoadFromFile(splash);
+        splashPresent = true;
+    }
+    const std::string background = FindPictureFile(BackgroundBase(Folder));
+    if (!background.empty()) Backg->LoadFromFile(background);
+    Bestllg->setVisible(FileExists(OrderFormPath(Folder)));
+    PrizeFile = FindPictureFile(PrizeBase(Folder));
+    Auswahl->Items.Clear();
+    if (!PrizeFile.empty()) {
+        Gewinn->show();
+        GewinnTimer->start();
+        Gewinnshape->show();
+        Auswahl->Items.AppendPrizeEntry();
+    } else {
+        Gewinn->hide();
+        GewinnTimer->stop();
+        Gewinnshape->hide();
+    }
+    Numbers.PictureCount = CountPictures(Folder);
+    Numbers.CurrentNumber = 1;
+    Auswahl->Items.AppendNumberedEntries(Numbers.PictureCount);
+    if (splashPresent) Form2->ShowModal();
+    ZeigBild();
+}
+
+void TForm1::SBFirstClick(QObject*) {
+    Numbers.GoFirst();
+    ZeigBild();
+}
+
+void TForm1::SBLastClick(QObject*) {
+    Numbers.GoLast();
+    ZeigBild();
+}
+
+void TForm1::SBPrevClick(QObject*) {
+    Numbers.GoPrevious();
+    ZeigBild();
+}
+
+void TForm1::SBNextClick(QObject*) {
+    Numbers.GoNext();
+    ZeigBild();
+}
+
+void TForm1::ZeigBild() {
+    const BusyCursor busy;
+    const std::string path = FindPictureFile(PictureBase(Folder, Numbers.CurrentNumber));
+    Beschr->SetFontColor(clWhite);
+    BildNr->SetCaption(Text(CounterText(Numbers.CurrentNumber, Numbers.PictureCount)));
+    ShowPictureFile(path);
+}
+
+void TForm1::LadeBild(const std::string& path) {
+    Bild->ClearPicture();
+    Bildorg->LoadFromFile(path);
+    const Picture& held = Bildorg->Picture();
+    const FitRectangle fit =
+        FitRect(held.Width(), held.Height(), Bild->width(), Bild->height(), Placement::Centred);
+    QPainter painter(&Bild->Canvas());
+    held.graphic()->Draw(painter, QRect(QPoint(fit.Left, fit.Top),
+                                        QSize(fit.Right - fit.Left, fit.Bottom - fit.Top)));
+}
+
+void TForm1::AuswahlClick(QObject*) {
+    Numbers.NumberForListIndex(Auswahl->ItemIndex(), !PrizeFile.empty());
+    if (Numbers.CurrentNumber != 0) ZeigBild();
+}
+
+void TForm1::ShowPictureFile(const std::string& path) {
+    if (FileExists(path)) {
+        if (path == CurrentFile) return;
+        LadeBild(path);
+        Beschr->SetCaption(Text(path));
+        CurrentFile = path;
+        return;
+    }
+    Beschr->SetCaption(NotFoundText);
+    Beschr->SetFontColor(clRed);
+    CurrentFile.clear();
+    Bild->ClearPicture();
+}
+
+}  // namespace pixaro

@@ -1,0 +1,17 @@
+#include <QApplication>
+
+#include "assets/Assets.h"
+#include "ui/Fonts.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+
+// Reads no arguments and no settings: the program's own folder is its whole configuration.
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    pixaro::InstallFontSubstitutions();
+    QApplication::setWindowIcon(pixaro::ProgramIcon());
+    pixaro::TForm1 form1;
+    pixaro::TForm2 form2;
+    form1.ShowMainWindow();
+    return QApplication::exec();
+}
