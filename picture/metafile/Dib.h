@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QImage>
+
+#include "picture/metafile/ByteView.h"
+
+namespace pixaro::metafile {
+
+// Bitmaps with more pixels than this are skipped: a metafile's bitmap never costs more
+// memory than the preview needs many times over.
+inline constexpr long long MaxDibPixels = 1LL << 24;
+
+// Decodes a device-independent bitmap: `info` holds the BITMAPINFO (core or info header and
+// colour table), `bits` the pixel rows. Returns a null image when the bitmap is damaged,
+// too large or of a kind we do not draw. Rows are checked against the bytes that are there.
+QImage DecodeDib(const ByteView& info, const ByteView& bits);
+
+// The same for a packed DIB, the info followed directly by the bits.
+QImage DecodePackedDib(const ByteView& packed);
+
+}  // namespace pixaro::metafile

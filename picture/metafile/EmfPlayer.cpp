@@ -1,0 +1,569 @@
+#include <cmath>
+#include <cstdint>
+
+#include "picture/metafile/Dib.h"
+#include "picture/metafile/Players.h"
+
+namespace pixaro::metafile {
+
+namespace {
+
+// Record types of the enhanced metafile.
+enum : std::uint32_t {
+    EmrHeader = 1,
+    EmrPolyBezier = 2,
+    EmrPolygon = 3,
+    EmrPolyline = 4,
+    EmrPolyBezierTo = 5,
+    EmrPolylineTo = 6,
+    EmrPolyPolyline = 7,
+    EmrPolyPolygon = 8,
+    EmrSetWindowExtEx = 9,
+    EmrSetWindowOrgEx = 10,
+    EmrSetViewportExtEx = 11,
+    EmrSetViewportOrgEx = 12,
+    EmrEof = 14,
+    EmrSetPixelV = 15,
+    EmrSetMapMode = 17,
+    EmrSetBkMode = 18,
+    EmrSetPolyFillMode = 19,
+    EmrSetRop2 = 20,
+    EmrSetStretchBltMode = 21,
+    EmrSetTextAlign = 22,
+    EmrSetTextColor = 24,
+    EmrSetBkColor = 25,
+    EmrOffsetClipRgn = 26,
+    EmrMoveToEx = 27,
+    EmrExcludeClipRect = 29,
+    EmrIntersectClipRect = 30,
+    EmrScaleViewportExtEx = 31,
+    EmrScaleWindowExtEx = 32,
+    EmrSaveDc = 33,
+    EmrRestoreDc = 34,
+    EmrSetWorldTransform = 35,
+    EmrModifyWorldTransform = 36,
+    EmrSelectObject = 37,
+    EmrCreatePen = 38,
+    EmrCreateBrushIndirect = 39,
+    EmrDeleteObject = 40,
+    EmrAngleArc = 41,
+    EmrEllipse = 42,
+    EmrRectangle = 43,
+    EmrRoundRect = 44,
+    EmrArc = 45,
+    EmrChord = 46,
+    EmrPie = 47,
+    EmrCreatePalette = 49,
+    EmrLineTo = 54,
+    EmrArcTo = 55,
+    EmrSetArcDirection = 57,
+    EmrBeginPath = 59,
+    EmrEndPath = 60,
+    EmrCloseFigure = 61,
+    EmrFillPath = 62,
+    EmrStrokeAndFillPath = 63,
+    EmrStrokePath = 64,
+    EmrSelectClipPath = 67,
+    EmrAbortPath = 68,
+    EmrFillRgn = 71,
+    EmrPaintRgn = 74,
+    EmrExtSelectClipRgn = 75,
+    EmrBitBlt = 76,
+    EmrStretchBlt = 77,
+    EmrSetDiBitsToDevice = 80,
+    EmrStretchDiBits = 81,
+    EmrExtCreateFontIndirectW = 82,
+    EmrExtTextOutA = 83,
+    EmrExtTextOutW = 84,
+    EmrPolyBezier16 = 85,
+    EmrPolygon16 = 86,
+    EmrPolyline16 = 87,
+    EmrPolyBezierTo16 = 88,
+    EmrPolylineTo16 = 89,
+    EmrPolyPolyline16 = 90,
+    EmrPolyPolygon16 = 91,
+    EmrCreateMonoBrush = 93,
+    EmrCreateDibPatternBrushPt = 94,
+    EmrExtCreatePen = 95,
+};
+
+constexpr std::uint32_t StockObject = 0x80000000;
+constexpr std::size_t MaxRegionRects = 4096;
+constexpr std::size_t MaxUserDashes = 16;
+
+QPointF PointL(const ByteView& r, std::size_t offset) {
+    return QPointF(r.I32(offset), r.I32(offset + 4));
+}
+
+QRectF RectL(const ByteView& r, std::size_t offset) {
+    return QRectF(QPointF(r.I32(offset), r.I32(offset + 4)),
+                  QPointF(r.I32(offset + 8), r.I32(offset + 12)));
+}
+
+QPolygonF Points(const ByteView& r, std::size_t offset, std::size_t count, bool small) {
+    const std::size_t size = small ? 4 : 8;
+    if (count > r.Size() / size || !r.Has(offset, count * size)) throw OutOfBounds{};
+    QPolygonF points;
+    points.reserve(static_cast<qsizetype>(count));
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t at = offset + i * size;
+        points.append(small ? QPointF(r.I16(at), r.I16(at + 2)) : PointL(r, at));
+    }
+    return points;
+}
+
+// The point list of a POLY* record: bounds, count, points.
+QPolygonF PolyPoints(const ByteView& r, bool small) { return Points(r, 28, r.U32(24), small); }
+
+std::vector<QPolygonF> PolyPolyPoints(const ByteView& r, bool small) {
+    const std::size_t polygons = r.U32(24);
+    const std::size_t total = r.U32(28);
+    if (polygons > r.Size() / 4) throw OutOfBounds{};
+    std::size_t at = 32 + 4 * polygons;
+    const QPolygonF all = Points(r, at, total, small);
+    std::vector<QPolygonF> result;
+    qsizetype used = 0;
+    for (std::size_t i = 0; i < polygons; ++i) {
+        const qsizetype count = r.U32(32 + 4 * i);
+        if (count > all.size() - used) break;
+        result.push_back(all.mid(used, count));
+        used += count;
+    }
+    return result;
+}
+
+QTransform XForm(const ByteView& r, std::size_t offset) {
+    return QTransform(r.F32(offset), r.F32(offset + 4), r.F32(offset + 8), r.F32(offset + 12),
+                      r.F32(offset + 16), r.F32(offset + 20));
+}
+
+Region ReadRegionData(const ByteView& data) {
+    Region region;
+    const std::size_t headerSize = data.U32(0);
+    const std::size_t count = data.U32(8);
+    for (std::size_t i = 0; i < count && i < MaxRegionRects; ++i) {
+        const std::size_t at = headerSize + 16 * i;
+        if (!data.Has(at, 16)) break;
+        const QRectF rect = RectL(data, at).normalized();
+        region.rects.push_back(rect.toRect());
+    }
+    return region;
+}
+
+QImage BitmapOf(const ByteView& r, std::size_t infoOffsetAt, std::size_t bitsOffsetAt) {
+    const std::size_t infoOffset = r.U32(infoOffsetAt), infoSize = r.U32(infoOffsetAt + 4);
+    const std::size_t bitsOffset = r.U32(bitsOffsetAt), bitsSize = r.U32(bitsOffsetAt + 4);
+    if (infoSize == 0 || !r.Has(infoOffset, infoSize)) return {};
+    const ByteView bits =
+        r.Has(bitsOffset, bitsSize) ? r.Sub(bitsOffset, bitsSize) : r.From(bitsOffset);
+    return DecodeDib(r.Sub(infoOffset, infoSize), bits);
+}
+
+GdiObject StockObjectFor(std::uint32_t index) {
+    switch (index & ~StockObject) {
+        case 0:
+            return Brush{BsSolid, Qt::white, 0, {}};
+        case 1:
+            return Brush{BsSolid, QColor(192, 192, 192), 0, {}};
+        case 2:
+            return Brush{BsSolid, QColor(128, 128, 128), 0, {}};
+        case 3:
+            return Brush{BsSolid, QColor(64, 64, 64), 0, {}};
+        case 4:
+            return Brush{BsSolid, Qt::black, 0, {}};
+        case 5:
+            return Brush{BsNull, Qt::black, 0, {}};
+        case 6:
+            return Pen{PsSolid, 0, Qt::white, {}};
+        case 7:
+            return Pen{PsSolid, 0, Qt::black, {}};
+        case 8:
+            return Pen{PsNull, 0, Qt::black, {}};
+        case 18:
+            return Brush{BsSolid, Qt::white, 0, {}};
+        case 19:
+            return Pen{PsSolid, 0, Qt::black, {}};
+        default:
+            return LogicalFont{};
+    }
+}
+
+class EmfPlayer {
+  public:
+    explicit EmfPlayer(Canvas& canvas) : canvas_(canvas) {}
+    void Play(std::uint32_t type, const ByteView& r);
+
+  private:
+    void Text(const ByteView& r, bool wide);
+    void CreateExtPen(const ByteView& r);
+    void ClipRegion(const ByteView& r);
+
+    Canvas& canvas_;
+};
+
+void EmfPlayer::Play(std::uint32_t type, const ByteView& r) {
+    DcState& state = canvas_.State();
+    switch (type) {
+        case EmrSetWindowExtEx:
+            canvas_.SetWindowExt(PointL(r, 8));
+            break;
+        case EmrSetWindowOrgEx:
+            canvas_.SetWindowOrg(PointL(r, 8));
+            break;
+        case EmrSetViewportExtEx:
+            canvas_.SetViewportExt(PointL(r, 8));
+            break;
+        case EmrSetViewportOrgEx:
+            canvas_.SetViewportOrg(PointL(r, 8));
+            break;
+        case EmrScaleViewportExtEx:
+        case EmrScaleWindowExtEx: {
+            const double xNum = r.I32(8), xDenom = r.I32(12), yNum = r.I32(16), yDenom = r.I32(20);
+            if (xDenom == 0 || yDenom == 0) break;
+            const QPointF extent =
+                type == EmrScaleWindowExtEx ? state.windowExt : state.viewportExt;
+            const QPointF scaled(extent.x() * xNum / xDenom, extent.y() * yNum / yDenom);
+            if (type == EmrScaleWindowExtEx)
+                canvas_.SetWindowExt(scaled);
+            else
+                canvas_.SetViewportExt(scaled);
+            break;
+        }
+        case EmrSetMapMode:
+            canvas_.SetMapMode(r.I32(8));
+            break;
+        case EmrSetBkMode:
+            state.opaqueBackground = r.U32(8) == 2;
+            break;
+        case EmrSetPolyFillMode:
+            state.windingFill = r.U32(8) == 2;
+            break;
+        case EmrSetRop2:
+            state.rop2 = r.I32(8);
+            break;
+        case EmrSetStretchBltMode:
+            state.stretchMode = r.I32(8);
+            break;
+        case EmrSetTextAlign:
+            state.textAlign = r.I32(8);
+            break;
+        case EmrSetTextColor:
+            state.textColor = ColorRef(r.U32(8));
+            break;
+        case EmrSetBkColor:
+            state.backgroundColor = ColorRef(r.U32(8));
+            break;
+        case EmrSetArcDirection:
+            state.clockwiseArcs = r.U32(8) == 2;
+            break;
+        case EmrSaveDc:
+            canvas_.SaveDc();
+            break;
+        case EmrRestoreDc:
+            canvas_.RestoreDc(r.I32(8));
+            break;
+        case EmrSetWorldTransform:
+            canvas_.SetWorldTransform(XForm(r, 8));
+            break;
+        case EmrModifyWorldTransform:
+            canvas_.ModifyWorldTransform(XForm(r, 8), r.I32(32));
+            break;
+
+        case EmrSelectObject: {
+            const std::uint32_t index = r.U32(8);
+            if (index & StockObject)
+                canvas_.Select(StockObjectFor(index));
+            else
+                canvas_.SelectFromTable(index);
+            break;
+        }
+        case EmrDeleteObject:
+            canvas_.Objects().Erase(r.U32(8));
+            break;
+        case EmrCreatePen: {
+            Pen pen;
+            pen.style = r.U32(12);
+            pen.width = r.I32(16);
+            pen.color = ColorRef(r.U32(24));
+            canvas_.Objects().Put(r.U32(8), pen);
+            break;
+        }
+        case EmrExtCreatePen:
+            CreateExtPen(r);
+            break;
+        case EmrCreateBrushIndirect: {
+            Brush brush;
+            brush.style = static_cast<int>(r.U32(12));
+            brush.color = ColorRef(r.U32(16));
+            brush.hatch = static_cast<int>(r.U32(20));
+            canvas_.Objects().Put(r.U32(8), brush);
+            break;
+        }
+        case EmrCreateMonoBrush:
+        case EmrCreateDibPatternBrushPt: {
+            Brush brush;
+            brush.style = BsDibPatternPt;
+            brush.color = Qt::black;
+            brush.pattern = BitmapOf(r, 16, 24);
+            canvas_.Objects().Put(r.U32(8), brush);
+            break;
+        }
+        case EmrCreatePalette:
+            canvas_.Objects().Put(r.U32(8), Palette{});
+            break;
+        case EmrExtCreateFontIndirectW: {
+            LogicalFont font;
+            font.height = r.I32(12);
+            font.width = r.I32(16);
+            font.escapement = r.I32(20);
+            font.weight = r.I32(28);
+            font.italic = r.U8(32);
+            font.underline = r.U8(33);
+            font.strikeOut = r.U8(34);
+            font.charset = r.U8(35);
+            font.pitchAndFamily = r.U8(39);
+            for (std::size_t i = 0; i < 32 && r.Has(40 + 2 * i, 2) && r.U16(40 + 2 * i); ++i)
+                font.face.append(QChar(r.U16(40 + 2 * i)));
+            canvas_.Objects().Put(r.U32(8), font);
+            break;
+        }
+
+        case EmrMoveToEx:
+            canvas_.MoveTo(PointL(r, 8));
+            break;
+        case EmrLineTo:
+            canvas_.LineTo(PointL(r, 8));
+            break;
+        case EmrPolyline:
+            canvas_.Polyline(PolyPoints(r, false));
+            break;
+        case EmrPolyline16:
+            canvas_.Polyline(PolyPoints(r, true));
+            break;
+        case EmrPolylineTo:
+            canvas_.PolylineTo(PolyPoints(r, false));
+            break;
+        case EmrPolylineTo16:
+            canvas_.PolylineTo(PolyPoints(r, true));
+            break;
+        case EmrPolygon:
+            canvas_.Polygon(PolyPoints(r, false));
+            break;
+        case EmrPolygon16:
+            canvas_.Polygon(PolyPoints(r, true));
+            break;
+        case EmrPolyBezier:
+            canvas_.PolyBezier(PolyPoints(r, false));
+            break;
+        case EmrPolyBezier16:
+            canvas_.PolyBezier(PolyPoints(r, true));
+            break;
+        case EmrPolyBezierTo:
+            canvas_.PolyBezierTo(PolyPoints(r, false));
+            break;
+        case EmrPolyBezierTo16:
+            canvas_.PolyBezierTo(PolyPoints(r, true));
+            break;
+        case EmrPolyPolygon:
+            canvas_.PolyPolygon(PolyPolyPoints(r, false));
+            break;
+        case EmrPolyPolygon16:
+            canvas_.PolyPolygon(PolyPolyPoints(r, true));
+            break;
+        case EmrPolyPolyline:
+            canvas_.PolyPolyline(PolyPolyPoints(r, false));
+            break;
+        case EmrPolyPolyline16:
+            canvas_.PolyPolyline(PolyPolyPoints(r, true));
+            break;
+        case EmrRectangle:
+            canvas_.Rectangle(RectL(r, 8));
+            break;
+        case EmrRoundRect:
+            canvas_.RoundRect(RectL(r, 8), QSizeF(r.I32(24), r.I32(28)));
+            break;
+        case EmrEllipse:
+            canvas_.Ellipse(RectL(r, 8));
+            break;
+        case EmrArc:
+            canvas_.Arc(RectL(r, 8), PointL(r, 24), PointL(r, 32), ArcKind::Arc);
+            break;
+        case EmrArcTo:
+            canvas_.Arc(RectL(r, 8), PointL(r, 24), PointL(r, 32), ArcKind::ArcTo);
+            break;
+        case EmrChord:
+            canvas_.Arc(RectL(r, 8), PointL(r, 24), PointL(r, 32), ArcKind::Chord);
+            break;
+        case EmrPie:
+            canvas_.Arc(RectL(r, 8), PointL(r, 24), PointL(r, 32), ArcKind::Pie);
+            break;
+        case EmrAngleArc:
+            canvas_.AngleArc(PointL(r, 8), r.U32(16), r.F32(20), r.F32(24));
+            break;
+        case EmrSetPixelV:
+            canvas_.SetPixel(PointL(r, 8), ColorRef(r.U32(16)));
+            break;
+        case EmrExtTextOutA:
+            Text(r, false);
+            break;
+        case EmrExtTextOutW:
+            Text(r, true);
+            break;
+
+        case EmrBeginPath:
+            canvas_.BeginPath();
+            break;
+        case EmrEndPath:
+            canvas_.EndPath();
+            break;
+        case EmrCloseFigure:
+            canvas_.CloseFigure();
+            break;
+        case EmrAbortPath:
+            canvas_.AbortPath();
+            break;
+        case EmrFillPath:
+            canvas_.FillPath();
+            break;
+        case EmrStrokePath:
+            canvas_.StrokePath();
+            break;
+        case EmrStrokeAndFillPath:
+            canvas_.StrokeAndFillPath();
+            break;
+        case EmrSelectClipPath: {
+            const std::uint32_t mode = r.U32(8);
+            if (mode >= 1 && mode <= 5) canvas_.SelectClipPath(static_cast<RegionMode>(mode));
+            break;
+        }
+        case EmrExcludeClipRect:
+            canvas_.ExcludeClipRect(RectL(r, 8));
+            break;
+        case EmrIntersectClipRect:
+            canvas_.IntersectClipRect(RectL(r, 8));
+            break;
+        case EmrOffsetClipRgn:
+            canvas_.OffsetClip(PointL(r, 8));
+            break;
+        case EmrExtSelectClipRgn:
+            ClipRegion(r);
+            break;
+        case EmrFillRgn: {
+            const GdiObject* brush = canvas_.Objects().Find(r.U32(28));
+            const std::size_t size = r.U32(24);
+            if (brush && std::holds_alternative<Brush>(*brush) && r.Has(32, size))
+                canvas_.FillRegion(ReadRegionData(r.Sub(32, size)), std::get<Brush>(*brush), true);
+            break;
+        }
+        case EmrPaintRgn: {
+            const std::size_t size = r.U32(24);
+            if (r.Has(28, size))
+                canvas_.FillRegion(ReadRegionData(r.Sub(28, size)), state.brush, true);
+            break;
+        }
+
+        case EmrBitBlt:
+        case EmrStretchBlt: {
+            const QRectF destination(r.I32(24), r.I32(28), r.I32(32), r.I32(36));
+            const std::uint32_t rop = r.U32(40);
+            const QImage image = BitmapOf(r, 84, 92);
+            if (image.isNull()) {
+                canvas_.PatBlt(destination, rop);
+                break;
+            }
+            const QSizeF sourceSize =
+                type == EmrStretchBlt ? QSizeF(r.I32(100), r.I32(104)) : destination.size();
+            canvas_.Bitmap(destination, image, QRectF(QPointF(r.I32(44), r.I32(48)), sourceSize),
+                           rop);
+            break;
+        }
+        case EmrStretchDiBits:
+        case EmrSetDiBitsToDevice: {
+            const QImage image = BitmapOf(r, 48, 56);
+            if (image.isNull()) break;
+            const bool stretch = type == EmrStretchDiBits;
+            const double sourceWidth = r.I32(40), sourceHeight = r.I32(44);
+            const QRectF destination(r.I32(24), r.I32(28), stretch ? r.I32(72) : sourceWidth,
+                                     stretch ? r.I32(76) : sourceHeight);
+            // DIB source rectangles count rows from the bottom.
+            const QRectF source(r.I32(32), image.height() - r.I32(36) - sourceHeight, sourceWidth,
+                                sourceHeight);
+            canvas_.Bitmap(destination, image, source, stretch ? r.U32(68) : 0xCC0020);
+            break;
+        }
+        default:
+            break;  // EMF+ comments and records we do not play draw nothing
+    }
+}
+
+void EmfPlayer::CreateExtPen(const ByteView& r) {
+    Pen pen;
+    pen.style = r.U32(28);
+    pen.width = r.U32(32);
+    pen.color = ColorRef(r.U32(40));
+    if ((pen.style & PsStyleMask) == PsUserStyle) {
+        const std::size_t entries = std::min<std::size_t>(r.U32(48), MaxUserDashes);
+        for (std::size_t i = 0; i < entries && r.Has(52 + 4 * i, 4); ++i)
+            pen.userDashes.push_back(r.U32(52 + 4 * i));
+    }
+    if (r.U32(36) == BsNull) pen.style = (pen.style & ~PsStyleMask) | PsNull;
+    canvas_.Objects().Put(r.U32(8), pen);
+}
+
+void EmfPlayer::ClipRegion(const ByteView& r) {
+    const std::size_t size = r.U32(8);
+    const std::uint32_t mode = r.U32(12);
+    if (mode < 1 || mode > 5) return;
+    const Region region = size > 0 && r.Has(16, size) ? ReadRegionData(r.Sub(16, size)) : Region{};
+    canvas_.SelectClipRegion(region, static_cast<RegionMode>(mode), true);
+}
+
+void EmfPlayer::Text(const ByteView& r, bool wide) {
+    const QPointF origin = PointL(r, 36);
+    const std::size_t count = r.U32(44);
+    const std::size_t offset = r.U32(48);
+    const int options = static_cast<int>(r.U32(52));
+    const QRectF box = RectL(r, 56);
+    const std::size_t dxOffset = r.U32(72);
+    const std::size_t charSize = wide ? 2 : 1;
+    if (count > r.Size() || !r.Has(offset, count * charSize)) throw OutOfBounds{};
+    const LogicalFont& font = canvas_.State().font;
+    QString text;
+    if (wide) {
+        text.reserve(static_cast<qsizetype>(count));
+        for (std::size_t i = 0; i < count; ++i) text.append(QChar(r.U16(offset + 2 * i)));
+        text = MapSymbolText(text, font);
+    } else {
+        text = DecodeAnsiText(r.Sub(offset, count), font);
+    }
+    std::vector<double> advances;
+    if (dxOffset && r.Has(dxOffset, count * 4)) {
+        for (std::size_t i = 0; i < count; ++i) advances.push_back(r.I32(dxOffset + 4 * i));
+    }
+    const bool hasBox = box.width() != 0 && box.height() != 0;
+    canvas_.Text(origin, text, advances, options,
+                 hasBox ? std::optional<QRectF>(box) : std::nullopt);
+}
+
+}  // namespace
+
+void PlayEmf(const ByteView& file, const Header& header, Canvas& canvas) {
+    EmfPlayer player(canvas);
+    std::size_t at = header.firstRecord;
+    while (file.Has(at, 8)) {
+        const std::uint32_t type = file.U32(at);
+        const std::size_t size = file.U32(at + 4);
+        if (size < 8 || !file.Has(at, size)) break;
+        if (type == EmrEof) break;
+        if (type != EmrHeader) {
+            try {
+                player.Play(type, file.Sub(at, size));
+            } catch (const OutOfBounds&) {
+                // A record shorter than its contents is skipped.
+            }
+        }
+        at += size;
+    }
+}
+
+}  // namespace pixaro::metafile

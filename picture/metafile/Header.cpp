@@ -1,0 +1,86 @@
+#include "picture/metafile/Header.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "catalogue/Error.h"
+#include "picture/metafile/ByteView.h"
+
+namespace pixaro::metafile {
+
+namespace {
+
+constexpr std::uint32_t PlaceableKey = 0x9AC6CDD7;
+constexpr std::uint32_t EmfSignature = 0x464D4520;  // " EMF"
+constexpr std::size_t PlaceableSize = 22;
+constexpr std::size_t WmfHeaderSize = 18;
+constexpr std::size_t EmfHeaderMinSize = 88;
+
+[[noreturn]] void Invalid() { throw Error("Metadatei ist ungültig"); }
+
+// |numerator| / denominator rounded to the nearest integer, halves up. A box given with its
+// corners swapped has the same size. Sizes beyond the int range are refused.
+int RoundedQuotient(std::int64_t numerator, std::int64_t denominator) {
+    const std::int64_t n = numerator < 0 ? -numerator : numerator;
+    const std::int64_t quotient = n / denominator + (2 * (n % denominator) >= denominator ? 1 : 0);
+    if (quotient > std::numeric_limits<int>::max()) Invalid();
+    return static_cast<int>(quotient);
+}
+
+Header ReadPlaceable(const ByteView& bytes) {
+    if (!bytes.Has(0, PlaceableSize + WmfHeaderSize)) Invalid();
+    std::uint16_t checksum = 0;
+    for (std::size_t word = 0; word < 10; ++word) checksum ^= bytes.U16(2 * word);
+    if (checksum != bytes.U16(20)) Invalid();
+    const std::uint16_t inch = bytes.U16(14);
+    if (inch == 0) Invalid();
+    const std::uint16_t mtType = bytes.U16(PlaceableSize);
+    if (mtType != 1 && mtType != 2) Invalid();
+
+    const int left = bytes.I16(6), top = bytes.I16(8), right = bytes.I16(10),
+              bottom = bytes.I16(12);
+    Header header;
+    header.format = Format::PlaceableWmf;
+    header.width = RoundedQuotient(std::int64_t{right - left} * 96, inch);
+    header.height = RoundedQuotient(std::int64_t{bottom - top} * 96, inch);
+    header.box = QRectF(left, top, right - left, bottom - top);
+    // The records follow the standard header, whose size is given in 16-bit words.
+    header.firstRecord = PlaceableSize + std::size_t{bytes.U16(PlaceableSize + 2)} * 2;
+    return header;
+}
+
+Header ReadEmf(const ByteView& bytes) {
+    if (!bytes.Has(0, EmfHeaderMinSize)) Invalid();
+    if (bytes.U32(0) != 1 || bytes.U32(40) != EmfSignature) Invalid();
+    const std::int64_t frameLeft = bytes.I32(24), frameTop = bytes.I32(28),
+                       frameRight = bytes.I32(32), frameBottom = bytes.I32(36);
+    const std::int64_t deviceX = bytes.I32(72), deviceY = bytes.I32(76);
+    const std::int64_t mmX = bytes.I32(80), mmY = bytes.I32(84);
+    if (deviceX <= 0 || deviceY <= 0 || mmX <= 0 || mmY <= 0) Invalid();
+
+    Header header;
+    header.format = Format::Emf;
+    header.width = RoundedQuotient((frameRight - frameLeft) * deviceX, mmX * 100);
+    header.height = RoundedQuotient((frameBottom - frameTop) * deviceY, mmY * 100);
+    header.devicePerMmX = static_cast<double>(deviceX) / static_cast<double>(mmX);
+    header.devicePerMmY = static_cast<double>(deviceY) / static_cast<double>(mmY);
+    const double x = static_cast<double>(frameLeft) / 100 * header.devicePerMmX;
+    const double y = static_cast<double>(frameTop) / 100 * header.devicePerMmY;
+    const double w = static_cast<double>(frameRight - frameLeft) / 100 * header.devicePerMmX;
+    const double h = static_cast<double>(frameBottom - frameTop) / 100 * header.devicePerMmY;
+    header.box = QRectF(x, y, w, h);
+    // The header record is played over like any other record; its size leads to the next.
+    header.firstRecord = 0;
+    return header;
+}
+
+}  // namespace
+
+Header ReadHeader(const Bytes& file) {
+    const ByteView bytes(file.data(), file.size());
+    if (bytes.Has(0, 4) && bytes.U32(0) == PlaceableKey) return ReadPlaceable(bytes);
+    if (bytes.Has(0, 44) && bytes.U32(40) == EmfSignature) return ReadEmf(bytes);
+    Invalid();
+}
+
+}  // namespace pixaro::metafile

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+
+#include <QRectF>
+
+#include "picture/Graphic.h"
+
+namespace pixaro::metafile {
+
+enum class Format { PlaceableWmf, Emf };
+
+// What the header says: the format, the natural size in pixels and what playing needs.
+struct Header {
+    Format format = Format::PlaceableWmf;
+    int width = 0;
+    int height = 0;
+    // Placeable WMF: the bounding box in logical units. EMF: the frame in pixels of the
+    // reference device.
+    QRectF box;
+    // EMF: reference device pixels per millimetre, for the fixed map modes.
+    double devicePerMmX = 1;
+    double devicePerMmY = 1;
+    // Where the first record after the header starts.
+    std::size_t firstRecord = 0;
+};
+
+// Throws pixaro::Error("Metadatei ist ungültig") unless the bytes start with a valid
+// placeable WMF header or EMF header.
+Header ReadHeader(const Bytes& file);
+
+}  // namespace pixaro::metafile
