@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
+#include <memory>
+
+#include <sys/stat.h>
 
 #include "catalogue/ContentFolder.h"
 #include "catalogue/Error.h"
@@ -38,12 +40,20 @@ Decoder DecoderFor(const std::string& extension) {
     return nullptr;
 }
 
+// One read of the file's known size: a picture is read on every display step, and a
+// byte-wise stream costs a noticeable share of a large JPEG's decode.
 Bytes ReadWholeFile(const std::string& path) {
     const std::string onDisk = ResolveOnDisk(path);
-    std::ifstream in(onDisk, std::ios::binary);
-    if (onDisk.empty() || !in) throw Error("Datei " + path + " kann nicht geöffnet werden");
-    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw Error("Datei " + path + " kann nicht geöffnet werden");
+    const auto cannotOpen = [&] { return Error("Datei " + path + " kann nicht geöffnet werden"); };
+    if (onDisk.empty()) throw cannotOpen();
+    std::FILE* const file = std::fopen(onDisk.c_str(), "rb");
+    if (!file) throw cannotOpen();
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(file, std::fclose);
+    struct stat status {};
+    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) throw cannotOpen();
+    Bytes bytes(static_cast<std::size_t>(status.st_size));
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    if (std::ferror(file)) throw cannotOpen();
     return bytes;
 }
 

@@ -1,0 +1,140 @@
+#include "picture/PixelBuffer.h"
+
+#include <sys/mman.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <new>
+#include <string>
+#include <utility>
+
+#include "catalogue/Error.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define PIXARO_PLAIN_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PIXARO_PLAIN_HEAP 1
+#endif
+#endif
+
+namespace pixaro {
+
+namespace {
+
+constexpr std::size_t HugePage = std::size_t{2} << 20;
+// Below this a block is not worth keeping: the heap recycles small blocks by itself.
+constexpr std::size_t PooledMinimum = std::size_t{1} << 20;
+
+struct Block {
+    void* base = nullptr;
+    std::size_t size = 0;
+};
+
+std::size_t RoundUp(std::size_t value, std::size_t step) {
+    return (value + step - 1) / step * step;
+}
+
+#ifdef PIXARO_PLAIN_HEAP
+// Under AddressSanitizer the heap is used, so overruns into pixel memory are caught.
+Block MapBlock(std::size_t size) {
+    void* base = ::operator new (size, std::align_val_t{HugePage}, std::nothrow);
+    return base ? Block{base, size} : Block{};
+}
+void UnmapBlock(const Block& block) { ::operator delete (block.base, std::align_val_t{HugePage}); }
+#else
+Block MapBlock(std::size_t size) {
+    // Over-map by one huge page and trim, so the block starts on a 2 MiB boundary.
+    const std::size_t mapped = size + HugePage;
+    void* raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) return {};
+    const auto start = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t aligned = RoundUp(start, HugePage);
+    if (aligned > start) munmap(raw, aligned - start);
+    const std::size_t tail = start + mapped - (aligned + size);
+    if (tail > 0) munmap(reinterpret_cast<void*>(aligned + size), tail);
+    void* base = reinterpret_cast<void*>(aligned);
+    madvise(base, size, MADV_HUGEPAGE);
+    return {base, size};
+}
+void UnmapBlock(const Block& block) { munmap(block.base, block.size); }
+#endif
+
+class SparePool {
+  public:
+    Block Take(std::size_t size) {
+        Block unfit;
+        {
+            std::lock_guard lock(mutex_);
+            if (spare_.size >= size) return std::exchange(spare_, Block{});
+            unfit = std::exchange(spare_, Block{});
+        }
+        // Give the unfit spare back before mapping, so both never exist at once.
+        if (unfit.base) UnmapBlock(unfit);
+        return MapBlock(RoundUp(size, HugePage));
+    }
+
+    void Give(Block block) {
+        {
+            std::lock_guard lock(mutex_);
+            if (block.size > spare_.size) std::swap(block, spare_);
+        }
+        if (block.base) UnmapBlock(block);
+    }
+
+    void Drop() {
+        Block dropped;
+        {
+            std::lock_guard lock(mutex_);
+            dropped = std::exchange(spare_, Block{});
+        }
+        if (dropped.base) UnmapBlock(dropped);
+    }
+
+  private:
+    std::mutex mutex_;
+    Block spare_;
+};
+
+SparePool& Pool() {
+    static SparePool pool;
+    return pool;
+}
+
+void ReturnBlock(void* info) {
+    auto* block = static_cast<Block*>(info);
+    Pool().Give(*block);
+    delete block;
+}
+
+[[noreturn]] void ThrowOutOfMemory(int width, int height) {
+    throw Error("Zu wenig Arbeitsspeicher für das Bild (" + std::to_string(width) + " × " +
+                std::to_string(height) + ")");
+}
+
+}  // namespace
+
+QImage AllocatePixels(int width, int height, QImage::Format format) {
+    const qsizetype bytesPerLine = qsizetype{width} * 4;
+    const auto size = static_cast<std::size_t>(bytesPerLine) * static_cast<std::size_t>(height);
+    if (size < PooledMinimum) {
+        QImage image(width, height, format);
+        if (image.isNull()) ThrowOutOfMemory(width, height);
+        return image;
+    }
+    const Block block = Pool().Take(size);
+    if (!block.base) ThrowOutOfMemory(width, height);
+    auto* owner = new Block(block);
+    QImage image(static_cast<uchar*>(block.base), width, height, bytesPerLine, format, ReturnBlock,
+                 owner);
+    if (image.isNull()) {
+        ReturnBlock(owner);
+        ThrowOutOfMemory(width, height);
+    }
+    return image;
+}
+
+void DropSparePixels() { Pool().Drop(); }
+
+}  // namespace pixaro

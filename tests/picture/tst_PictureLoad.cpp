@@ -1,0 +1,124 @@
+// Loading a picture file by its extension, with real files in a temporary folder.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include "Encode.h"
+#include "catalogue/Error.h"
+#include "picture/Picture.h"
+
+using namespace pixaro;
+using namespace pixaro::test;
+
+namespace {
+
+void WriteFile(const QString& path, const Bytes& bytes) {
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+}
+
+Bytes SmallJpeg(int width, int height) { return EncodeJpeg(PhotoLikeImage(width, height), false); }
+
+Bytes SmallGif(int width, int height) {
+    GifFrame frame{0,     0,
+                   width, height,
+                   false, std::vector<std::uint8_t>(static_cast<std::size_t>(width * height), 9)};
+    return EncodeGif(width, height, {frame});
+}
+
+std::string FailureOf(Picture& picture, const std::string& path) {
+    try {
+        picture.LoadFromFile(path);
+    } catch (const Error& error) {
+        return error.what();
+    }
+    return "loaded";
+}
+
+}  // namespace
+
+class PictureLoadTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(folder_.isValid());
+        WriteFile(Path("x.jpg"), SmallJpeg(40, 30));
+        WriteFile(Path("X.JPG"), SmallJpeg(41, 31));
+        WriteFile(Path("klein.jpg"), SmallJpeg(42, 32));
+        WriteFile(Path("Bild.Gif"), SmallGif(43, 33));
+        WriteFile(Path("bild.png"), SmallJpeg(8, 8));
+        Bytes huge = SmallJpeg(16, 16);
+        SetJpegFrameSize(huge, 20000, 20000);
+        WriteFile(Path("riesig.jpg"), huge);
+        WriteFile(Path("kaputt.jpg"), Bytes{'k', 'e', 'i', 'n', ' ', 'J', 'P', 'E', 'G'});
+        QVERIFY(QDir(folder_.path()).mkdir(QStringLiteral("ordner.jpg")));
+    }
+
+    // The extension picks the decoder without regard to case; the spelling on disk may
+    // differ from the path as built.
+    void loadsByExtension_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("x.jpg") << QStringLiteral("x.jpg") << 40 << 30;
+        QTest::newRow("X.JPG") << QStringLiteral("X.JPG") << 41 << 31;
+        QTest::newRow("KLEIN.JPG names klein.jpg") << QStringLiteral("KLEIN.JPG") << 42 << 32;
+        QTest::newRow("Bild.Gif") << QStringLiteral("Bild.Gif") << 43 << 33;
+    }
+    void loadsByExtension() {
+        QFETCH(QString, name);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        Picture picture;
+        picture.LoadFromFile(Path(name).toStdString());
+        QCOMPARE(picture.Width(), width);
+        QCOMPARE(picture.Height(), height);
+    }
+
+    void failuresCarryTheirMessage_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("message");
+        const QString missing = Path("fehlt.jpg");
+        const QString directory = Path("ordner.jpg");
+        QTest::newRow("unknown extension")
+            << Path("bild.png") << QStringLiteral("Unbekannte Bilddateierweiterung (.png)");
+        QTest::newRow("empty path")
+            << QString() << QStringLiteral("Unbekannte Bilddateierweiterung (.)");
+        QTest::newRow("no extension")
+            << Path("bild") << QStringLiteral("Unbekannte Bilddateierweiterung (.)");
+        QTest::newRow("missing file")
+            << missing << QStringLiteral("Datei %1 kann nicht geöffnet werden").arg(missing);
+        QTest::newRow("a folder")
+            << directory << QStringLiteral("Datei %1 kann nicht geöffnet werden").arg(directory);
+        QTest::newRow("header beyond budget")
+            << Path("riesig.jpg") << QStringLiteral("Bild ist zu groß (20000 × 20000)");
+        QTest::newRow("not a JPEG")
+            << Path("kaputt.jpg") << QStringLiteral("JPEG-Fehlernr. %1").arg(int{JERR_NO_SOI});
+    }
+    // A failed load leaves the held picture as it was.
+    void failuresCarryTheirMessage() {
+        QFETCH(QString, path);
+        QFETCH(QString, message);
+        Picture picture;
+        picture.LoadFromFile(Path("x.jpg").toStdString());
+        const Graphic* held = picture.graphic();
+        QCOMPARE(QString::fromStdString(FailureOf(picture, path.toStdString())), message);
+        QCOMPARE(picture.graphic(), held);
+        QCOMPARE(picture.Width(), 40);
+    }
+
+  private:
+    QString Path(const QString& name) const { return QDir(folder_.path()).filePath(name); }
+
+    QTemporaryDir folder_;
+};
+
+QTEST_MAIN(PictureLoadTest)
+#include "tst_PictureLoad.moc"
