@@ -46,9 +46,10 @@ constexpr std::array<char16_t, 224> SymbolToUnicode = {
     0x0020, 0x232A, 0x222B, 0x2320, 0x23AE, 0x2321, 0x239E, 0x239F,  // 0xF0
     0x23A0, 0x23A4, 0x23A5, 0x23A6, 0x23AB, 0x23AC, 0x23AD, 0x0020};
 
+// A face matches a name it equals or starts with ("Garamond Italic" is a Garamond).
 bool NamedLike(const QString& face, std::initializer_list<const char*> names) {
     for (const char* name : names)
-        if (face.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return true;
+        if (face.startsWith(QLatin1String(name), Qt::CaseInsensitive)) return true;
     return false;
 }
 
@@ -60,7 +61,8 @@ QString MappedFamily(const LogicalFont& font) {
                          "Terminal", "Liberation Mono"}))
         return QStringLiteral("Liberation Mono");
     if (NamedLike(face, {"Times New Roman", "Times", "Tms Rmn", "MS Serif", "Georgia", "Cambria",
-                         "Symbol", "MT Extra", "Book Antiqua", "Garamond", "Liberation Serif"}))
+                         "Symbol", "MT Extra", "Book Antiqua", "Garamond", "Palatino",
+                         "Century Schoolbook", "Bookman", "Liberation Serif"}))
         return QStringLiteral("Liberation Serif");
     if (NamedLike(face, {"Arial", "Helvetica", "MS Sans Serif", "Microsoft Sans Serif", "Tahoma",
                          "Verdana", "Segoe UI", "Calibri", "System", "Liberation Sans"}))
