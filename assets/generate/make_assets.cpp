@@ -90,26 +90,37 @@ QColor Mix(const QColor& a, const QColor& b, double t) {
 // Wood brightness at a point: `along` runs with the grain, `across` against it.
 double WoodShade(double along, double across, const WoodStyle& style) {
     const std::uint32_t seed = style.seed;
-    const double warp = 14.0 * Fractal(along / 230.0, across / 70.0, seed) +
-                        4.0 * Noise(along / 45.0, across / 18.0, seed + 7);
+    const double warp = 16.0 * Fractal(along / 260.0, across / 80.0, seed) +
+                        5.0 * Noise(along / 60.0, across / 20.0, seed + 7);
+    // The noise term makes the rings' spacing wander, as in a real board.
     const double rings =
-        (across + warp) / style.ringSpacing + 0.6 * Noise(along / 300.0, across / 90.0, seed + 3);
-    const double ringPhase = rings - std::floor(rings);
-    // Thin dark late-wood line at the end of every ring, soft early wood before it.
-    const double lateWood = std::pow(ringPhase, 6.0);
-    const double fibres = Noise(along / 70.0, across * 0.9, seed + 11);
-    const double fineFibres = Noise(along / 12.0, across * 2.1, seed + 13);
+        (across + warp) / style.ringSpacing + 1.6 * Fractal(along / 500.0, across / 45.0, seed + 3);
+    // A narrow dark late-wood line in every ring, shaded on both sides so it never steps.
+    const double ringWave = 0.5 + 0.5 * std::cos(2.0 * std::numbers::pi * rings);
+    const double lateWood = std::pow(ringWave, 12.0);
+    const double earlyWood = 0.5 + 0.5 * std::sin(2.0 * std::numbers::pi * rings);
+    const double fibres = Noise(along / 90.0, across * 0.6, seed + 11);
+    const double fineFibres = Noise(along / 30.0, across * 0.9, seed + 13);
     const double broad = Fractal(along / 400.0, across / 160.0, seed + 17);
-    return 0.58 - 0.42 * lateWood + 0.18 * (fibres - 0.5) + 0.08 * (fineFibres - 0.5) +
-           0.35 * (broad - 0.5);
+    return 0.6 - 0.42 * lateWood * (0.6 + 0.8 * fibres) + 0.1 * (earlyWood - 0.5) +
+           0.24 * (fibres - 0.5) + 0.12 * (fineFibres - 0.5) + 0.35 * (broad - 0.5);
 }
 
+// Four samples per pixel keep the fine grain free of jagged steps.
 void PaintWood(QImage& image, const QRect& area, const WoodStyle& style, bool grainAcross) {
+    constexpr double kOffsets[2] = {0.25, 0.75};
     for (int y = area.top(); y <= area.bottom(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = area.left(); x <= area.right(); ++x) {
-            const double shade = grainAcross ? WoodShade(y, x, style) : WoodShade(x, y, style);
-            line[x] = Mix(style.dark, style.light, shade).rgb();
+            double shade = 0.0;
+            for (const double dy : kOffsets) {
+                for (const double dx : kOffsets) {
+                    const double px = x + dx;
+                    const double py = y + dy;
+                    shade += grainAcross ? WoodShade(py, px, style) : WoodShade(px, py, style);
+                }
+            }
+            line[x] = Mix(style.dark, style.light, shade / 4.0).rgb();
         }
     }
 }
