@@ -601,6 +601,8 @@ QImage LargeIcon() {
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(20, 20, 40));
         painter.drawEllipse(eye + QPointF(-1.5, 0.8), 2, 2.4);
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(eye + QPointF(-2.2, -0.2), 0.9, 0.9);
         painter.setPen(outline);
     }
     painter.end();
