@@ -18,6 +18,7 @@
 #include <QImage>
 
 #include "catalogue/Error.h"
+#include "picture/PixelBuffer.h"
 #include "picture/RasterGraphic.h"
 
 namespace pixaro {
@@ -269,11 +270,9 @@ Layout ReadLayout(const Reader& in) {
     return layout;
 }
 
-QImage AllocatePixels(const Layout& layout) {
+QImage PixelsFor(const Layout& layout) {
     CheckPictureSize(layout.width, layout.height);
-    QImage image(layout.width, layout.height, QImage::Format_RGB32);
-    if (image.isNull()) throw Error("Nicht genügend Speicher für das Bild");
-    return image;
+    return AllocatePixels(layout.width, layout.height, QImage::Format_RGB32);
 }
 
 // Row converters for uncompressed data: one loop per format, no per-pixel format test.
@@ -330,7 +329,7 @@ RowConverter ConverterFor(const Layout& layout) {
 }
 
 QImage DecodePlain(const Reader& in, const Layout& layout) {
-    QImage image = AllocatePixels(layout);
+    QImage image = PixelsFor(layout);
     const std::size_t rowBits = std::size_t(layout.width) * layout.bitsPerPixel;
     const std::size_t stride = (rowBits + 31) / 32 * 4;
     const std::size_t rowBytes = (rowBits + 7) / 8;
@@ -448,7 +447,7 @@ class RleDecoder {
 };
 
 QImage DecodeRle(const Reader& in, const Layout& layout) {
-    QImage image = AllocatePixels(layout);
+    QImage image = PixelsFor(layout);
     image.fill(Black);
     RleDecoder(in, layout, image).Run();
     return image;
