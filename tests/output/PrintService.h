@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cups/cups.h>
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QtTest>
+
+// What the test's private print service did: its jobs and the PDF files its queues wrote.
+namespace print_service {
+
+// Jobs the service knows of, finished ones included; -1 when it cannot be asked.
+inline int Jobs(int which) {
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, which);
+    cupsFreeJobs(count, jobs);
+    return count;
+}
+inline int AllJobs() { return Jobs(CUPS_WHICHJOBS_ALL); }
+inline int ActiveJobs() { return Jobs(CUPS_WHICHJOBS_ACTIVE); }
+
+// The folder into which `queue` writes its PDF files.
+inline QString OutputFolder(const QString& queue) {
+    return qEnvironmentVariable("PIXARO_PDF_OUT") + "/" + queue;
+}
+
+inline QStringList PdfFiles(const QString& queue) {
+    return QDir(OutputFolder(queue)).entryList({"*.pdf"}, QDir::Files, QDir::Name);
+}
+
+inline void RemovePdfFiles(const QString& queue) {
+    for (const QString& name : PdfFiles(queue)) QFile::remove(OutputFolder(queue) + "/" + name);
+}
+
+// Waits until the queues are empty and `queue` has written its PDF; empty on timeout.
+inline QString WaitForPdf(const QString& queue) {
+    QDeadlineTimer deadline(60'000);
+    while (!deadline.hasExpired()) {
+        const QStringList files = PdfFiles(queue);
+        if (ActiveJobs() == 0 && !files.isEmpty()) return OutputFolder(queue) + "/" + files.last();
+        QTest::qWait(100);
+    }
+    return {};
+}
+
+// The first page at 72 pixels per inch: one pixel per point.
+inline QImage Rasterize(const QString& pdf) {
+    const QString prefix = pdf.chopped(4);
+    QProcess pdftoppm;
+    pdftoppm.start("pdftoppm", {"-r", "72", "-png", "-singlefile", pdf, prefix});
+    if (!pdftoppm.waitForFinished(60'000) || pdftoppm.exitCode() != 0) return {};
+    return QImage(prefix + ".png").convertToFormat(QImage::Format_RGB32);
+}
+
+// The bounding box of the dark pixels: what the picture covers on the white page.
+inline QRect InkBox(const QImage& page) {
+    QRect box;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 128) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+}  // namespace print_service

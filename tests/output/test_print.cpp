@@ -1,0 +1,263 @@
+// Prints through the test's private print service, whose default queue PixaroPDF writes a
+// plain A4 page and whose queue PixaroBorder has an unprintable border (cups-fixture.sh).
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QtTest>
+
+#include "AnsweringDialogs.h"
+#include "PrintService.h"
+#include "catalogue/Error.h"
+#include "catalogue/FitRect.h"
+#include "output/PrintPicture.h"
+#include "picture/RasterGraphic.h"
+
+using namespace pixaro;
+using namespace print_service;
+
+namespace {
+
+const std::string ShownFile = "/p/Bilder/1.BMP";
+const QColor PictureColour(20, 40, 200);
+
+// A picture of one flat colour, so its printed extent can be measured.
+RasterGraphic FlatPicture(QSize size) {
+    QImage pixels(size, QImage::Format_RGB32);
+    pixels.fill(PictureColour);
+    return RasterGraphic(pixels);
+}
+
+// A picture whose drawing fails halfway: the left half of its rectangle is drawn, then the
+// error comes, as from a file damaged after its header.
+class FailingPicture : public Graphic {
+public:
+    int Width() const override { return 200; }
+    int Height() const override { return 100; }
+    void Draw(QPainter& painter, const QRect& target) const override {
+        painter.fillRect(QRect(target.topLeft(), QSize(target.width() / 2, target.height())),
+                         PictureColour);
+        throw Error("Bild ist beschädigt");
+    }
+};
+
+bool Lpadmin(const QStringList& arguments) {
+    QProcess lpadmin;
+    lpadmin.start("lpadmin", arguments);
+    return lpadmin.waitForFinished(30'000) && lpadmin.exitCode() == 0;
+}
+
+auto ChooseQueue(const QString& queue) {
+    return [queue](QPrinter& printer) {
+        printer.setPrinterName(queue);
+        return true;
+    };
+}
+
+// Where the fitted rectangle lies on the page, in points.
+QRectF PrintedRectangle(const QPrinter& printer, const FitRectangle& fit) {
+    const QRectF printable = printer.pageLayout().paintRect(QPageLayout::Point);
+    const double pointsPerPixel = 72.0 / printer.resolution();
+    return {printable.left() + fit.Left * pointsPerPixel, printable.top() + fit.Top * pointsPerPixel,
+            (fit.Right - fit.Left) * pointsPerPixel, (fit.Bottom - fit.Top) * pointsPerPixel};
+}
+
+// Rendering at one pixel per point puts each edge within a pixel of its exact place.
+bool Near(const QRect& ink, const QRectF& expected) {
+    const auto near = [](double a, double b) { return std::abs(a - b) <= 1.0; };
+    return near(ink.left(), expected.left()) && near(ink.top(), expected.top()) &&
+           near(ink.left() + ink.width(), expected.right()) &&
+           near(ink.top() + ink.height(), expected.bottom());
+}
+
+QByteArray Describe(const QRect& ink, const QRectF& expected) {
+    QString text;
+    QDebug(&text) << "printed" << ink << "expected" << expected;
+    return text.toUtf8();
+}
+
+}  // namespace
+
+class TestPrint : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void pictureFillsPrintableArea_data();
+    void pictureFillsPrintableArea();
+    void choiceStaysForLaterPrints();
+    void nothingPrinted_data();
+    void nothingPrinted();
+    void drawingFailureStillEndsJob();
+    void removedPrinterIsInvalid();
+};
+
+void TestPrint::initTestCase() {
+    QVERIFY2(ActiveJobs() >= 0, "the test's print service does not answer");
+    QCOMPARE(QPrinterInfo::defaultPrinterName(), "PixaroPDF");
+}
+
+void TestPrint::init() {
+    RemovePdfFiles("PixaroPDF");
+    RemovePdfFiles("PixaroBorder");
+}
+
+void TestPrint::pictureFillsPrintableArea_data() {
+    QTest::addColumn<QString>("queue");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<Qt::Orientation>("fills");
+    QTest::addColumn<QMarginsF>("border");  // in points
+
+    const QMarginsF none;
+    QTest::newRow("small landscape enlarged to the full width")
+        << "PixaroPDF" << QSize(64, 48) << Qt::Horizontal << none;
+    QTest::newRow("small portrait enlarged to the full height")
+        << "PixaroPDF" << QSize(40, 100) << Qt::Vertical << none;
+    QTest::newRow("large landscape reduced to the width")
+        << "PixaroPDF" << QSize(4000, 1500) << Qt::Horizontal << none;
+    QTest::newRow("large portrait reduced to the height")
+        << "PixaroPDF" << QSize(1500, 5000) << Qt::Vertical << none;
+    QTest::newRow("printer's own border kept")
+        << "PixaroBorder" << QSize(64, 48) << Qt::Horizontal << QMarginsF(18, 36, 18, 36);
+}
+
+void TestPrint::pictureFillsPrintableArea() {
+    QFETCH(QString, queue);
+    QFETCH(QSize, size);
+    QFETCH(Qt::Orientation, fills);
+    QFETCH(QMarginsF, border);
+
+    const RasterGraphic picture = FlatPicture(size);
+    AnsweringDialogs dialogs;
+    dialogs.printerChoice = ChooseQueue(queue);
+    PicturePrinting printing(dialogs);
+    printing.PrintShownPicture(ShownFile, &picture);
+    QCOMPARE(dialogs.printerDialogs, 1);
+    const QPrinter& printer = *printing.Printer();
+    QCOMPARE(printer.printerName(), queue);
+
+    // The page box is the printable area in device pixels: the paper less the printer's border.
+    const QPageLayout layout = printer.pageLayout();
+    const QRectF printable = layout.paintRect(QPageLayout::Point);
+    QCOMPARE(printable, layout.fullRect(QPageLayout::Point).marginsRemoved(border));
+    const double pixelsPerPoint = printer.resolution() / 72.0;
+    QVERIFY(std::abs(printer.width() - printable.width() * pixelsPerPoint) <= 1);
+    QVERIFY(std::abs(printer.height() - printable.height() * pixelsPerPoint) <= 1);
+
+    const FitRectangle fit = FitRect(size.width(), size.height(), printer.width(),
+                                     printer.height(), Placement::TopLeft);
+    if (fills == Qt::Horizontal)
+        QCOMPARE(fit.Right, printer.width());
+    else
+        QCOMPARE(fit.Bottom, printer.height());
+
+    const QString pdf = WaitForPdf(queue);
+    QVERIFY2(!pdf.isEmpty(), "no PDF from the print service");
+    const QImage page = Rasterize(pdf);
+    QVERIFY(!page.isNull());
+    QCOMPARE(QSizeF(page.size()), layout.fullRect(QPageLayout::Point).size());
+    const QRect ink = InkBox(page);
+    const QRectF expected = PrintedRectangle(printer, fit);
+    QVERIFY2(Near(ink, expected), Describe(ink, expected));
+    const QColor middle = page.pixelColor(ink.center());
+    QVERIFY(middle.blue() > 150 && middle.red() < 80 && middle.green() < 100);
+}
+
+void TestPrint::choiceStaysForLaterPrints() {
+    const RasterGraphic picture = FlatPicture({64, 48});
+    AnsweringDialogs dialogs;
+    QStringList offered;
+    dialogs.printerChoice = [&](QPrinter& printer) {
+        offered << printer.printerName();
+        printer.setPrinterName("PixaroBorder");
+        return true;
+    };
+    PicturePrinting printing(dialogs);
+    printing.PrintShownPicture(ShownFile, &picture);
+    QVERIFY(!WaitForPdf("PixaroBorder").isEmpty());
+    RemovePdfFiles("PixaroBorder");
+
+    dialogs.printerChoice = [&](QPrinter& printer) {
+        offered << printer.printerName();
+        return true;
+    };
+    printing.PrintShownPicture(ShownFile, &picture);
+    QVERIFY(!WaitForPdf("PixaroBorder").isEmpty());
+    QCOMPARE(offered, (QStringList{"PixaroPDF", "PixaroBorder"}));
+    QCOMPARE(PdfFiles("PixaroPDF"), QStringList());
+}
+
+void TestPrint::nothingPrinted_data() {
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<bool>("confirmed");
+    QTest::addColumn<int>("printerDialogs");
+    QTest::newRow("no picture on show") << false << true << true << 0;
+    QTest::newRow("no picture held") << true << false << true << 0;
+    QTest::newRow("dialog cancelled") << true << true << false << 1;
+}
+
+void TestPrint::nothingPrinted() {
+    QFETCH(bool, shown);
+    QFETCH(bool, held);
+    QFETCH(bool, confirmed);
+    QFETCH(int, printerDialogs);
+
+    const RasterGraphic picture = FlatPicture({64, 48});
+    AnsweringDialogs dialogs;
+    dialogs.printerChoice = [confirmed](QPrinter&) { return confirmed; };
+    PicturePrinting printing(dialogs);
+    const int jobsBefore = AllJobs();
+    printing.PrintShownPicture(shown ? ShownFile : "", held ? &picture : nullptr);
+    QCOMPARE(dialogs.printerDialogs, printerDialogs);
+    QCOMPARE(AllJobs(), jobsBefore);
+    QCOMPARE(dialogs.messages.size(), 0u);
+}
+
+void TestPrint::drawingFailureStillEndsJob() {
+    const FailingPicture picture;
+    AnsweringDialogs dialogs;
+    PicturePrinting printing(dialogs);
+    QString error;
+    try {
+        printing.PrintShownPicture(ShownFile, &picture);
+    } catch (const Error& failure) {
+        error = QString::fromUtf8(failure.what());
+    }
+    QCOMPARE(error, "Bild ist beschädigt");
+
+    // The page as drawn up to the failure is printed: the left half of the fitted picture.
+    const QString pdf = WaitForPdf("PixaroPDF");
+    QVERIFY2(!pdf.isEmpty(), "the job was not ended");
+    const QPrinter& printer = *printing.Printer();
+    FitRectangle fit = FitRect(picture.Width(), picture.Height(), printer.width(),
+                               printer.height(), Placement::TopLeft);
+    fit.Right = fit.Left + (fit.Right - fit.Left) / 2;
+    const QRect ink = InkBox(Rasterize(pdf));
+    const QRectF expected = PrintedRectangle(printer, fit);
+    QVERIFY2(Near(ink, expected), Describe(ink, expected));
+}
+
+void TestPrint::removedPrinterIsInvalid() {
+    QVERIFY(Lpadmin({"-p", "PixaroGone", "-E", "-v", "socket://127.0.0.1:9", "-m", "raw"}));
+    const RasterGraphic picture = FlatPicture({64, 48});
+    AnsweringDialogs dialogs;
+    // The queue is chosen, then removed before the job starts.
+    dialogs.printerChoice = [](QPrinter& printer) {
+        printer.setPrinterName("PixaroGone");
+        return printer.printerName() == "PixaroGone" && Lpadmin({"-x", "PixaroGone"});
+    };
+    PicturePrinting printing(dialogs);
+    const int jobsBefore = AllJobs();
+    QString error;
+    try {
+        printing.PrintShownPicture(ShownFile, &picture);
+    } catch (const Error& failure) {
+        error = QString::fromUtf8(failure.what());
+    }
+    QCOMPARE(dialogs.printerDialogs, 1);
+    QCOMPARE(error, "Ausgewählter Drucker ist ungültig");
+    QCOMPARE(AllJobs(), jobsBefore);
+}
+
+QTEST_MAIN(TestPrint)
+#include "test_print.moc"
