@@ -24,6 +24,7 @@ namespace pixaro {
 namespace {
 
 constexpr std::size_t HugePage = std::size_t{2} << 20;
+constexpr std::size_t SmallPage = 4096;
 // Below this a block is not worth keeping: the heap recycles small blocks by itself.
 constexpr std::size_t PooledMinimum = std::size_t{1} << 20;
 
@@ -72,7 +73,8 @@ class SparePool {
         }
         // Give the unfit spare back before mapping, so both never exist at once.
         if (unfit.base) UnmapBlock(unfit);
-        return MapBlock(RoundUp(size, HugePage));
+        // Page-rounded, not huge-page rounded: a partial last huge page would be resident whole.
+        return MapBlock(RoundUp(size, SmallPage));
     }
 
     void Give(Block block) {
