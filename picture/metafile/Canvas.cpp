@@ -464,7 +464,12 @@ void Canvas::PaintDevicePath(const QPainterPath& given, bool fill, bool stroke) 
     if (stroke) {
         QPen pen = DevicePen();
         if (fixedColour) pen.setColor(fixed);
-        if (pen.style() != Qt::NoPen) painter_.strokePath(path, pen);
+        if (pen.style() != Qt::NoPen) {
+            // GDI centres a line of odd width on the pixel its coordinate names; QPainter
+            // puts that coordinate on the pixel's edge.
+            const bool odd = static_cast<long long>(std::lround(pen.widthF())) % 2 == 1;
+            painter_.strokePath(odd ? path.translated(0.5, 0.5) : path, pen);
+        }
     }
     painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
@@ -509,7 +514,9 @@ QPen Canvas::DevicePen() const {
                             : join == PsJoinMiter ? Qt::MiterJoin
                                                   : Qt::RoundJoin);
     } else {
-        result.setCapStyle(Qt::RoundCap);
+        // A one-pixel line covers its pixels from start to end and no further; wider
+        // lines get round ends.
+        result.setCapStyle(width < 1.5 ? Qt::FlatCap : Qt::RoundCap);
         result.setJoinStyle(Qt::RoundJoin);
     }
     if (style >= PsDash && style <= PsDashDotDot) {
@@ -615,7 +622,10 @@ void Canvas::DrawTextRun(const QString& text, const std::vector<double>& advance
     const QPointF anchor = mapping.map(reference);
     QTransform local;
     local.translate(anchor.x(), anchor.y());
-    local.rotate(-logical.escapement / 10);
+    // The escapement turns counter-clockwise in logical space; a mapping that flips one
+    // axis turns it the other way on the device.
+    const double turn = logical.escapement / 10;
+    local.rotate(mapping.determinant() < 0 ? turn : -turn);
     local.scale(fine * stretch, fine);
     painter_.setWorldTransform(local * painter_.worldTransform());
     if (state_.opaqueBackground) {
