@@ -178,8 +178,8 @@ void MetafilePlayerTest::zeroWidthPenIsOnePixel() {
     const QImage image = Render(WmfWriter()
                                     .Pen(0, 1, Black)
                                     .Select(0)
-                                    .Add(MoveTo, {0, 505})
-                                    .Add(LineTo, {1000, 505})
+                                    .Add(MoveTo, {0, 500})
+                                    .Add(LineTo, {1000, 500})
                                     .Build());
     for (int x = 0; x < 100; ++x) QCOMPARE(qGray(image.pixel(x, 50)) < 100, x == 50);
 }
