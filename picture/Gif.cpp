@@ -38,7 +38,7 @@ int ReadFromMemory(GifFileType* gif, GifByteType* buffer, int wanted) {
         buffer[0] = 0;
         return 1;
     }
-    std::memcpy(buffer, reader->file.data() + reader->position, available);
+    if (available > 0) std::memcpy(buffer, reader->file.data() + reader->position, available);
     reader->position += available;
     return static_cast<int>(available);
 }

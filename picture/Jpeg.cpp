@@ -33,19 +33,18 @@ void IgnoreMessage(j_common_ptr, int) {}
 
 std::string JpegMessage(int code) { return "JPEG-Fehlernr. " + std::to_string(code); }
 
-// One libjpeg decompressor over the file's bytes. Each step runs guarded: a libjpeg error
+// One libjpeg decompressor. Each step runs guarded: a libjpeg error
 // jumps back into Guarded, which throws it as "JPEG-Fehlernr. %d". Steps call only C
 // functions, so the jump skips no destructor.
 class Decompressor {
   public:
-    explicit Decompressor(const Bytes& file) {
+    Decompressor() {
         info_.err = jpeg_std_error(&errors_.library);
         errors_.library.error_exit = EscapeOnError;
         errors_.library.emit_message = IgnoreMessage;
         Guarded([&] {
             jpeg_create_decompress(&info_);
             created_ = true;
-            jpeg_mem_src(&info_, file.data(), static_cast<unsigned long>(file.size()));
         });
     }
     ~Decompressor() {
@@ -55,6 +54,14 @@ class Decompressor {
     Decompressor& operator=(const Decompressor&) = delete;
 
     jpeg_decompress_struct& Info() { return info_; }
+
+    // Reads the markers up to the first scan: the size, colour space and tables.
+    void ReadHeader(const Bytes& file) {
+        Guarded([&] {
+            jpeg_mem_src(&info_, file.data(), static_cast<unsigned long>(file.size()));
+            jpeg_read_header(&info_, TRUE);
+        });
+    }
 
     template <typename Step>
     void Guarded(Step&& step) {
@@ -85,9 +92,9 @@ bool IsCmyk(J_COLOR_SPACE space) { return space == JCS_CMYK || space == JCS_YCCK
 // Decodes the whole picture straight into pooled Format_RGB32 memory, row block by row
 // block, with libjpeg's default (accurate) inverse DCT and upsampling.
 QImage DecodeFull(const Bytes& file) {
-    Decompressor decompressor(file);
+    Decompressor decompressor;
     jpeg_decompress_struct& info = decompressor.Info();
-    decompressor.Guarded([&] { jpeg_read_header(&info, TRUE); });
+    decompressor.ReadHeader(file);
     const bool cmyk = IsCmyk(info.jpeg_color_space);
     CheckPictureSize(info.image_width, info.image_height);
     QImage pixels = AllocatePixels(static_cast<int>(info.image_width),
@@ -152,11 +159,10 @@ std::unique_ptr<Graphic> DecodeJpeg(Bytes file) {
     JDIMENSION width = 0;
     JDIMENSION height = 0;
     {
-        Decompressor decompressor(file);
-        jpeg_decompress_struct& info = decompressor.Info();
-        decompressor.Guarded([&] { jpeg_read_header(&info, TRUE); });
-        width = info.image_width;
-        height = info.image_height;
+        Decompressor decompressor;
+        decompressor.ReadHeader(file);
+        width = decompressor.Info().image_width;
+        height = decompressor.Info().image_height;
     }
     CheckPictureSize(width, height);
     return std::make_unique<JpegGraphic>(std::move(file), static_cast<int>(width),
