@@ -175,42 +175,50 @@ std::size_t ReadPalette(const Reader& in, Layout& layout, std::size_t start, std
     return start + count * entrySize;
 }
 
-Layout ReadLayout(const Reader& in) {
-    if (in.Size() < FileHeaderSize + 4 || in.U8(0) != 'B' || in.U8(1) != 'M') Invalid();
-    const std::uint32_t declaredFileSize = in.U32(2);
-    const std::uint32_t pixelOffset = in.U32(10);
-    const std::uint32_t headerSize = in.U32(14);
-    if (!IsKnownHeaderSize(headerSize)) Invalid();
-
-    Layout layout;
+// The header fields as the file gives them, for every header size.
+struct Header {
+    std::uint32_t fileSize = 0;
+    std::uint32_t pixelOffset = 0;
+    std::uint32_t size = 0;
     std::int64_t width = 0;
     std::int64_t height = 0;
     int planes = 0;
+    int bitsPerPixel = 0;
     std::uint32_t compression = 0;
     std::uint32_t imageSize = 0;
     std::uint32_t colours = 0;
-    if (headerSize == 12) {
-        width = in.U16(18);
-        height = in.U16(20);
-        planes = in.U16(22);
-        layout.bitsPerPixel = in.U16(24);
+};
+
+Header ReadHeader(const Reader& in) {
+    if (in.Size() < FileHeaderSize + 4 || in.U8(0) != 'B' || in.U8(1) != 'M') Invalid();
+    Header header;
+    header.fileSize = in.U32(2);
+    header.pixelOffset = in.U32(10);
+    header.size = in.U32(14);
+    if (!IsKnownHeaderSize(header.size)) Invalid();
+    if (header.size == 12) {
+        header.width = in.U16(18);
+        header.height = in.U16(20);
+        header.planes = in.U16(22);
+        header.bitsPerPixel = in.U16(24);
     } else {
-        width = in.I32(18);
-        height = in.I32(22);
-        planes = in.U16(26);
-        layout.bitsPerPixel = in.U16(28);
+        header.width = in.I32(18);
+        header.height = in.I32(22);
+        header.planes = in.U16(26);
+        header.bitsPerPixel = in.U16(28);
     }
-    if (headerSize >= 40) {
-        compression = in.U32(30);
-        imageSize = in.U32(34);
-        const std::int32_t xResolution = in.I32(38);
-        const std::int32_t yResolution = in.I32(42);
-        if (xResolution < 0 || xResolution > MaxResolution || yResolution < 0 ||
-            yResolution > MaxResolution)
-            Invalid();
-        colours = in.U32(46);
+    if (header.size >= 40) {
+        header.compression = in.U32(30);
+        header.imageSize = in.U32(34);
+        for (const std::int32_t resolution : {in.I32(38), in.I32(42)})
+            if (resolution < 0 || resolution > MaxResolution) Invalid();
+        header.colours = in.U32(46);
     }
-    switch (layout.bitsPerPixel) {
+    return header;
+}
+
+void ReadGeometry(const Header& header, Layout& layout) {
+    switch (header.bitsPerPixel) {
         case 1:
         case 2:
         case 4:
@@ -222,40 +230,37 @@ Layout ReadLayout(const Reader& in) {
         default:
             Invalid();
     }
-    if (planes != 1 || width <= 0 || height == 0) Invalid();
-    layout.topDown = height < 0;
-    if (layout.topDown) height = -height;
-    if (width > INT32_MAX || height > INT32_MAX) Invalid();
-    layout.width = static_cast<int>(width);
+    if (header.planes != 1 || header.width <= 0 || header.height == 0) Invalid();
+    const std::int64_t height = header.height < 0 ? -header.height : header.height;
+    if (header.width > INT32_MAX || height > INT32_MAX) Invalid();
+    layout.width = static_cast<int>(header.width);
     layout.height = static_cast<int>(height);
+    layout.topDown = header.height < 0;
+    layout.bitsPerPixel = header.bitsPerPixel;
+}
 
-    bool bitfields = false;
-    layout.encoding = EncodingOf(compression, headerSize, layout.bitsPerPixel, bitfields);
-    if (layout.encoding != Encoding::Plain && layout.topDown) Invalid();
-
-    std::size_t paletteStart = FileHeaderSize + headerSize;
+// Reads the masks and the palette; returns where the palette ends.
+std::size_t ReadColours(const Reader& in, const Header& header, bool bitfields, Layout& layout) {
+    std::size_t paletteStart = FileHeaderSize + header.size;
     layout.masks = DefaultMasks(layout.bitsPerPixel);
     if (bitfields) {
         // A 40-byte header is followed by its masks; longer headers hold them.
         const std::size_t at = FileHeaderSize + 40;
         layout.masks = {in.U32(at), in.U32(at + 4), in.U32(at + 8)};
-        if (headerSize == 40) paletteStart += compression == 6 ? 16 : 12;
+        if (header.size == 40) paletteStart += header.compression == 6 ? 16 : 12;
     }
-    if (layout.bitsPerPixel >= 16) {
+    if (layout.bitsPerPixel > 8) {
         CheckMasks(layout.masks, layout.bitsPerPixel);
         for (std::size_t c = 0; c < 3; ++c) layout.channels[c] = MakeChannel(layout.masks[c]);
+        return paletteStart;  // a palette beside true colour is only a hint for displays
     }
+    layout.palette.fill(Black);
+    return ReadPalette(in, layout, paletteStart, header.size == 12 ? 3 : 4, header.colours,
+                       header.pixelOffset);
+}
 
-    std::size_t paletteEnd = paletteStart;
-    if (layout.bitsPerPixel <= 8) {
-        layout.palette.fill(Black);
-        paletteEnd =
-            ReadPalette(in, layout, paletteStart, headerSize == 12 ? 3 : 4, colours, pixelOffset);
-    }
-    // An offset into the headers or the palette cannot be where the pixels are.
-    layout.pixelStart = std::max<std::size_t>(pixelOffset, paletteEnd);
-    if (layout.pixelStart >= in.Size()) Invalid();
-
+// The truncation rule: every declared size must be present, up to the last row's padding.
+void CheckDataPresent(const Reader& in, const Header& header, const Layout& layout) {
     const std::uint64_t available = in.Size() - layout.pixelStart;
     std::uint64_t slack = 0;
     if (layout.encoding == Encoding::Plain) {
@@ -266,7 +271,21 @@ Layout ReadLayout(const Reader& in) {
         if (stride * (layout.height - 1) + rowBytes > available) Invalid();
         slack = stride - rowBytes;
     }
-    if (declaredFileSize > in.Size() + slack || imageSize > available + slack) Invalid();
+    if (header.fileSize > in.Size() + slack || header.imageSize > available + slack) Invalid();
+}
+
+Layout ReadLayout(const Reader& in) {
+    const Header header = ReadHeader(in);
+    Layout layout;
+    ReadGeometry(header, layout);
+    bool bitfields = false;
+    layout.encoding = EncodingOf(header.compression, header.size, layout.bitsPerPixel, bitfields);
+    if (layout.encoding != Encoding::Plain && layout.topDown) Invalid();
+    const std::size_t paletteEnd = ReadColours(in, header, bitfields, layout);
+    // An offset into the headers or the palette cannot be where the pixels are.
+    layout.pixelStart = std::max<std::size_t>(header.pixelOffset, paletteEnd);
+    if (layout.pixelStart >= in.Size()) Invalid();
+    CheckDataPresent(in, header, layout);
     return layout;
 }
 
