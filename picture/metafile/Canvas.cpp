@@ -13,6 +13,7 @@ namespace {
 constexpr std::size_t MaxSavedStates = 1024;
 constexpr double DefaultFontHeight = 12;
 constexpr double MaxFontPixels = 20000;
+constexpr double MaxPenPixels = 100000;
 
 constexpr std::uint32_t RopSrcCopy = 0xCC0020, RopSrcPaint = 0xEE0086, RopSrcAnd = 0x8800C6,
                         RopSrcInvert = 0x660046, RopNotSrcCopy = 0x330008, RopSrcErase = 0x440328,
@@ -99,6 +100,17 @@ double ParametricAngle(const QRectF& box, QPointF point) {
     const double dy = (center.y() - point.y()) / (box.height() / 2);
     return std::atan2(dy, dx) * 180 / M_PI;
 }
+
+// Coordinates the raster engine can work with: finite and within a hundred million pixels.
+bool Drawable(const QRectF& bounds) {
+    constexpr double limit = 1e8;
+    return std::isfinite(bounds.left()) && std::isfinite(bounds.right()) &&
+           std::isfinite(bounds.top()) && std::isfinite(bounds.bottom()) &&
+           std::abs(bounds.left()) < limit && std::abs(bounds.right()) < limit &&
+           std::abs(bounds.top()) < limit && std::abs(bounds.bottom()) < limit;
+}
+
+bool Drawable(const QPainterPath& path) { return Drawable(path.controlPointRect()); }
 
 }  // namespace
 
@@ -408,6 +420,7 @@ void Canvas::SetPixel(QPointF point, const QColor& color) {
     const QRectF cell = Mapping().mapRect(QRectF(point, QSizeF(1, 1)));
     const QRectF pixel(cell.topLeft(),
                        QSizeF(std::max(1.0, cell.width()), std::max(1.0, cell.height())));
+    if (!Drawable(pixel)) return;
     ApplyClip();
     painter_.fillRect(pixel, color);
 }
@@ -449,6 +462,7 @@ bool Canvas::SetCompositionForRop2() {
 }
 
 void Canvas::PaintDevicePath(const QPainterPath& given, bool fill, bool stroke) {
+    if (!Drawable(given)) return;
     ApplyClip();
     if (!SetCompositionForRop2()) return;
     QPainterPath path = given;
@@ -475,6 +489,7 @@ void Canvas::PaintDevicePath(const QPainterPath& given, bool fill, bool stroke) 
 }
 
 void Canvas::FillDevicePath(const QPainterPath& path, const Brush& brush) {
+    if (!Drawable(path)) return;
     switch (brush.style) {
         case BsNull:
             return;
@@ -504,7 +519,7 @@ QPen Canvas::DevicePen() const {
     const bool geometric = pen.style & PsGeometric;
     // No pen is thinner than one device pixel.
     const double width = std::max(1.0, std::abs(pen.width) * LinearScale(Mapping()));
-    QPen result(pen.color, std::isfinite(width) ? width : 1.0);
+    QPen result(pen.color, std::isfinite(width) ? std::min(width, MaxPenPixels) : 1.0);
     if (geometric) {
         const std::uint32_t cap = pen.style & PsEndCapMask, join = pen.style & PsJoinMask;
         result.setCapStyle(cap == PsEndCapSquare ? Qt::SquareCap
@@ -620,6 +635,7 @@ void Canvas::DrawTextRun(const QString& text, const std::vector<double>& advance
         y = metrics.ascent();
 
     const QPointF anchor = mapping.map(reference);
+    if (!Drawable(QRectF(anchor, QSizeF(0, 0)))) return;
     QTransform local;
     local.translate(anchor.x(), anchor.y());
     // The escapement turns counter-clockwise in logical space; a mapping that flips one
@@ -713,15 +729,17 @@ namespace {
 QRect PixelRect(const QRectF& box) {
     const QRectF normal = box.normalized();
     const auto clampPixel = [](double v) {
-        return static_cast<int>(std::clamp(std::round(v), -1.0e8, 1.0e8));
+        return std::isfinite(v) ? static_cast<int>(std::clamp(std::round(v), -1.0e8, 1.0e8)) : 0;
     };
     return QRect(QPoint(clampPixel(normal.left()), clampPixel(normal.top())),
                  QPoint(clampPixel(normal.right()) - 1, clampPixel(normal.bottom()) - 1));
 }
 
 QRegion MappedRect(const QTransform& mapping, const QRectF& box) {
-    if (mapping.type() <= QTransform::TxScale) return QRegion(PixelRect(mapping.mapRect(box)));
-    return QRegion(mapping.map(QPolygonF(box.normalized())).toPolygon());
+    const QPolygonF corners = mapping.map(QPolygonF(box.normalized()));
+    if (mapping.type() <= QTransform::TxScale || !Drawable(corners.boundingRect()))
+        return QRegion(PixelRect(corners.boundingRect()));
+    return QRegion(corners.toPolygon());
 }
 
 }  // namespace
@@ -785,8 +803,9 @@ void Canvas::OffsetClip(QPointF offset) {
     if (!state_.clip) return;
     const QTransform mapping = Mapping();
     const QPointF shift = mapping.map(offset) - mapping.map(QPointF(0, 0));
-    state_.clip->translate(static_cast<int>(std::lround(std::clamp(shift.x(), -1.0e8, 1.0e8))),
-                           static_cast<int>(std::lround(std::clamp(shift.y(), -1.0e8, 1.0e8))));
+    if (!Drawable(QRectF(shift, QSizeF(0, 0)))) return;
+    state_.clip->translate(static_cast<int>(std::lround(shift.x())),
+                           static_cast<int>(std::lround(shift.y())));
     ++clipVersion_;
 }
 
@@ -822,6 +841,10 @@ void Canvas::StrokeAndFillPath() {
 }
 
 void Canvas::SelectClipPath(RegionMode mode) {
+    if (!Drawable(path_)) {
+        AbortPath();
+        return;
+    }
     QRegion region;
     for (const QPolygonF& polygon : path_.toFillPolygons())
         region ^=

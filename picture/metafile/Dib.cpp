@@ -118,6 +118,8 @@ QRgb PixelAt(const DibInfo& dib, const std::uint8_t* row, int x) {
 
 QImage DecodeRows(const DibInfo& dib, const ByteView& bits) {
     const std::size_t stride = ((static_cast<std::size_t>(dib.width) * dib.bitCount + 31) / 32) * 4;
+    // Rows cut short stay white, but a bitmap must bring at least one row of its own.
+    if (bits.Size() < stride) return {};
     QImage image(dib.width, dib.height, QImage::Format_RGB32);
     if (image.isNull()) return {};
     image.fill(Qt::white);
@@ -134,6 +136,11 @@ QImage DecodeRows(const DibInfo& dib, const ByteView& bits) {
 
 // Run-length encoded rows (4 or 8 bits per pixel), always bottom-up.
 QImage DecodeRle(const DibInfo& dib, const ByteView& bits) {
+    // Each pair of bytes spans at most a run of 255 pixels or a jump of 255 rows: a bitmap
+    // far larger than its bytes can reach is damaged.
+    const long long pixels = static_cast<long long>(dib.width) * dib.height;
+    if (pixels > 256 * (static_cast<long long>(bits.Size()) + static_cast<long long>(dib.width)))
+        return {};
     QImage image(dib.width, dib.height, QImage::Format_RGB32);
     if (image.isNull()) return {};
     image.fill(dib.palette[0]);
