@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <vector>
 
@@ -96,6 +97,41 @@ class WmfWriter {
     pixaro::Bytes records_;
 };
 
+// An enhanced metafile whose frame is one inch on a reference device of 100 pixels per
+// inch: 100 × 100 pixels, one device pixel per pixel.
+class EmfWriter {
+  public:
+    EmfWriter& Add(std::uint32_t type, std::initializer_list<std::uint32_t> parameters) {
+        Put(records_, type);
+        Put(records_, static_cast<std::uint32_t>(8 + 4 * parameters.size()));
+        for (std::uint32_t parameter : parameters) Put(records_, parameter);
+        return *this;
+    }
+    static std::uint32_t Float(float value) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        return bits;
+    }
+    pixaro::Bytes Build() const {
+        pixaro::Bytes bytes;
+        const std::vector<std::uint32_t> header = {1,    88,   0,          0,       99,  99, 0, 0,
+                                                   2540, 2540, 0x464D4520, 0x10000, 0,   0,  0, 0,
+                                                   0,    0,    1000,       1000,    254, 254};
+        for (std::uint32_t value : header) Put(bytes, value);
+        bytes.insert(bytes.end(), records_.begin(), records_.end());
+        for (std::uint32_t value : {14u, 20u, 0u, 16u, 20u}) Put(bytes, value);
+        return bytes;
+    }
+
+  private:
+    static void Put(pixaro::Bytes& bytes, std::uint32_t value) {
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.push_back(static_cast<std::uint8_t>(value >> shift));
+    }
+
+    pixaro::Bytes records_;
+};
+
 constexpr std::uint32_t Red = 0x0000FF, Blue = 0xFF0000, Black = 0;
 constexpr std::uint16_t PsNull = 5, BsSolid = 0, BsNull = 1, BsHatched = 2, HsHorizontal = 0;
 
@@ -133,6 +169,7 @@ class MetafilePlayerTest : public QObject {
     void restoreDcBringsBackTheBrush();
     void badObjectIndexesAreIgnored();
     void clipStaysOnTheDevice();
+    void emfWorldTransformStockObjectsAndPaths();
 };
 
 void MetafilePlayerTest::headerChecks_data() {
@@ -299,6 +336,40 @@ void MetafilePlayerTest::clipStaysOnTheDevice() {
     QCOMPARE(image.pixel(75, 25), qRgb(255, 255, 255));
     QCOMPARE(image.pixel(25, 75), qRgb(255, 255, 255));
     QCOMPARE(CountPixels(image, qRgb(255, 0, 0)), 50 * 50);
+}
+
+void MetafilePlayerTest::emfWorldTransformStockObjectsAndPaths() {
+    enum : std::uint32_t {
+        Rectangle = 43,
+        SelectObject = 37,
+        CreateBrush = 39,
+        SetWorldTransform = 35,
+        ModifyWorldTransform = 36,
+        BeginPath = 59,
+        EndPath = 60,
+        FillPath = 62,
+    };
+    constexpr std::uint32_t NullPen = 0x80000008;
+    const float half = 0.5f, one = 1.0f, none = 0.0f;
+    const auto f = EmfWriter::Float;
+    const QImage image = Render(
+        EmfWriter()
+            .Add(SelectObject, {NullPen})
+            .Add(CreateBrush, {1, BsSolid, Red, 0})
+            .Add(SelectObject, {1})
+            .Add(SelectObject, {2})  // no such object: ignored
+            .Add(SetWorldTransform, {f(half), f(none), f(none), f(half), f(none), f(none)})
+            .Add(Rectangle, {0, 0, 100, 100})
+            .Add(ModifyWorldTransform, {f(one), f(none), f(none), f(one), f(none), f(none), 1})
+            .Add(BeginPath, {})
+            .Add(Rectangle, {70, 70, 100, 100})
+            .Add(EndPath, {})
+            .Add(FillPath, {0, 0, 0, 0})
+            .Build());
+    QCOMPARE(image.pixel(25, 25), qRgb(255, 0, 0));
+    QCOMPARE(image.pixel(60, 60), qRgb(255, 255, 255));
+    QCOMPARE(image.pixel(85, 85), qRgb(255, 0, 0));
+    QCOMPARE(CountPixels(image, qRgb(0, 0, 0)), 0);
 }
 
 QTEST_MAIN(MetafilePlayerTest)
