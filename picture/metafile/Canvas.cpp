@@ -86,7 +86,7 @@ QVector<qreal> PixelDashes(int style) {
 }
 
 // Ratio of a font's ascent plus descent to its em size.
-double CellToEm(const QString& family) {
+double MeasureCellToEm(const QString& family) {
     QFont font(family);
     font.setPixelSize(100);
     const QFontMetricsF metrics(font);
@@ -572,12 +572,18 @@ void Canvas::Text(QPointF origin, const QString& text, const std::vector<double>
         painter_.setClipPath(mapping.map(area), Qt::IntersectClip);
     }
     const QPointF reference = (state_.textAlign & TaUpdateCp) ? state_.position : origin;
-    DrawTextRun(text, advances, reference, options, box);
+    DrawTextRun(text, advances, reference);
     painter_.restore();
 }
 
+double Canvas::CellToEm(const QString& family) {
+    const auto known = cellToEm_.find(family);
+    if (known != cellToEm_.end()) return known->second;
+    return cellToEm_[family] = MeasureCellToEm(family);
+}
+
 void Canvas::DrawTextRun(const QString& text, const std::vector<double>& advances,
-                         QPointF reference, int, const std::optional<QRectF>&) {
+                         QPointF reference) {
     const LogicalFont& logical = state_.font;
     const QTransform mapping = Mapping();
     const double xAxis = QLineF(mapping.map(QPointF(0, 0)), mapping.map(QPointF(1, 0))).length();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -102,8 +103,8 @@ class Canvas {
     void CombineClip(const QRegion& region, RegionMode mode);
     QRegion DeviceRegion(const Region& region, bool deviceUnits) const;
     QPainterPath ArcPath(const QRectF& box, QPointF start, QPointF end, ArcKind kind) const;
-    void DrawTextRun(const QString& text, const std::vector<double>& advances, QPointF origin,
-                     int options, const std::optional<QRectF>& box);
+    double CellToEm(const QString& family);
+    void DrawTextRun(const QString& text, const std::vector<double>& advances, QPointF reference);
 
     QPainter& painter_;
     QRect target_;
@@ -116,6 +117,7 @@ class Canvas {
     QPainterPath path_;  // the path being recorded, in target pixels
     std::uint64_t clipVersion_ = 1;
     std::uint64_t appliedClipVersion_ = 0;
+    std::map<QString, double> cellToEm_;  // ascent plus descent per em, by family
 };
 
 }  // namespace pixaro::metafile
