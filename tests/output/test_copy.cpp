@@ -289,7 +289,9 @@ void TestCopy::noReplaceCopy() {
     const bool needsMount =
         situation == Situation::FolderOnReadOnlyMount || situation == Situation::DiskFull;
     if (needsMount && !mountsAvailable_)
-        QSKIP("no mount namespace here; the file-size-limit row covers failed writes");
+        QSKIP(
+            "mounting is not allowed here; the permission and file-size-limit rows cover these "
+            "failures");
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());

@@ -1,6 +1,8 @@
 // Prints through the test's private print service, whose default queue PixaroPDF writes a
 // plain A4 page and whose queue PixaroBorder has an unprintable border (cups-fixture.sh).
+#include <QComboBox>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QtTest>
@@ -9,6 +11,7 @@
 #include "PrintService.h"
 #include "catalogue/Error.h"
 #include "catalogue/FitRect.h"
+#include "output/OutputDialogs.h"
 #include "output/PrintPicture.h"
 #include "picture/RasterGraphic.h"
 
@@ -30,7 +33,7 @@ RasterGraphic FlatPicture(QSize size) {
 // A picture whose drawing fails halfway: the left half of its rectangle is drawn, then the
 // error comes, as from a file damaged after its header.
 class FailingPicture : public Graphic {
-public:
+  public:
     int Width() const override { return 200; }
     int Height() const override { return 100; }
     void Draw(QPainter& painter, const QRect& target) const override {
@@ -57,8 +60,9 @@ auto ChooseQueue(const QString& queue) {
 QRectF PrintedRectangle(const QPrinter& printer, const FitRectangle& fit) {
     const QRectF printable = printer.pageLayout().paintRect(QPageLayout::Point);
     const double pointsPerPixel = 72.0 / printer.resolution();
-    return {printable.left() + fit.Left * pointsPerPixel, printable.top() + fit.Top * pointsPerPixel,
-            (fit.Right - fit.Left) * pointsPerPixel, (fit.Bottom - fit.Top) * pointsPerPixel};
+    return {printable.left() + fit.Left * pointsPerPixel,
+            printable.top() + fit.Top * pointsPerPixel, (fit.Right - fit.Left) * pointsPerPixel,
+            (fit.Bottom - fit.Top) * pointsPerPixel};
 }
 
 // Rendering at one pixel per point puts each edge within a pixel of its exact place.
@@ -79,7 +83,7 @@ QByteArray Describe(const QRect& ink, const QRectF& expected) {
 
 class TestPrint : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase();
     void init();
     void pictureFillsPrintableArea_data();
@@ -89,6 +93,7 @@ private slots:
     void nothingPrinted();
     void drawingFailureStillEndsJob();
     void removedPrinterIsInvalid();
+    void printDialogChoosesQueueOnly();
 };
 
 void TestPrint::initTestCase() {
@@ -143,8 +148,8 @@ void TestPrint::pictureFillsPrintableArea() {
     QVERIFY(std::abs(printer.width() - printable.width() * pixelsPerPoint) <= 1);
     QVERIFY(std::abs(printer.height() - printable.height() * pixelsPerPoint) <= 1);
 
-    const FitRectangle fit = FitRect(size.width(), size.height(), printer.width(),
-                                     printer.height(), Placement::TopLeft);
+    const FitRectangle fit =
+        FitRect(size.width(), size.height(), printer.width(), printer.height(), Placement::TopLeft);
     if (fills == Qt::Horizontal)
         QCOMPARE(fit.Right, printer.width());
     else
@@ -229,8 +234,8 @@ void TestPrint::drawingFailureStillEndsJob() {
     const QString pdf = WaitForPdf("PixaroPDF");
     QVERIFY2(!pdf.isEmpty(), "the job was not ended");
     const QPrinter& printer = *printing.Printer();
-    FitRectangle fit = FitRect(picture.Width(), picture.Height(), printer.width(),
-                               printer.height(), Placement::TopLeft);
+    FitRectangle fit = FitRect(picture.Width(), picture.Height(), printer.width(), printer.height(),
+                               Placement::TopLeft);
     fit.Right = fit.Left + (fit.Right - fit.Left) / 2;
     const QRect ink = InkBox(Rasterize(pdf));
     const QRectF expected = PrintedRectangle(printer, fit);
@@ -257,6 +262,33 @@ void TestPrint::removedPrinterIsInvalid() {
     QCOMPARE(dialogs.printerDialogs, 1);
     QCOMPARE(error, "Ausgewählter Drucker ist ungültig");
     QCOMPARE(AllJobs(), jobsBefore);
+}
+
+void TestPrint::printDialogChoosesQueueOnly() {
+    QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    const auto dialog = MakePrintDialog(printer, nullptr);
+    QCOMPARE(dialog->printer(), &printer);
+    for (const auto option :
+         {QAbstractPrintDialog::PrintToFile, QAbstractPrintDialog::PrintSelection,
+          QAbstractPrintDialog::PrintPageRange, QAbstractPrintDialog::PrintCurrentPage})
+        QVERIFY(!dialog->testOption(option));
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+
+    // Only the service's queues are offered: no entry that prints to a file.
+    auto* printers = dialog->findChild<QComboBox*>("printers");
+    QVERIFY(printers);
+    QStringList offered;
+    for (int index = 0; index < printers->count(); ++index) offered << printers->itemText(index);
+    QStringList queues = QPrinterInfo::availablePrinterNames();
+    offered.sort();
+    queues.sort();
+    QCOMPARE(offered, queues);
+
+    printers->setCurrentIndex(printers->findText("PixaroBorder"));
+    QVERIFY(QMetaObject::invokeMethod(dialog.get(), "accept"));
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(printer.printerName(), "PixaroBorder");
 }
 
 QTEST_MAIN(TestPrint)

@@ -14,7 +14,7 @@ using namespace print_service;
 
 class TestPrintWithoutDefault : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void noDefaultPrinterIsReportedBeforeTheDialog();
 };
 
