@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -173,12 +174,14 @@ void TListBox::SetItemIndex(int index) {
     selectionModel()->setCurrentIndex(item, QItemSelectionModel::ClearAndSelect);
 }
 
-QModelIndex TListBox::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
-    // With nothing selected the first step of the arrow keys lands on the first entry.
-    if (!selectionModel()->hasSelection() && Items.rowCount() > 0 &&
-        (action == MoveDown || action == MoveNext || action == MoveRight))
-        return Items.index(0);
-    return QListView::moveCursor(action, modifiers);
+void TListBox::keyPressEvent(QKeyEvent* event) {
+    // With nothing selected the first arrow key selects the first entry.
+    const bool arrow = event->key() == Qt::Key_Down || event->key() == Qt::Key_Up;
+    if (arrow && !selectionModel()->hasSelection() && Items.rowCount() > 0) {
+        SetItemIndex(0);
+        return;
+    }
+    QListView::keyPressEvent(event);
 }
 
 }  // namespace pixaro

@@ -134,7 +134,7 @@ class TListBox : public QListView {
     TNotifyEvent OnClick;
 
   protected:
-    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 }  // namespace pixaro

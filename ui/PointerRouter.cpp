@@ -19,6 +19,7 @@ PointerRouter::PointerRouter(QWidget* window) : QObject(window), window_(window)
     window_->installEventFilter(this);
     hintTimer_.setSingleShot(true);
     hintTimer_.setInterval(HintPause);
+    hintTimer_.setTimerType(Qt::PreciseTimer);
     connect(&hintTimer_, &QTimer::timeout, this, [this] { ShowHint(); });
 }
 
@@ -120,7 +121,9 @@ void PointerRouter::Release(QMouseEvent* event) {
 }
 
 void PointerRouter::UpdateCursorAndHint(const Target& target, QPoint globalPos) {
-    window_->setCursor(target.control ? target.control->cursor() : QCursor(Qt::ArrowCursor));
+    // A control without a cursor of its own would report the window's, which we change here.
+    const bool ownCursor = target.control && target.control->testAttribute(Qt::WA_SetCursor);
+    window_->setCursor(ownCursor ? target.control->cursor() : QCursor(Qt::ArrowCursor));
     TGraphicControl* hinted =
         target.control && !target.control->Hint.isEmpty() ? target.control : nullptr;
     if (hinted != hintControl_) QToolTip::hideText();

@@ -39,6 +39,7 @@ TForm2::TForm2(QWidget* parent)
     router_->WindowEvents.OnClick = [this](QObject* sender) { FormClick(sender); };
 
     SplashTimer->setInterval(SplashTime);
+    SplashTimer->setTimerType(Qt::PreciseTimer);
     connect(SplashTimer, &QTimer::timeout, this,
             [this] { HandleEvent([this] { FormClick(SplashTimer); }); });
     if (!Form2) Form2 = this;

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointingDevice>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "catalogue/Error.h"
+#include "ui/Dialogs.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+
+namespace pixaro::test {
+
+// A content folder in a temporary directory, filled by the test.
+class ContentFolder {
+  public:
+    ContentFolder() { QDir(dir_.path()).mkpath(QStringLiteral("Bilder")); }
+    std::string Folder() const { return dir_.path().toStdString() + "/"; }
+    QString Path(const QString& relative) const { return dir_.path() + u'/' + relative; }
+    std::string StdPath(const QString& relative) const { return Path(relative).toStdString(); }
+
+    // A picture of one colour, written in the format its extension names.
+    void Picture(const QString& relative, QSize size, QColor color) const {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(color);
+        Save(relative, image);
+    }
+    void Save(const QString& relative, const QImage& image) const {
+        const QString format = QFileInfo(relative).suffix().toUpper();
+        QVERIFY2(image.save(Path(relative), format.toLatin1().constData()), qPrintable(relative));
+    }
+    void Bytes(const QString& relative, const QByteArray& bytes) const {
+        QFile file(Path(relative));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    void Remove(const QString& relative) const { QVERIFY(QFile::remove(Path(relative))); }
+
+  private:
+    QTemporaryDir dir_;
+};
+
+// Records every message box instead of showing it.
+class RecordedDialogs : public MessageBoxes {
+  public:
+    struct Box {
+        QString Caption;
+        QString Text;
+        QMessageBox::Icon Icon;
+    };
+    RecordedDialogs() { SetDialogs(this); }
+    ~RecordedDialogs() override { SetDialogs(nullptr); }
+    void Show(const QString& caption, const QString& text, QMessageBox::Icon icon) override {
+        Boxes.push_back({caption, text, icon});
+    }
+    std::vector<Box> Boxes;
+};
+
+// Both windows in the program's creation order.
+struct Windows {
+    explicit Windows(const ContentFolder& content)
+        : Form1(std::make_unique<TForm1>(content.Folder())), Form2(std::make_unique<TForm2>()) {}
+    ~Windows() {
+        Form2.reset();
+        Form1.reset();
+    }
+    std::unique_ptr<TForm1> Form1;
+    std::unique_ptr<TForm2> Form2;
+};
+
+// A pointer event at a window position, delivered to `target` (a window or a list viewport).
+inline void SendMouse(QWidget* target, QEvent::Type type, QPoint pos, Qt::MouseButton button,
+                      Qt::MouseButtons held) {
+    QMouseEvent event(type, QPointF(pos), QPointF(target->mapToGlobal(pos)), button, held,
+                      Qt::NoModifier, QPointingDevice::primaryPointingDevice());
+    QApplication::sendEvent(target, &event);
+}
+
+inline void Click(QWidget* window, QPoint pos) {
+    SendMouse(window, QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(window, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
+}
+
+// The error message a picture file gives when loaded and drawn.
+inline QString LoadError(const std::string& path) {
+    try {
+        pixaro::Picture picture;
+        picture.LoadFromFile(path);
+        QImage surface(16, 16, QImage::Format_RGB32);
+        QPainter painter(&surface);
+        picture.graphic()->Draw(painter, surface.rect());
+    } catch (const Error& error) {
+        return QString::fromUtf8(error.what());
+    }
+    return {};
+}
+
+// Whether every pixel of the area has the colour.
+inline bool AllPixels(const QImage& image, const QRect& area, QColor color) {
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixelColor(x, y) != color) return false;
+    return true;
+}
+
+}  // namespace pixaro::test

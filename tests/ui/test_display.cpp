@@ -1,0 +1,271 @@
+#include <QBuffer>
+#include <QImageWriter>
+#include <QtTest>
+#include <map>
+
+#include "UiFixture.h"
+#include "ui/DefaultErrorDialog.h"
+#include "ui/Fonts.h"
+
+using namespace pixaro;
+using namespace pixaro::test;
+
+namespace {
+
+// A started main window over a content folder of numbered pictures.
+struct Started {
+    explicit Started(const ContentFolder& content) : windows(content), form(*windows.Form1) {
+        form.ShowMainWindow();
+    }
+    RecordedDialogs dialogs;
+    Windows windows;
+    TForm1& form;
+};
+
+// A left click on a navigation label-button, through the window's routing.
+void Press(TForm1& form, const QString& label) {
+    const std::map<QString, QPoint> places{
+        {"<<", {30, 275}}, {"<", {100, 275}}, {">", {160, 275}}, {">>", {230, 275}}};
+    Click(&form, places.at(label));
+}
+
+QImage Preview(TForm1& form) { return form.Bild->Canvas().convertToFormat(QImage::Format_RGB32); }
+
+// A progressive JPEG whose first scan is no valid progression: its header reads fine,
+// decoding it fails.
+QByteArray JpegDamagedAfterHeader() {
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "JPG");
+    writer.setProgressiveScanWrite(true);
+    if (!writer.write(image)) return {};
+    QByteArray bytes = buffer.data();
+    const qsizetype sos = bytes.indexOf(QByteArray("\xFF\xDA", 2));
+    if (sos < 0) return {};
+    // SOS: marker, length (2), component count n, 2n selectors, then Ss, Se, Ah/Al.
+    const int components = static_cast<unsigned char>(bytes[sos + 4]);
+    bytes[sos + 5 + 2 * components + 1] = 63;  // a DC scan with a spectral end
+    return bytes;
+}
+
+}  // namespace
+
+class DisplayTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { InstallFontSubstitutions(); }
+
+    void navigation_data() {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<int>("number");
+        QTest::newRow("next") << QStringList{">"} << 2;
+        QTest::newRow("next stops at the last") << QStringList{">>", ">"} << 3;
+        QTest::newRow("previous stops at 1") << QStringList{"<"} << 1;
+        QTest::newRow("first") << QStringList{">", ">", "<<"} << 1;
+        QTest::newRow("previous") << QStringList{">>", "<"} << 2;
+    }
+    void navigation() {
+        QFETCH(QStringList, steps);
+        QFETCH(int, number);
+        ContentFolder content;
+        for (int n = 1; n <= 3; ++n)
+            content.Picture(QStringLiteral("Bilder/%1.BMP").arg(n), {40, 30}, Qt::red);
+        Started started(content);
+        TForm1& form = started.form;
+        for (const QString& step : steps) Press(form, step);
+        const QString path = content.Path(QStringLiteral("Bilder/%1.BMP").arg(number));
+        QCOMPARE(form.BildNr->Caption(), QStringLiteral("%1 / 3").arg(number));
+        QCOMPARE(form.Beschr->Caption(), path);
+        QCOMPARE(form.Beschr->FontColor(), clWhite);
+        QCOMPARE(form.CurrentFile, path.toStdString());
+        QVERIFY(started.dialogs.Boxes.empty());
+    }
+
+    void fittedOnWhite_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRect>("drawn");
+        QTest::newRow("wide") << QSize(1024, 768) << QRect(0, 101, 338, 253);
+        QTest::newRow("tall") << QSize(200, 300) << QRect(17, 0, 304, 456);
+        QTest::newRow("box size") << QSize(338, 456) << QRect(0, 0, 338, 456);
+        QTest::newRow("one pixel wide") << QSize(1, 1000) << QRect(169, 0, 0, 456);
+    }
+    void fittedOnWhite() {
+        QFETCH(QSize, size);
+        QFETCH(QRect, drawn);
+        ContentFolder content;
+        content.Picture("Bilder/1.BMP", size, Qt::red);
+        Started started(content);
+        QVERIFY(started.dialogs.Boxes.empty());
+        const QImage preview = Preview(started.form);
+        QCOMPARE(preview.size(), QSize(338, 456));
+        for (int y = 0; y < 456; y += 5)
+            for (int x = 0; x < 338; x += 3)
+                QCOMPARE(preview.pixelColor(x, y),
+                         QColor(drawn.contains(x, y) ? Qt::red : Qt::white));
+        if (!drawn.isEmpty()) {
+            QCOMPARE(preview.pixelColor(drawn.topLeft()), QColor(Qt::red));
+            QCOMPARE(preview.pixelColor(drawn.bottomRight()), QColor(Qt::red));
+        }
+        QCOMPARE(started.form.Bildorg->Picture().Width(), size.width());
+        QCOMPARE(started.form.Bildorg->Picture().Height(), size.height());
+    }
+
+    // Showing the path on show again changes nothing but counter and colour; a replaced file
+    // stays on show until another path was shown in between.
+    void samePathIsNotReloaded() {
+        ContentFolder content;
+        content.Picture("Bilder/1.BMP", {40, 30}, Qt::red);
+        content.Picture("Bilder/2.BMP", {40, 30}, Qt::green);
+        Started started(content);
+        TForm1& form = started.form;
+        content.Picture("Bilder/1.BMP", {40, 30}, Qt::blue);
+        Press(form, "<");
+        QCOMPARE(Preview(form).pixelColor(169, 228), QColor(Qt::red));
+        Press(form, ">");
+        Press(form, "<");
+        QCOMPARE(Preview(form).pixelColor(169, 228), QColor(Qt::blue));
+    }
+
+    void deletedFileShowsNotFound() {
+        ContentFolder content;
+        content.Picture("Bilder/1.BMP", {40, 30}, Qt::red);
+        Started started(content);
+        TForm1& form = started.form;
+        content.Remove("Bilder/1.BMP");
+        Press(form, "<<");
+        QCOMPARE(form.Beschr->Caption(), QStringLiteral("Bild nicht gefunden!"));
+        QCOMPARE(form.Beschr->FontColor(), clRed);
+        QVERIFY(form.CurrentFile.empty());
+        QVERIFY(form.Bild->Empty());
+        QCOMPARE(form.Bildorg->Picture().Width(), 40);  // the holder keeps its picture
+        // The empty preview lets the background's panel show.
+        const QImage shown = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.pixelColor(440, 240),
+                 form.Backg->Canvas().convertToFormat(QImage::Format_RGB32).pixelColor(440, 240));
+    }
+
+    // The list: every selection change shows its picture, by mouse or keyboard.
+    void listSelection() {
+        ContentFolder content;
+        content.Picture("Bilder/Gewinn.BMP", {40, 30}, Qt::blue);
+        for (int n = 1; n <= 3; ++n)
+            content.Picture(QStringLiteral("Bilder/%1.BMP").arg(n), {40, 30}, Qt::red);
+        Started started(content);
+        TForm1& form = started.form;
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTest::keyClick(form.Auswahl, Qt::Key_Down);  // the prize entry
+        QCOMPARE(form.Auswahl->ItemIndex(), 0);
+        QCOMPARE(form.Numbers.CurrentNumber, std::uint16_t{0});
+        QTest::keyClick(form.Auswahl, Qt::Key_Down);
+        QCOMPARE(form.Auswahl->ItemIndex(), 1);
+        QCOMPARE(form.BildNr->Caption(), QStringLiteral("1 / 3"));
+        const QRect third = form.Auswahl->visualRect(form.Auswahl->Items.index(3));
+        QCOMPARE(third.height(), 13);
+        QTest::mouseClick(form.Auswahl->viewport(), Qt::LeftButton, {}, third.center());
+        QCOMPARE(form.Auswahl->ItemIndex(), 3);
+        QCOMPARE(form.BildNr->Caption(), QStringLiteral("3 / 3"));
+        QCOMPARE(form.Beschr->Caption(), content.Path("Bilder/3.BMP"));
+        // Navigation leaves the selection alone.
+        Press(form, "<<");
+        QCOMPARE(form.Auswahl->ItemIndex(), 3);
+    }
+
+    void largestList() {
+        ContentFolder content;
+        TForm1 form(content.Folder());
+        form.PrizeFile = content.StdPath("Bilder/Gewinn.BMP");
+        form.Auswahl->Items.AppendPrizeEntry();
+        form.Auswahl->Items.AppendNumberedEntries(65535);
+        QCOMPARE(form.Auswahl->Items.rowCount(), 65536);
+        QCOMPARE(form.Auswahl->Items.index(65535).data().toString(), QStringLiteral("Bild 65535"));
+        form.Auswahl->SetItemIndex(65535);
+        QCOMPARE(form.Numbers.CurrentNumber, std::uint16_t{65535});
+    }
+
+    // A failed load through ZeigBild: new counter, the old path in white, the old current
+    // file, an empty preview, the old picture held; showing the number again retries.
+    void loadFailureAfterNotFound() {
+        ContentFolder content;
+        for (int n = 1; n <= 3; ++n)
+            content.Picture(QStringLiteral("Bilder/%1.BMP").arg(n), {40, 30}, Qt::red);
+        Started started(content);
+        TForm1& form = started.form;
+        content.Remove("Bilder/1.BMP");
+        Press(form, "<<");  // not found
+        content.Bytes("Bilder/2.BMP", "BM damaged");
+        Press(form, ">");
+        const QString message = DefaultErrorText(LoadError(content.StdPath("Bilder/2.BMP")));
+        QCOMPARE(started.dialogs.Boxes.size(), std::size_t{1});
+        QCOMPARE(started.dialogs.Boxes.back().Text, message);
+        QCOMPARE(started.dialogs.Boxes.back().Icon, QMessageBox::Critical);
+        QCOMPARE(form.BildNr->Caption(), QStringLiteral("2 / 3"));
+        QCOMPARE(form.Beschr->Caption(), QStringLiteral("Bild nicht gefunden!"));
+        QCOMPARE(form.Beschr->FontColor(), clWhite);
+        QVERIFY(form.CurrentFile.empty());
+        QVERIFY(form.Bild->Empty());
+        QCOMPARE(form.Bildorg->Picture().Width(), 40);
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        HandleEvent([&] { form.ZeigBild(); });
+        QCOMPARE(started.dialogs.Boxes.size(), std::size_t{2});
+    }
+
+    void loadFailureKeepsTheShownPicture() {
+        ContentFolder content;
+        content.Picture("Bilder/1.BMP", {40, 30}, Qt::red);
+        content.Picture("Bilder/2.BMP", {40, 30}, Qt::red);
+        Started started(content);
+        TForm1& form = started.form;
+        content.Bytes("Bilder/2.BMP", "BM damaged");
+        Press(form, ">");
+        QCOMPARE(started.dialogs.Boxes.size(), std::size_t{1});
+        QCOMPARE(form.Beschr->Caption(), content.Path("Bilder/1.BMP"));
+        QCOMPARE(form.CurrentFile, content.StdPath("Bilder/1.BMP"));
+        QVERIFY(form.Bild->Empty());
+    }
+
+    // LadeBild's own failures: the message, the preview and the holder afterwards.
+    void ladeBildFailures_data() {
+        QTest::addColumn<QString>("file");  // relative path, written below when not empty
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");  // empty: the decoder's own
+        QTest::addColumn<bool>("whiteSurface");
+        QTest::addColumn<bool>("newPicture");
+        QTest::newRow("cannot be opened") << "Bilder/9.BMP" << QByteArray() << "" << false << false;
+        QTest::newRow("no extension") << "Bilder/noext" << QByteArray("x") << "" << false << false;
+        QTest::newRow("damaged bitmap")
+            << "Bilder/9.BMP" << QByteArray("BM xx") << "" << false << false;
+        QTest::newRow("damaged JPEG header")
+            << "Bilder/9.JPG" << QByteArray("\xFF\xD8\xFF\x00", 4) << "" << false << false;
+        QTest::newRow("JPEG damaged after its header")
+            << "Bilder/9.JPG" << JpegDamagedAfterHeader() << "" << true << true;
+    }
+    void ladeBildFailures() {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, whiteSurface);
+        QFETCH(bool, newPicture);
+        ContentFolder content;
+        content.Picture("Bilder/1.BMP", {40, 30}, Qt::red);
+        if (!bytes.isEmpty()) content.Bytes(file, bytes);
+        Started started(content);
+        TForm1& form = started.form;
+        const std::string path = content.StdPath(file);
+        const QString expected = LoadError(path);
+        QVERIFY(!expected.isEmpty());
+        HandleEvent([&] { form.LadeBild(path); });
+        QCOMPARE(started.dialogs.Boxes.size(), std::size_t{1});
+        QCOMPARE(started.dialogs.Boxes.front().Text, DefaultErrorText(expected));
+        QCOMPARE(form.Bild->HasCanvas(), whiteSurface);
+        if (whiteSurface)
+            QVERIFY(AllPixels(Preview(form), QRect(0, 0, 338, 456), Qt::white));
+        else
+            QVERIFY(form.Bild->Empty());
+        QCOMPARE(form.Bildorg->Picture().Width(), newPicture ? 64 : 40);
+    }
+};
+
+QTEST_MAIN(DisplayTest)
+#include "test_display.moc"

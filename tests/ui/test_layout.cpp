@@ -1,0 +1,210 @@
+#include <QFontInfo>
+#include <QToolTip>
+#include <QtTest>
+#include <map>
+
+#include "UiFixture.h"
+#include "ui/Fonts.h"
+
+using namespace pixaro;
+using namespace pixaro::test;
+
+Q_DECLARE_METATYPE(Qt::CursorShape)
+Q_DECLARE_METATYPE(Qt::Alignment)
+
+class LayoutTest : public QObject {
+    Q_OBJECT
+
+  private:
+    QWidget* Control(TForm1& form, const QString& name) {
+        const std::map<QString, QWidget*> controls{
+            {"Backg", form.Backg},     {"Beschr", form.Beschr},
+            {"BildNr", form.BildNr},   {"SBInfo", form.SBInfo},
+            {"SBFirst", form.SBFirst}, {"SBLast", form.SBLast},
+            {"SBPrev", form.SBPrev},   {"SBNext", form.SBNext},
+            {"SBCopy", form.SBCopy},   {"SBExit", form.SBExit},
+            {"SBPrint", form.SBPrint}, {"Bildorg", form.Bildorg},
+            {"Bestllg", form.Bestllg}, {"Gewinn", form.Gewinn},
+            {"Label1", form.Label1},   {"Gewinnshape", form.Gewinnshape},
+            {"Bild", form.Bild},       {"Auswahl", form.Auswahl}};
+        return controls.at(name);
+    }
+
+  private slots:
+    void initTestCase() { InstallFontSubstitutions(); }
+
+    void window() {
+        ContentFolder content;
+        TForm1 form(content.Folder());
+        QCOMPARE(form.windowTitle(), QStringLiteral("Pixaro"));
+        QCOMPARE(form.size(), QSize(640, 480));
+        QCOMPARE(form.minimumSize(), QSize(640, 480));
+        QCOMPARE(form.maximumSize(), QSize(640, 480));
+        const Qt::WindowFlags flags = form.windowFlags();
+        QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+        QCOMPARE(form.palette().color(QPalette::Window), QColor(Qt::white));
+        QVERIFY(form.autoFillBackground());
+        QCOMPARE(QFontInfo(form.font()).family(), QStringLiteral("Liberation Sans"));
+        QCOMPARE(form.font().pixelSize(), 11);
+        QVERIFY(!form.windowIcon().isNull());
+    }
+
+    void controls_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("family");  // as resolved; empty: not a label
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("underline");
+        QTest::addColumn<QColor>("color");
+        QTest::addColumn<Qt::Alignment>("alignment");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<Qt::CursorShape>("cursor");
+
+        const QString sans = QStringLiteral("Liberation Sans");
+        const QString serif = QStringLiteral("Liberation Serif");
+        const auto hand = Qt::PointingHandCursor;
+        const auto arrow = Qt::ArrowCursor;
+        const QColor none;
+        const Qt::Alignment left = Qt::AlignLeft, centre = Qt::AlignHCenter, right = Qt::AlignRight;
+        auto button = [&](const char* name, QRect geometry, const char* text) {
+            QTest::newRow(name) << name << geometry << text << sans << 24 << true << false
+                                << QColor(clWhite) << centre << true << hand;
+        };
+        QTest::newRow("Backg") << "Backg" << QRect(0, 0, 640, 480) << ""
+                               << "" << 0 << false << false << none << left << true << arrow;
+        QTest::newRow("Beschr") << "Beschr" << QRect(72, 456, 201, 17) << "Beschr" << serif << 15
+                                << false << false << QColor(clYellow) << left << true << arrow;
+        QTest::newRow("BildNr") << "BildNr" << QRect(8, 456, 49, 17) << "BildNr" << serif << 15
+                                << false << false << QColor(clWhite) << right << true << arrow;
+        button("SBInfo", QRect(8, 296, 65, 33), "Info");
+        button("SBFirst", QRect(16, 256, 57, 33), "<<");
+        button("SBLast", QRect(200, 256, 57, 33), ">>");
+        button("SBPrev", QRect(80, 256, 57, 33), "<");
+        button("SBNext", QRect(136, 256, 57, 33), ">");
+        button("SBCopy", QRect(8, 376, 65, 33), "Copy");
+        button("SBExit", QRect(8, 416, 65, 33), "Exit");
+        button("SBPrint", QRect(8, 336, 65, 33), "Print");
+        QTest::newRow("Bildorg") << "Bildorg" << QRect(224, 40, 25, 25) << ""
+                                 << "" << 0 << false << false << none << left << false << arrow;
+        const QFont orderFont = WindowsFont("MS Sans Serif", 11, false, true);
+        const QFontMetrics orderMetrics(orderFont);
+        QTest::newRow("Bestllg") << "Bestllg"
+                                 << QRect(8, 8, orderMetrics.horizontalAdvance("BESTLLG.TXT"),
+                                          orderMetrics.height())
+                                 << "BESTLLG.TXT" << sans << 11 << false << true << QColor(clYellow)
+                                 << left << false << hand;
+        QTest::newRow("Gewinn") << "Gewinn" << QRect(16, 120, 225, 22)
+                                << "Für Gewinnspiel hier klicken...     " << sans << 19 << true
+                                << false << QColor(clRed) << left << false << arrow;
+        QTest::newRow("Label1") << "Label1" << QRect(48, 226, 177, 33)
+                                << "Zum Vergrößern und Verschieben auf das große Bild "
+                                   "doppelklicken!"
+                                << sans << 11 << false << false << QColor(clWhite) << centre << true
+                                << arrow;
+        QTest::newRow("Gewinnshape") << "Gewinnshape" << QRect(8, 40, 257, 201) << ""
+                                     << "" << 0 << false << false << none << left << false << hand;
+        QTest::newRow("Bild") << "Bild" << QRect(276, 11, 338, 456) << ""
+                              << "" << 0 << false << false << none << left << true << hand;
+        QTest::newRow("Auswahl") << "Auswahl" << QRect(80, 296, 177, 153) << "" << sans << 11
+                                 << false << false << none << left << true << hand;
+    }
+
+    void controls() {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, text);
+        QFETCH(QString, family);
+        QFETCH(int, pixelSize);
+        QFETCH(bool, bold);
+        QFETCH(bool, underline);
+        QFETCH(QColor, color);
+        QFETCH(Qt::Alignment, alignment);
+        QFETCH(bool, visible);
+        QFETCH(Qt::CursorShape, cursor);
+
+        ContentFolder content;
+        TForm1 form(content.Folder());
+        QWidget* control = Control(form, name);
+        QCOMPARE(control->geometry(), geometry);
+        QCOMPARE(!control->isHidden(), visible);
+        QCOMPARE(control->cursor().shape(), cursor);
+        QVERIFY(control->toolTip().isEmpty());
+        if (!family.isEmpty()) {
+            QCOMPARE(QFontInfo(control->font()).family(), family);
+            QCOMPARE(control->font().pixelSize(), pixelSize);
+            QCOMPARE(control->font().bold(), bold);
+            QCOMPARE(control->font().underline(), underline);
+        }
+        if (auto* label = dynamic_cast<TLabel*>(control)) {
+            QCOMPARE(label->Caption(), text);
+            QCOMPARE(label->FontColor(), color);
+            QCOMPARE(label->Alignment, alignment);
+            QCOMPARE(label->WordWrap, name == "Label1");
+            QVERIFY(!label->autoFillBackground());
+        }
+        if (auto* graphic = dynamic_cast<TGraphicControl*>(control))
+            QCOMPARE(graphic->Hint.isEmpty(), name != "Bild");
+    }
+
+    void stackingIsCreationOrder() {
+        ContentFolder content;
+        TForm1 form(content.Folder());
+        const std::vector<QWidget*> expected{
+            form.Backg,   form.Beschr, form.BildNr, form.SBInfo,      form.SBFirst, form.SBLast,
+            form.SBPrev,  form.SBNext, form.SBCopy, form.SBExit,      form.SBPrint, form.Bildorg,
+            form.Bestllg, form.Gewinn, form.Label1, form.Gewinnshape, form.Bild,    form.Auswahl};
+        std::vector<QWidget*> children;
+        for (QObject* child : form.children())
+            if (auto* widget = qobject_cast<QWidget*>(child)) children.push_back(widget);
+        QVERIFY(children == expected);
+        QCOMPARE(form.Bild->Hint,
+                 QStringLiteral("Zum Vergrößern und Verschieben auf dieses Bild doppelklicken!"));
+        QVERIFY(!form.GewinnTimer->isActive());
+        QCOMPARE(form.GewinnTimer->interval(), 100);
+    }
+
+    // The built-in background fills the window; labels draw only their text over it, and the
+    // empty preview lets the green panel show.
+    void builtInBackgroundShowsThroughLabelsAndPreview() {
+        ContentFolder content;
+        TForm1 form(content.Folder());
+        QVERIFY(form.Backg->HasCanvas());
+        QCOMPARE(form.Backg->Canvas().size(), QSize(640, 480));
+        const QImage background = form.Backg->Canvas().convertToFormat(QImage::Format_RGB32);
+        const QImage shown = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.size(), QSize(640, 480));
+        // Right end of Beschr (no text there), a gap inside SBInfo, and inside the preview.
+        for (QPoint p : {QPoint(270, 470), QPoint(10, 298), QPoint(440, 240), QPoint(277, 12)})
+            QCOMPARE(shown.pixelColor(p), background.pixelColor(p));
+        const QColor panel = shown.pixelColor(440, 240);
+        QVERIFY2(panel.green() > panel.red() && panel.green() > panel.blue(), "green panel");
+        const QColor wood = shown.pixelColor(266, 300);
+        QVERIFY2(wood.red() > wood.green() && wood.red() > wood.blue(), "reddish wood");
+    }
+
+    void previewHintAfterRestThenGone() {
+        ContentFolder content;
+        TForm1 form(content.Folder());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QElapsedTimer clock;
+        clock.start();
+        SendMouse(&form, QEvent::MouseMove, QPoint(400, 200), Qt::NoButton, Qt::NoButton);
+        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 2000);
+        QVERIFY(clock.elapsed() >= PointerRouter::HintPause);
+        QCOMPARE(QToolTip::text(), form.Bild->Hint);
+        QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 4000);
+        QVERIFY(clock.elapsed() >= PointerRouter::HintPause + PointerRouter::HintShowTime - 100);
+        // No other control shows a hint.
+        SendMouse(&form, QEvent::MouseMove, QPoint(150, 270), Qt::NoButton, Qt::NoButton);
+        QTest::qWait(800);
+        QVERIFY(!QToolTip::isVisible());
+    }
+};
+
+QTEST_MAIN(LayoutTest)
+#include "test_layout.moc"

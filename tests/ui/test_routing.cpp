@@ -1,0 +1,216 @@
+#include <QtTest>
+
+#include "UiFixture.h"
+#include "ui/Fonts.h"
+
+using namespace pixaro;
+using namespace pixaro::test;
+
+namespace {
+
+// What one control's handlers saw, in order: "down L 3,4", "move 1,2", "up R 5,6", "click",
+// "dbl".
+struct Journal {
+    std::vector<QString> Entries;
+    QObject* LastSender = nullptr;
+
+    void Watch(TGraphicControl* control, const QString& name) {
+        control->Events.OnClick = [this, name](QObject* sender) { Add(sender, name + " click"); };
+        control->Events.OnDblClick = [this, name](QObject* sender) { Add(sender, name + " dbl"); };
+        control->Events.OnMouseDown = [this, name](QObject* sender, TMouseButton button,
+                                                   TShiftState, int x, int y) {
+            Add(sender, QStringLiteral("%1 down %2 %3,%4").arg(name, Button(button)).arg(x).arg(y));
+        };
+        control->Events.OnMouseMove = [this, name](QObject* sender, TShiftState, int x, int y) {
+            Add(sender, QStringLiteral("%1 move %2,%3").arg(name).arg(x).arg(y));
+        };
+        control->Events.OnMouseUp = [this, name](QObject* sender, TMouseButton button, TShiftState,
+                                                 int x, int y) {
+            Add(sender, QStringLiteral("%1 up %2 %3,%4").arg(name, Button(button)).arg(x).arg(y));
+        };
+    }
+    static QString Button(TMouseButton button) {
+        return button == Qt::LeftButton ? "L" : button == Qt::RightButton ? "R" : "M";
+    }
+    void Add(QObject* sender, const QString& entry) {
+        LastSender = sender;
+        Entries.push_back(entry);
+    }
+};
+
+}  // namespace
+
+class RoutingTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { InstallFontSubstitutions(); }
+
+    void controlAtPoint_data() {
+        QTest::addColumn<QPoint>("pos");
+        QTest::addColumn<bool>("prizeShown");
+        QTest::addColumn<QString>("expected");  // empty: the window or the list takes it
+
+        QTest::newRow("background corner") << QPoint(2, 2) << false << "Backg";
+        QTest::newRow("cartoon, prize off") << QPoint(100, 100) << false << "Backg";
+        QTest::newRow("cartoon, prize on") << QPoint(100, 100) << true << "Gewinnshape";
+        QTest::newRow("marquee under hot area") << QPoint(100, 125) << true << "Gewinnshape";
+        QTest::newRow("hint line over hot area edge") << QPoint(100, 230) << false << "Label1";
+        QTest::newRow("hot area over hint line") << QPoint(100, 230) << true << "Gewinnshape";
+        QTest::newRow("hint line over navigation row") << QPoint(100, 257) << false << "Label1";
+        QTest::newRow("navigation below hint line") << QPoint(100, 259) << false << "SBPrev";
+        QTest::newRow("next over previous") << QPoint(136, 270) << false << "SBNext";
+        QTest::newRow("previous") << QPoint(135, 270) << false << "SBPrev";
+        QTest::newRow("preview") << QPoint(300, 100) << false << "Bild";
+        QTest::newRow("list") << QPoint(100, 300) << false << "";
+        QTest::newRow("counter") << QPoint(10, 460) << false << "BildNr";
+        QTest::newRow("holder never takes") << QPoint(230, 45) << false << "Backg";
+    }
+
+    void controlAtPoint() {
+        QFETCH(QPoint, pos);
+        QFETCH(bool, prizeShown);
+        QFETCH(QString, expected);
+        ContentFolder content;
+        TForm1 form(content.Folder());
+        form.Gewinn->setVisible(prizeShown);
+        form.Gewinnshape->setVisible(prizeShown);
+        const std::map<QString, TGraphicControl*> names{
+            {"Backg", form.Backg},   {"Gewinnshape", form.Gewinnshape}, {"Label1", form.Label1},
+            {"SBPrev", form.SBPrev}, {"SBNext", form.SBNext},           {"Bild", form.Bild},
+            {"BildNr", form.BildNr}};
+        QCOMPARE(form.Router().ControlAt(pos), expected.isEmpty() ? nullptr : names.at(expected));
+    }
+
+    void hiddenBackgroundLeavesTheWindow() {
+        ContentFolder content;
+        TForm1 form(content.Folder());
+        form.Backg->hide();
+        QCOMPARE(form.Router().ControlAt(QPoint(2, 2)), nullptr);
+    }
+
+    // A left press holds the pointer: moves and the release reach the pressed control
+    // wherever the pointer is, and a release outside is no click.
+    void leftPressHoldsThePointer() {
+        ContentFolder content;
+        TForm1 form(content.Folder());
+        Journal journal;
+        journal.Watch(form.SBNext, "next");
+        journal.Watch(form.Bild, "bild");
+        SendMouse(&form, QEvent::MouseButtonPress, {140, 260}, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(&form, QEvent::MouseMove, {300, 20}, Qt::NoButton, Qt::LeftButton);
+        SendMouse(&form, QEvent::MouseMove, {-5, 700}, Qt::NoButton, Qt::LeftButton);
+        SendMouse(&form, QEvent::MouseButtonRelease, {300, 20}, Qt::LeftButton, Qt::NoButton);
+        const std::vector<QString> expected{"next down L 4,4", "next move 164,-236",
+                                            "next move -141,444", "next up L 164,-236"};
+        QCOMPARE(journal.Entries, expected);
+        QCOMPARE(journal.LastSender, form.SBNext);
+    }
+
+    void clickIsPressAndReleaseInside() {
+        ContentFolder content;
+        TForm1 form(content.Folder());
+        Journal journal;
+        journal.Watch(form.SBNext, "next");
+        SendMouse(&form, QEvent::MouseButtonPress, {140, 260}, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(&form, QEvent::MouseButtonRelease, {190, 280}, Qt::LeftButton, Qt::NoButton);
+        const std::vector<QString> expected{"next down L 4,4", "next click", "next up L 54,24"};
+        QCOMPARE(journal.Entries, expected);
+    }
+
+    // Right and middle presses hold nothing: moves and the release go where the pointer is.
+    void rightPressHoldsNothing() {
+        QFETCH(Qt::MouseButton, button);
+        ContentFolder content;
+        TForm1 form(content.Folder());
+        Journal journal;
+        journal.Watch(form.SBNext, "next");
+        journal.Watch(form.Bild, "bild");
+        SendMouse(&form, QEvent::MouseButtonPress, {140, 260}, button, button);
+        SendMouse(&form, QEvent::MouseMove, {300, 20}, Qt::NoButton, button);
+        SendMouse(&form, QEvent::MouseButtonRelease, {300, 20}, button, Qt::NoButton);
+        const QString b = Journal::Button(button);
+        const std::vector<QString> expected{"next down " + b + " 4,4", "bild move 24,9",
+                                            "bild up " + b + " 24,9"};
+        QCOMPARE(journal.Entries, expected);
+    }
+    void rightPressHoldsNothing_data() {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::newRow("right") << Qt::RightButton;
+        QTest::newRow("middle") << Qt::MiddleButton;
+    }
+
+    // The toolkit's double-click: press, release, double-click, release. The double-click
+    // handler runs before the further press, which is no click.
+    void doubleClickOrder() {
+        ContentFolder content;
+        TForm1 form(content.Folder());
+        Journal journal;
+        journal.Watch(form.Bild, "bild");
+        SendMouse(&form, QEvent::MouseButtonPress, {300, 20}, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(&form, QEvent::MouseButtonRelease, {300, 20}, Qt::LeftButton, Qt::NoButton);
+        SendMouse(&form, QEvent::MouseButtonDblClick, {300, 20}, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(&form, QEvent::MouseButtonRelease, {300, 20}, Qt::LeftButton, Qt::NoButton);
+        const std::vector<QString> expected{"bild down L 24,9", "bild click",
+                                            "bild up L 24,9",   "bild dbl",
+                                            "bild down L 24,9", "bild up L 24,9"};
+        QCOMPARE(journal.Entries, expected);
+    }
+
+    void rightDoubleClickIsNoDoubleClick() {
+        ContentFolder content;
+        TForm1 form(content.Folder());
+        Journal journal;
+        journal.Watch(form.Bild, "bild");
+        SendMouse(&form, QEvent::MouseButtonDblClick, {300, 20}, Qt::RightButton, Qt::RightButton);
+        const std::vector<QString> expected{"bild down R 24,9"};
+        QCOMPARE(journal.Entries, expected);
+    }
+
+    void hiddenControlTakesNothing() {
+        ContentFolder content;
+        TForm1 form(content.Folder());
+        Journal journal;
+        journal.Watch(form.Gewinnshape, "shape");
+        journal.Watch(form.Backg, "backg");
+        SendMouse(&form, QEvent::MouseMove, {100, 100}, Qt::NoButton, Qt::NoButton);
+        form.Gewinnshape->show();
+        SendMouse(&form, QEvent::MouseMove, {100, 101}, Qt::NoButton, Qt::NoButton);
+        const std::vector<QString> expected{"backg move 100,100", "shape move 92,61"};
+        QCOMPARE(journal.Entries, expected);
+    }
+
+    // The toolkit keeps the pointer for the list after any press on it; only a left press
+    // may hold it, so after a right press moves off the list reach the controls there.
+    void listHoldsOnlyForLeftPress() {
+        ContentFolder content;
+        TForm1 form(content.Folder());
+        Journal journal;
+        journal.Watch(form.SBNext, "next");
+        QWidget* viewport = form.Auswahl->viewport();
+        const QPoint offList = viewport->mapFrom(&form, QPoint(150, 270));
+        const QPoint onList(10, 10);
+        SendMouse(viewport, QEvent::MouseButtonPress, onList, Qt::RightButton, Qt::RightButton);
+        SendMouse(viewport, QEvent::MouseMove, offList, Qt::NoButton, Qt::RightButton);
+        SendMouse(viewport, QEvent::MouseButtonRelease, offList, Qt::RightButton, Qt::NoButton);
+        SendMouse(viewport, QEvent::MouseButtonPress, onList, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(viewport, QEvent::MouseMove, offList, Qt::NoButton, Qt::LeftButton);
+        SendMouse(viewport, QEvent::MouseButtonRelease, offList, Qt::LeftButton, Qt::NoButton);
+        const std::vector<QString> expected{"next move 14,14", "next up R 14,14"};
+        QCOMPARE(journal.Entries, expected);
+    }
+
+    void cursorFollowsTheControlUnderThePointer() {
+        ContentFolder content;
+        TForm1 form(content.Folder());
+        SendMouse(&form, QEvent::MouseMove, {150, 270}, Qt::NoButton, Qt::NoButton);
+        QCOMPARE(form.cursor().shape(), Qt::PointingHandCursor);
+        SendMouse(&form, QEvent::MouseMove, {150, 200}, Qt::NoButton, Qt::NoButton);
+        QCOMPARE(form.cursor().shape(), Qt::ArrowCursor);
+        SendMouse(&form, QEvent::MouseMove, {400, 200}, Qt::NoButton, Qt::NoButton);
+        QCOMPARE(form.cursor().shape(), Qt::PointingHandCursor);
+    }
+};
+
+QTEST_MAIN(RoutingTest)
+#include "test_routing.moc"

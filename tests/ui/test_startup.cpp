@@ -1,0 +1,279 @@
+#include <QGuiApplication>
+#include <QScreen>
+#include <QtTest>
+
+#include "UiFixture.h"
+#include "ui/DefaultErrorDialog.h"
+#include "ui/Fonts.h"
+
+using namespace pixaro;
+using namespace pixaro::test;
+
+namespace {
+
+QStringList Entries(const TListBox& list) {
+    QStringList entries;
+    for (int row = 0; row < list.Items.rowCount(); ++row)
+        entries << list.Items.index(row).data().toString();
+    return entries;
+}
+
+QPoint ScreenCentre(QSize size) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    return {(screen.width() - size.width()) / 2, (screen.height() - size.height()) / 2};
+}
+
+const QByteArray Damaged("BM this is no bitmap at all");
+
+}  // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { InstallFontSubstitutions(); }
+
+    void emptyFolder() {
+        ContentFolder content;
+        RecordedDialogs dialogs;
+        Windows windows(content);
+        TForm1& form = *windows.Form1;
+        form.ShowMainWindow();
+        QVERIFY(dialogs.Boxes.empty());
+        QVERIFY(form.isVisible());
+        QVERIFY(!windows.Form2->isVisible());
+        QCOMPARE(form.pos(), ScreenCentre(QSize(640, 480)));
+        QCOMPARE(form.Auswahl->Items.rowCount(), 0);
+        QCOMPARE(form.Numbers.PictureCount, std::uint16_t{0});
+        QCOMPARE(form.Numbers.CurrentNumber, std::uint16_t{1});
+        QCOMPARE(form.BildNr->Caption(), QStringLiteral("1 / 0"));
+        QCOMPARE(form.Beschr->Caption(), QStringLiteral("Bild nicht gefunden!"));
+        QCOMPARE(form.Beschr->FontColor(), clRed);
+        QVERIFY(form.Bild->Empty());
+        QVERIFY(form.Bestllg->isHidden());
+        QVERIFY(form.Gewinn->isHidden());
+        QVERIFY(form.Gewinnshape->isHidden());
+        QVERIFY(!form.GewinnTimer->isActive());
+        QVERIFY(form.PrizeFile.empty());
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QCOMPARE(QApplication::focusWidget(), form.Auswahl);
+    }
+
+    void prizeOrderFormAndPictures() {
+        ContentFolder content;
+        content.Picture("Bilder/Gewinn.BMP", {40, 30}, Qt::blue);
+        content.Picture("Bilder/1.BMP", {40, 30}, Qt::red);
+        content.Picture("Bilder/2.BMP", {40, 30}, Qt::green);
+        content.Picture("Bilder/4.BMP", {40, 30}, Qt::green);
+        content.Bytes("BESTLLG.TXT", "Bestellung");
+        RecordedDialogs dialogs;
+        Windows windows(content);
+        TForm1& form = *windows.Form1;
+        form.ShowMainWindow();
+        QVERIFY(dialogs.Boxes.empty());
+        QCOMPARE(Entries(*form.Auswahl), QStringList({"Gewinnspiel", "Bild 1", "Bild 2"}));
+        QCOMPARE(form.PrizeFile, content.StdPath("Bilder/Gewinn.BMP"));
+        QVERIFY(!form.Gewinn->isHidden());
+        QVERIFY(!form.Gewinnshape->isHidden());
+        QVERIFY(form.GewinnTimer->isActive());
+        QVERIFY(!form.Bestllg->isHidden());
+        QCOMPARE(form.BildNr->Caption(), QStringLiteral("1 / 2"));
+        QCOMPARE(form.Beschr->Caption(), content.Path("Bilder/1.BMP"));
+        QCOMPARE(form.Beschr->FontColor(), clWhite);
+        QCOMPARE(form.CurrentFile, content.StdPath("Bilder/1.BMP"));
+        QVERIFY(form.Auswahl->ItemIndex() == -1);
+    }
+
+    // The splash window is shown modally after everything is counted and listed, before
+    // picture 1 is shown and before the main window is on screen; a click closes it.
+    void splashComesBetweenListAndPictureOne() {
+        ContentFolder content;
+        content.Picture("Splash.BMP", {400, 300}, Qt::yellow);
+        content.Picture("Bilder/1.BMP", {40, 30}, Qt::red);
+        RecordedDialogs dialogs;
+        Windows windows(content);
+        TForm1& form = *windows.Form1;
+        TForm2& splash = *windows.Form2;
+        bool checked = false;
+        QTimer::singleShot(200, [&] {
+            checked = true;
+            QVERIFY(splash.isVisible());
+            QVERIFY(splash.isModal());
+            QVERIFY(!form.isVisible());
+            QVERIFY(splash.SplashTimer->isActive());
+            QCOMPARE(splash.size(), QSize(320, 240));
+            QCOMPARE(splash.pos(), ScreenCentre(QSize(320, 240)));
+            QVERIFY(splash.windowFlags().testFlag(Qt::FramelessWindowHint));
+            QCOMPARE(splash.cursor().shape(), Qt::PointingHandCursor);
+            QCOMPARE(splash.Backgr->cursor().shape(), Qt::PointingHandCursor);
+            QCOMPARE(Entries(*form.Auswahl), QStringList({"Bild 1"}));
+            QCOMPARE(form.Beschr->Caption(), QStringLiteral("Beschr"));
+            // A right click does not close it; a left click does.
+            SendMouse(&splash, QEvent::MouseButtonPress, {5, 5}, Qt::RightButton, Qt::RightButton);
+            SendMouse(&splash, QEvent::MouseButtonRelease, {5, 5}, Qt::RightButton, Qt::NoButton);
+            QVERIFY(splash.isVisible());
+            Click(&splash, {10, 10});
+        });
+        QElapsedTimer clock;
+        clock.start();
+        form.ShowMainWindow();
+        QVERIFY(checked);
+        QVERIFY(clock.elapsed() < 2500);
+        QVERIFY(dialogs.Boxes.empty());
+        QVERIFY(!splash.isVisible());
+        QVERIFY(!splash.SplashTimer->isActive());
+        QVERIFY(form.isVisible());
+        QCOMPARE(form.Beschr->Caption(), content.Path("Bilder/1.BMP"));
+        // The splash picture sits at natural size in the top-left corner, cut off.
+        const QImage shown = splash.grab().toImage();
+        QCOMPARE(shown.pixelColor(0, 0), QColor(Qt::yellow));
+        QCOMPARE(shown.pixelColor(319, 239), QColor(Qt::yellow));
+    }
+
+    void splashClosesByItselfAfterThreeSeconds() {
+        ContentFolder content;
+        content.Picture("Splash.BMP", {100, 50}, Qt::yellow);
+        RecordedDialogs dialogs;
+        Windows windows(content);
+        QColor corner;
+        QTimer::singleShot(300,
+                           [&] { corner = windows.Form2->grab().toImage().pixelColor(200, 200); });
+        QElapsedTimer clock;
+        clock.start();
+        windows.Form1->ShowMainWindow();
+        QVERIFY2(clock.elapsed() >= 2900 && clock.elapsed() < 4500,
+                 qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(corner, QApplication::palette().color(QPalette::Button));
+        QVERIFY(!windows.Form2->isVisible());
+        QVERIFY(!windows.Form2->SplashTimer->isActive());
+    }
+
+    // The type latest in the probe order wins, for the splash, the background and a picture.
+    void latestTypeWins() {
+        ContentFolder content;
+        content.Picture("Splash.JPG", {320, 240}, Qt::red);
+        content.Picture("Splash.BMP", {320, 240}, Qt::blue);
+        content.Picture("Backg.JPG", {640, 480}, Qt::red);
+        content.Picture("Backg.BMP", {640, 480}, Qt::blue);
+        content.Picture("Bilder/1.JPG", {40, 30}, Qt::red);
+        content.Picture("Bilder/1.BMP", {40, 30}, Qt::blue);
+        RecordedDialogs dialogs;
+        Windows windows(content);
+        QTimer::singleShot(100, [&] {
+            QCOMPARE(windows.Form2->grab().toImage().pixelColor(5, 5), QColor(Qt::blue));
+            windows.Form2->FormClick(nullptr);
+        });
+        windows.Form1->ShowMainWindow();
+        QVERIFY(dialogs.Boxes.empty());
+        QCOMPARE(windows.Form1->Beschr->Caption(), content.Path("Bilder/1.BMP"));
+        const QImage shown = windows.Form1->grab().toImage();
+        QCOMPARE(shown.pixelColor(5, 5), QColor(Qt::blue));
+        QCOMPARE(shown.pixelColor(620, 20), QColor(Qt::blue));
+        QCOMPARE(shown.pixelColor(300, 228), QColor(Qt::blue));
+    }
+
+    void contentBackgroundDrawnUnscaledAndCentred_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPoint>("origin");
+        QTest::newRow("larger") << QSize(700, 500) << QPoint(-30, -10);
+        QTest::newRow("smaller") << QSize(320, 240) << QPoint(160, 120);
+        QTest::newRow("odd differences") << QSize(637, 475) << QPoint(1, 2);
+    }
+    void contentBackgroundDrawnUnscaledAndCentred() {
+        QFETCH(QSize, size);
+        QFETCH(QPoint, origin);
+        ContentFolder content;
+        // Each pixel's colour tells its place in the picture.
+        QImage picture(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                picture.setPixel(x, y, qRgb(x % 256, y % 256, 128));
+        content.Save("Backg.BMP", picture);
+        RecordedDialogs dialogs;
+        Windows windows(content);
+        windows.Form1->ShowMainWindow();
+        QVERIFY(dialogs.Boxes.empty());
+        windows.Form1->Bild->hide();
+        const QImage shown = windows.Form1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (QPoint p : {QPoint(0, 0), QPoint(639, 479), QPoint(320, 240), QPoint(600, 30)}) {
+            const QPoint inPicture = p - origin;
+            const QColor expected = QRect(QPoint(), size).contains(inPicture)
+                                        ? picture.pixelColor(inPicture)
+                                        : QColor(Qt::white);
+            QCOMPARE(shown.pixelColor(p), expected);
+        }
+    }
+
+    // A damaged splash: the error is the first thing shown; the sequence stops there.
+    void damagedSplashStopsTheSequence() {
+        ContentFolder content;
+        content.Bytes("Splash.BMP", Damaged);
+        content.Picture("Backg.BMP", {640, 480}, Qt::blue);
+        content.Picture("Bilder/Gewinn.BMP", {40, 30}, Qt::blue);
+        content.Picture("Bilder/1.BMP", {40, 30}, Qt::red);
+        content.Bytes("BESTLLG.TXT", "Bestellung");
+        RecordedDialogs dialogs;
+        Windows windows(content);
+        TForm1& form = *windows.Form1;
+        int splashShows = 0;
+        QTimer::singleShot(0, [&] { splashShows += windows.Form2->isVisible(); });
+        form.ShowMainWindow();
+        QCOMPARE(dialogs.Boxes.size(), std::size_t{1});
+        const auto& box = dialogs.Boxes.front();
+        QCOMPARE(box.Text, DefaultErrorText(LoadError(content.StdPath("Splash.BMP"))));
+        QVERIFY(!box.Text.isEmpty());
+        QCOMPARE(box.Caption, ApplicationTitle(QCoreApplication::applicationFilePath()));
+        QCOMPARE(box.Icon, QMessageBox::Critical);
+        QVERIFY(form.isVisible());
+        QCOMPARE(splashShows, 0);
+        QVERIFY(form.Backg->HasCanvas());  // the built-in background stays
+        QVERIFY(form.Bestllg->isHidden());
+        QVERIFY(form.PrizeFile.empty());
+        QVERIFY(form.Gewinn->isHidden());
+        QVERIFY(!form.GewinnTimer->isActive());
+        QCOMPARE(form.Auswahl->Items.rowCount(), 0);
+        QCOMPARE(form.Numbers.PictureCount, std::uint16_t{50});
+        QCOMPARE(form.BildNr->Caption(), QStringLiteral("BildNr"));
+        QCOMPARE(form.Beschr->Caption(), QStringLiteral("Beschr"));
+        QVERIFY(form.Bild->Empty());
+        // With the initial values ">" steps on to 2, whose file is not there.
+        Click(&form, {160, 275});
+        QCOMPARE(form.BildNr->Caption(), QStringLiteral("2 / 50"));
+    }
+
+    void damagedBackgroundKeepsTheBuiltInOne() {
+        ContentFolder content;
+        content.Bytes("Backg.BMP", Damaged);
+        content.Bytes("BESTLLG.TXT", "Bestellung");
+        RecordedDialogs dialogs;
+        Windows windows(content);
+        windows.Form1->ShowMainWindow();
+        QCOMPARE(dialogs.Boxes.size(), std::size_t{1});
+        QVERIFY(windows.Form1->Backg->HasCanvas());
+        QVERIFY(windows.Form1->Bestllg->isHidden());
+    }
+
+    // A damaged picture 1: reported; everything else of the start-up is in place.
+    void damagedFirstPicture() {
+        ContentFolder content;
+        content.Bytes("Bilder/1.BMP", Damaged);
+        content.Picture("Bilder/2.BMP", {40, 30}, Qt::red);
+        RecordedDialogs dialogs;
+        Windows windows(content);
+        TForm1& form = *windows.Form1;
+        form.ShowMainWindow();
+        QCOMPARE(dialogs.Boxes.size(), std::size_t{1});
+        QCOMPARE(dialogs.Boxes.front().Text,
+                 DefaultErrorText(LoadError(content.StdPath("Bilder/1.BMP"))));
+        QVERIFY(form.isVisible());
+        QCOMPARE(Entries(*form.Auswahl), QStringList({"Bild 1", "Bild 2"}));
+        QCOMPARE(form.BildNr->Caption(), QStringLiteral("1 / 2"));
+        QCOMPARE(form.Beschr->Caption(), QStringLiteral("Beschr"));
+        QCOMPARE(form.Beschr->FontColor(), clWhite);
+        QVERIFY(form.CurrentFile.empty());
+        QVERIFY(form.Bild->Empty());
+    }
+};
+
+QTEST_MAIN(StartupTest)
+#include "test_startup.moc"
