@@ -148,8 +148,8 @@ std::unique_ptr<Graphic> DecodeGif(Bytes file) {
     if (gif->SWidth <= 0 || gif->SHeight <= 0) throw Error("Invalid GIF screen size");
     CheckPictureSize(gif->SWidth, gif->SHeight);
 
-    QImage screen = AllocatePixels(gif->SWidth, gif->SHeight, QImage::Format_ARGB32_Premultiplied);
-    screen.fill(Qt::transparent);
+    QImage screen =
+        AllocateClearedPixels(gif->SWidth, gif->SHeight, QImage::Format_ARGB32_Premultiplied);
     int transparentIndex = NO_TRANSPARENT_COLOR;
     for (;;) {
         GifRecordType record = UNDEFINED_RECORD_TYPE;

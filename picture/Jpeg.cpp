@@ -2,6 +2,7 @@
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
@@ -112,7 +113,10 @@ QImage DecodeFull(const Bytes& file) {
                 rows[i] =
                     base + std::size_t{first + i < info.output_height ? first + i : first} * stride;
             const JDIMENSION read = jpeg_read_scanlines(&info, rows, BlockRows);
-            if (read == 0) break;
+            if (read == 0) {  // cannot happen with all data in memory; never show old pixels
+                std::memset(rows[0], 0xFF, (info.output_height - first) * stride);
+                break;
+            }
             if (cmyk)
                 for (JDIMENSION i = 0; i < read; ++i)
                     InvertedCmykToRgb32(rows[i], info.output_width);

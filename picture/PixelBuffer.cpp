@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <string>
@@ -37,13 +39,14 @@ std::size_t RoundUp(std::size_t value, std::size_t step) {
     return (value + step - 1) / step * step;
 }
 
+// A fresh block reads as zeros and has not been touched.
 #ifdef PIXARO_PLAIN_HEAP
 // Under AddressSanitizer the heap is used, so overruns into pixel memory are caught.
 Block MapBlock(std::size_t size) {
-    void* base = ::operator new (size, std::align_val_t{HugePage}, std::nothrow);
+    void* base = std::calloc(size, 1);
     return base ? Block{base, size} : Block{};
 }
-void UnmapBlock(const Block& block) { ::operator delete (block.base, std::align_val_t{HugePage}); }
+void UnmapBlock(const Block& block) { std::free(block.base); }
 #else
 Block MapBlock(std::size_t size) {
     // Over-map by one huge page and trim, so the block starts on a 2 MiB boundary.
@@ -64,11 +67,14 @@ void UnmapBlock(const Block& block) { munmap(block.base, block.size); }
 
 class SparePool {
   public:
-    Block Take(std::size_t size) {
+    // A block of at least `size` bytes, the spare when it fits. `fresh` tells whether it
+    // was mapped just now (and so reads as zeros).
+    Block Take(std::size_t size, bool& fresh) {
         Block unfit;
         {
             std::lock_guard lock(mutex_);
-            if (spare_.size >= size) return std::exchange(spare_, Block{});
+            fresh = spare_.size < size;
+            if (!fresh) return std::exchange(spare_, Block{});
             unfit = std::exchange(spare_, Block{});
         }
         // Give the unfit spare back before mapping, so both never exist at once.
@@ -115,18 +121,19 @@ void ReturnBlock(void* info) {
                 std::to_string(height) + ")");
 }
 
-}  // namespace
-
-QImage AllocatePixels(int width, int height, QImage::Format format) {
+QImage Allocate(int width, int height, QImage::Format format, bool cleared) {
     const qsizetype bytesPerLine = qsizetype{width} * 4;
     const auto size = static_cast<std::size_t>(bytesPerLine) * static_cast<std::size_t>(height);
     if (size < PooledMinimum) {
         QImage image(width, height, format);
         if (image.isNull()) ThrowOutOfMemory(width, height);
+        if (cleared) image.fill(0);
         return image;
     }
-    const Block block = Pool().Take(size);
+    bool fresh = false;
+    const Block block = Pool().Take(size, fresh);
     if (!block.base) ThrowOutOfMemory(width, height);
+    if (cleared && !fresh) std::memset(block.base, 0, size);
     auto* owner = new Block(block);
     QImage image(static_cast<uchar*>(block.base), width, height, bytesPerLine, format, ReturnBlock,
                  owner);
@@ -135,6 +142,16 @@ QImage AllocatePixels(int width, int height, QImage::Format format) {
         ThrowOutOfMemory(width, height);
     }
     return image;
+}
+
+}  // namespace
+
+QImage AllocatePixels(int width, int height, QImage::Format format) {
+    return Allocate(width, height, format, false);
+}
+
+QImage AllocateClearedPixels(int width, int height, QImage::Format format) {
+    return Allocate(width, height, format, true);
 }
 
 void DropSparePixels() { Pool().Drop(); }

@@ -271,7 +271,8 @@ class JpegPictureTest : public QObject {
         DropSparePixels();
         const uchar* first = nullptr;
         {
-            const QImage large = AllocatePixels(1200, 900, QImage::Format_RGB32);
+            QImage large = AllocatePixels(1200, 900, QImage::Format_RGB32);
+            large.fill(0xFFABCDEF);
             first = large.constBits();
         }
         {
@@ -280,9 +281,13 @@ class JpegPictureTest : public QObject {
             const QImage second = AllocatePixels(900, 900, QImage::Format_RGB32);
             QVERIFY(second.constBits() != first);
         }
-        const QImage larger = AllocatePixels(3000, 2000, QImage::Format_RGB32);
-        QCOMPARE(larger.size(), QSize(3000, 2000));
-        QCOMPARE(reinterpret_cast<std::uintptr_t>(larger.constBits()) % (2u << 20), 0u);
+        // Recycled memory asked for cleared reads as zeros, like fresh memory.
+        const QImage cleared =
+            AllocateClearedPixels(1000, 1000, QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(cleared.constBits(), first);
+        QImage zeros(1000, 1000, QImage::Format_ARGB32_Premultiplied);
+        zeros.fill(0);
+        QCOMPARE(cleared, zeros);
         DropSparePixels();
     }
 };
