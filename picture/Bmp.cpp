@@ -361,10 +361,11 @@ QImage DecodePlain(const Reader& in, const Layout& layout) {
     return image;
 }
 
-// Run-length data, written bottom-up into a black picture.
+// Run-length data, written bottom-up into a black picture; without a picture it only
+// checks the data.
 class RleDecoder {
   public:
-    RleDecoder(const Reader& in, const Layout& layout, QImage& image)
+    RleDecoder(const Reader& in, const Layout& layout, QImage* image)
         : in_(in), layout_(layout), image_(image), at_(layout.pixelStart) {}
 
     void Run() {
@@ -394,7 +395,7 @@ class RleDecoder {
         if (x_ >= layout_.width) Invalid();
     }
     void Put(QRgb colour) {
-        if (x_ < layout_.width) line_[x_] = colour;
+        if (line_ && x_ < layout_.width) line_[x_] = colour;
         ++x_;
     }
     void NextRow() {
@@ -403,7 +404,8 @@ class RleDecoder {
         line_ = row_ < layout_.height ? Line(row_) : nullptr;
     }
     QRgb* Line(int row) const {
-        return reinterpret_cast<QRgb*>(image_.scanLine(layout_.height - 1 - row));
+        if (!image_) return nullptr;
+        return reinterpret_cast<QRgb*>(image_->scanLine(layout_.height - 1 - row));
     }
     void Move(int dx, int dy) {
         if (x_ > layout_.width || x_ + dx > layout_.width || row_ + dy >= layout_.height) Invalid();
@@ -458,17 +460,20 @@ class RleDecoder {
 
     const Reader& in_;
     const Layout& layout_;
-    QImage& image_;
+    QImage* image_;
     std::size_t at_;
     int row_ = 0;
     int x_ = 0;
     QRgb* line_ = Line(0);
 };
 
+// The data is checked before the picture is allocated: a damaged stream under a forged
+// size costs no memory.
 QImage DecodeRle(const Reader& in, const Layout& layout) {
+    RleDecoder(in, layout, nullptr).Run();
     QImage image = PixelsFor(layout);
     image.fill(Black);
-    RleDecoder(in, layout, image).Run();
+    RleDecoder(in, layout, &image).Run();
     return image;
 }
 
