@@ -29,8 +29,10 @@ inline QStringList PdfFiles(const QString& queue) {
     return QDir(OutputFolder(queue)).entryList({"*.pdf"}, QDir::Files, QDir::Name);
 }
 
-inline void RemovePdfFiles(const QString& queue) {
-    for (const QString& name : PdfFiles(queue)) QFile::remove(OutputFolder(queue) + "/" + name);
+// Removes what earlier prints left: their PDF files and the pages made from them.
+inline void ClearOutput(const QString& queue) {
+    QDir folder(OutputFolder(queue));
+    for (const QString& name : folder.entryList(QDir::Files)) folder.remove(name);
 }
 
 // Waits until the queues are empty and `queue` has written its PDF; empty on timeout.

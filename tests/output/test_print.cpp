@@ -13,6 +13,7 @@
 #include "catalogue/FitRect.h"
 #include "output/OutputDialogs.h"
 #include "output/PrintPicture.h"
+#include "picture/Picture.h"
 #include "picture/RasterGraphic.h"
 
 using namespace pixaro;
@@ -94,6 +95,7 @@ class TestPrint : public QObject {
     void drawingFailureStillEndsJob();
     void removedPrinterIsInvalid();
     void printDialogChoosesQueueOnly();
+    void metafilePrintsAsVectors();
 };
 
 void TestPrint::initTestCase() {
@@ -102,8 +104,8 @@ void TestPrint::initTestCase() {
 }
 
 void TestPrint::init() {
-    RemovePdfFiles("PixaroPDF");
-    RemovePdfFiles("PixaroBorder");
+    ClearOutput("PixaroPDF");
+    ClearOutput("PixaroBorder");
 }
 
 void TestPrint::pictureFillsPrintableArea_data() {
@@ -179,7 +181,7 @@ void TestPrint::choiceStaysForLaterPrints() {
     PicturePrinting printing(dialogs);
     printing.PrintShownPicture(ShownFile, &picture);
     QVERIFY(!WaitForPdf("PixaroBorder").isEmpty());
-    RemovePdfFiles("PixaroBorder");
+    ClearOutput("PixaroBorder");
 
     dialogs.printerChoice = [&](QPrinter& printer) {
         offered << printer.printerName();
@@ -289,6 +291,32 @@ void TestPrint::printDialogChoosesQueueOnly() {
     QVERIFY(QMetaObject::invokeMethod(dialog.get(), "accept"));
     QCOMPARE(dialog->result(), int(QDialog::Accepted));
     QCOMPARE(printer.printerName(), "PixaroBorder");
+}
+
+void TestPrint::metafilePrintsAsVectors() {
+    Picture picture;
+    picture.LoadFromFile(PIXARO_CORPUS_DIR "/metafile/wmf/libwmf-arrow01.wmf");
+    AnsweringDialogs dialogs;
+    PicturePrinting printing(dialogs);
+    printing.PrintShownPicture(ShownFile, picture.graphic());
+
+    const QString pdf = WaitForPdf("PixaroPDF");
+    QVERIFY2(!pdf.isEmpty(), "no PDF from the print service");
+    const QPrinter& printer = *printing.Printer();
+    const QRectF expected =
+        PrintedRectangle(printer, FitRect(picture.Width(), picture.Height(), printer.width(),
+                                          printer.height(), Placement::TopLeft));
+    const QRect ink = InkBox(Rasterize(pdf));
+    QVERIFY(!ink.isEmpty());
+    QVERIFY2(expected.adjusted(-1, -1, 1, 1).contains(ink), Describe(ink, expected));
+
+    // The page holds drawing operations only, no picture of the drawing.
+    QProcess images;
+    images.start("pdfimages", {"-list", pdf});
+    QVERIFY(images.waitForFinished(30'000) && images.exitCode() == 0);
+    const QStringList lines =
+        QString::fromUtf8(images.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);  // the table's heading and rule, no image
 }
 
 QTEST_MAIN(TestPrint)
