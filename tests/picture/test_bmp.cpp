@@ -366,16 +366,21 @@ class TestBmp : public QObject {
         QCOMPARE(PixelsOf(Decode(file)), expected);
     }
 
+    // Damage is found before the size is weighed against the budget, so a damaged file
+    // under a forged size is refused without allocating.
     void forgedSizeNeverAllocates_data() {
         QTest::addColumn<std::uint32_t>("compression");
+        QTest::addColumn<Bytes>("pixels");
         QTest::addColumn<QString>("message");
-        QTest::newRow("plain: rows not in the file") << 0u << Invalid;
+        QTest::newRow("plain: rows not in the file") << 0u << Bytes{0, 1} << Invalid;
+        QTest::newRow("run lengths: damaged") << 1u << Bytes{0, 4, 1} << Invalid;
         QTest::newRow("run lengths: over the pixel budget")
-            << 1u << QStringLiteral("Bild ist zu groß (30000 × 30000)");
+            << 1u << Bytes{0, 1} << QStringLiteral("Bild ist zu groß (30000 × 30000)");
     }
 
     void forgedSizeNeverAllocates() {
         QFETCH(std::uint32_t, compression);
+        QFETCH(Bytes, pixels);
         QFETCH(QString, message);
         BmpSpec spec;
         spec.width = 30000;
@@ -383,7 +388,7 @@ class TestBmp : public QObject {
         spec.bits = 8;
         spec.compression = compression;
         spec.palette = {Red};
-        spec.pixels = {0, 1};
+        spec.pixels = pixels;
         QCOMPARE(MessageOf(MakeBmp(spec)), message);
     }
 
