@@ -310,6 +310,8 @@ void Rgb24Row(const std::uint8_t* src, QRgb* dst, int width, const Layout&) {
         dst[x] = Black | QRgb{src[2]} << 16 | QRgb{src[1]} << 8 | src[0];
 }
 
+// The file's blue, green, red, unused bytes are a QRgb in memory on little-endian machines.
+static_assert(std::endian::native == std::endian::little);
 void Xrgb32Row(const std::uint8_t* src, QRgb* dst, int width, const Layout&) {
     std::memcpy(dst, src, std::size_t(width) * 4);
     for (int x = 0; x < width; ++x) dst[x] |= Black;
