@@ -792,7 +792,7 @@ void Canvas::ExcludeClipRect(const QRectF& box) {
 QRegion Canvas::DeviceRegion(const Region& region, bool deviceUnits) const {
     const QTransform mapping = deviceUnits ? deviceToTarget_ : Mapping();
     QRegion result;
-    for (const QRect& rect : region.rects) result |= MappedRect(mapping, QRectF(rect));
+    for (const QRectF& rect : region.rects) result |= MappedRect(mapping, rect);
     return result;
 }
 

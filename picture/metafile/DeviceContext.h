@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPointF>
+#include <QRectF>
 #include <QRegion>
 #include <QTransform>
 
@@ -42,7 +43,7 @@ struct Brush {
 
 // A clipping or filling region as a list of rectangles in the units it was recorded in.
 struct Region {
-    std::vector<QRect> rects;
+    std::vector<QRectF> rects;
 };
 
 struct Palette {};

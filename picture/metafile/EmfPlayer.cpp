@@ -145,7 +145,7 @@ Region ReadRegionData(const ByteView& data) {
         const std::size_t at = headerSize + 16 * i;
         if (!data.Has(at, 16)) break;
         const QRectF rect = RectL(data, at).normalized();
-        region.rects.push_back(rect.toRect());
+        region.rects.push_back(rect);
     }
     return region;
 }
