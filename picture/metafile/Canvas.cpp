@@ -649,6 +649,18 @@ void Canvas::DrawTextRun(const QString& text, const std::vector<double>& advance
     const double turn = logical.escapement / 10;
     local.rotate(mapping.determinant() < 0 ? turn : -turn);
     local.scale(fine * stretch, fine);
+    if (state_.textAlign & TaUpdateCp) state_.position.rx() += total / perLogical;
+
+    // Text that cannot reach the target is not laid out at all.
+    double lowest = std::min(0.0, total), highest = std::max(0.0, total);
+    for (double position : positions) {
+        lowest = std::min(lowest, position);
+        highest = std::max(highest, position);
+    }
+    const QRectF extent(x + lowest, y - metrics.ascent(), highest - lowest + metrics.maxWidth(),
+                        metrics.ascent() + metrics.descent());
+    const QRectF device = local.mapRect(extent);
+    if (!Drawable(device) || !device.intersects(QRectF(target_))) return;
     painter_.setWorldTransform(local * painter_.worldTransform());
     if (state_.opaqueBackground) {
         painter_.fillRect(
@@ -664,7 +676,6 @@ void Canvas::DrawTextRun(const QString& text, const std::vector<double>& advance
     } else {
         painter_.drawText(QPointF(x, y), text);
     }
-    if (state_.textAlign & TaUpdateCp) state_.position.rx() += total / perLogical;
 }
 
 // ---- bitmaps --------------------------------------------------------------------------
@@ -681,7 +692,7 @@ void Canvas::Bitmap(const QRectF& destination, const QImage& image, const QRectF
     const QTransform unit = QTransform(destination.width(), 0, 0, destination.height(),
                                        destination.x(), destination.y()) *
                             Mapping();
-    if (!Finite(unit)) return;
+    if (!Finite(unit) || !Drawable(unit.mapRect(QRectF(0, 0, 1, 1)))) return;
     ApplyClip();
     painter_.save();
     painter_.setWorldTransform(unit * painter_.worldTransform());
