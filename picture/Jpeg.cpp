@@ -1,6 +1,9 @@
 // JPEG through libjpeg: loading parses the header only, the first draw decodes at full size.
+#include <sys/mman.h>
+
 #include <csetjmp>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -90,9 +93,40 @@ void InvertedCmykToRgb32(JSAMPROW row, JDIMENSION width) {
 
 bool IsCmyk(J_COLOR_SPACE space) { return space == JCS_CMYK || space == JCS_YCCK; }
 
+// Hands the whole memory pages of the file that libjpeg has read past back to the system.
+// libjpeg reads its source forwards only, and the file is not needed after the decode, so
+// the decoded pixels and the unread rest of the file never need more than both together.
+class ConsumedFileRelease {
+  public:
+    explicit ConsumedFileRelease(const Bytes& file)
+        : begin_(reinterpret_cast<std::uintptr_t>(file.data())),
+          end_(begin_ + file.size()),
+          released_(PageAbove(begin_)) {}
+
+    // `next` is libjpeg's read position; past the end it points into libjpeg's own
+    // end-of-image filler, so it counts only inside the file.
+    void UpTo(const JOCTET* next) {
+        const auto position = reinterpret_cast<std::uintptr_t>(next);
+        if (position < begin_ || position > end_) return;
+        const std::uintptr_t end = position / Page * Page;
+        if (end <= released_) return;
+        madvise(reinterpret_cast<void*>(released_), end - released_, MADV_DONTNEED);
+        released_ = end;
+    }
+
+  private:
+    static constexpr std::uintptr_t Page = 4096;
+    static std::uintptr_t PageAbove(std::uintptr_t address) {
+        return (address + Page - 1) / Page * Page;
+    }
+    std::uintptr_t begin_;
+    std::uintptr_t end_;
+    std::uintptr_t released_;
+};
+
 // Decodes the whole picture straight into pooled Format_RGB32 memory, row block by row
-// block, with libjpeg's default (accurate) inverse DCT and upsampling.
-QImage DecodeFull(const Bytes& file) {
+// block, with libjpeg's default (accurate) inverse DCT and upsampling. Consumes the file.
+QImage DecodeFull(Bytes file) {
     Decompressor decompressor;
     jpeg_decompress_struct& info = decompressor.Info();
     decompressor.ReadHeader(file);
@@ -102,9 +136,11 @@ QImage DecodeFull(const Bytes& file) {
                                    static_cast<int>(info.image_height), QImage::Format_RGB32);
     uchar* const base = pixels.bits();
     const auto stride = static_cast<std::size_t>(pixels.bytesPerLine());
+    ConsumedFileRelease release(file);
     decompressor.Guarded([&] {
         info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
         jpeg_start_decompress(&info);
+        release.UpTo(info.src->next_input_byte);
         constexpr JDIMENSION BlockRows = 16;
         JSAMPROW rows[BlockRows];
         while (info.output_scanline < info.output_height) {
@@ -120,6 +156,7 @@ QImage DecodeFull(const Bytes& file) {
             if (cmyk)
                 for (JDIMENSION i = 0; i < read; ++i)
                     InvertedCmykToRgb32(rows[i], info.output_width);
+            release.UpTo(info.src->next_input_byte);
         }
     });
     return pixels;
@@ -132,19 +169,17 @@ class JpegGraphic : public Graphic {
     int Width() const override { return width_; }
     int Height() const override { return height_; }
 
-    // The first draw decodes and keeps the pixels; the file's bytes are then no longer
-    // needed. A failed decode is remembered, so every later draw fails the same way.
+    // The first draw decodes and keeps the pixels, consuming the file's bytes. A failed
+    // decode is remembered, so every later draw fails the same way.
     void Draw(QPainter& painter, const QRect& target) const override {
         if (failure_) throw Error(*failure_);
         if (pixels_.isNull()) {
             try {
-                pixels_ = DecodeFull(file_);
+                pixels_ = DecodeFull(std::move(file_));
             } catch (const Error& error) {
                 failure_ = error.what();
-                file_ = Bytes();
                 throw;
             }
-            file_ = Bytes();
         }
         DrawStretched(painter, target, pixels_);
     }
