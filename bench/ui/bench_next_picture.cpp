@@ -1,0 +1,77 @@
+// The time from ">" to the next 24-megapixel JPEG drawn in the preview, against djpeg
+// decoding the same file to /dev/null, both with a warm page cache. Target: ratio <= 1.10.
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+
+#include "BenchFolder.h"
+#include "ui/DefaultErrorDialog.h"
+#include "ui/Fonts.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+
+using namespace pixaro;
+using namespace pixaro::bench;
+
+namespace {
+
+// A photograph-like picture: smooth gradients with fine detail, so the coder has work.
+QImage Scene(int width, int height, int seed) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = qRgb((x / 23 + seed * 40) % 256, (y / 17 + x / 31) % 256,
+                           ((x ^ y) * 7 + seed) % 256);
+    }
+    return image;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    InstallFontSubstitutions();
+    QTemporaryDir root;
+    QDir(root.path()).mkpath("Bilder");
+    for (int number = 1; number <= 2; ++number) {
+        const QString path = root.filePath(QStringLiteral("Bilder/%1.JPG").arg(number));
+        if (!Scene(6000, 4000, number).save(path, "JPG", 90)) return 2;
+    }
+    const QString first = root.filePath("Bilder/1.JPG");
+    const QString second = root.filePath("Bilder/2.JPG");
+
+    auto djpeg = [](const QString& path) {
+        QProcess process;
+        process.start("djpeg", {"-outfile", "/dev/null", path});
+        process.waitForFinished(-1);
+    };
+    djpeg(first);
+    djpeg(second);
+
+    TForm1 form(root.path().toStdString() + "/");
+    TForm2 splash;
+    form.ShowMainWindow();
+    QCoreApplication::processEvents();
+
+    std::vector<double> ours;
+    std::vector<double> baseline;
+    for (int round = 0; round < 5; ++round) {
+        // ">" loads 2, "<" loads 1 again: each step reads and decodes a new file.
+        ours.push_back(Milliseconds([&] {
+            HandleEvent([&] { form.SBNextClick(form.SBNext); });
+            form.Bild->repaint();
+        }));
+        baseline.push_back(Milliseconds([&] { djpeg(second); }));
+        ours.push_back(Milliseconds([&] {
+            HandleEvent([&] { form.SBPrevClick(form.SBPrev); });
+            form.Bild->repaint();
+        }));
+        baseline.push_back(Milliseconds([&] { djpeg(first); }));
+    }
+    if (form.CurrentFile != first.toStdString()) return 2;
+    const double mine = Median(ours);
+    const double theirs = Median(baseline);
+    return Report("next picture (24 MP JPEG)", mine, "djpeg", theirs, 1.10 * theirs, "<= 1.10");
+}
