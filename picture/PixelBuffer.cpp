@@ -121,6 +121,21 @@ void ReturnBlock(void* info) {
                 std::to_string(height) + ")");
 }
 
+// Zeros a recycled block without touching its whole pages: they are handed back and read
+// as zeros again, so a large screen with a small image costs only what the image covers.
+void Clear(void* base, std::size_t size) {
+    const auto begin = reinterpret_cast<std::uintptr_t>(base);
+    const std::uintptr_t pagesBegin = RoundUp(begin, SmallPage);
+    const std::uintptr_t pagesEnd = (begin + size) / SmallPage * SmallPage;
+    if (pagesEnd <= pagesBegin) {
+        std::memset(base, 0, size);
+        return;
+    }
+    std::memset(base, 0, pagesBegin - begin);
+    madvise(reinterpret_cast<void*>(pagesBegin), pagesEnd - pagesBegin, MADV_DONTNEED);
+    std::memset(reinterpret_cast<void*>(pagesEnd), 0, begin + size - pagesEnd);
+}
+
 QImage Allocate(int width, int height, QImage::Format format, bool cleared) {
     const qsizetype bytesPerLine = qsizetype{width} * 4;
     const auto size = static_cast<std::size_t>(bytesPerLine) * static_cast<std::size_t>(height);
@@ -133,7 +148,7 @@ QImage Allocate(int width, int height, QImage::Format format, bool cleared) {
     bool fresh = false;
     const Block block = Pool().Take(size, fresh);
     if (!block.base) ThrowOutOfMemory(width, height);
-    if (cleared && !fresh) std::memset(block.base, 0, size);
+    if (cleared && !fresh) Clear(block.base, size);
     auto* owner = new Block(block);
     QImage image(static_cast<uchar*>(block.base), width, height, bytesPerLine, format, ReturnBlock,
                  owner);

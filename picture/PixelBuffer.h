@@ -13,8 +13,9 @@ namespace pixaro {
 // `format` is a 32-bit format.
 QImage AllocatePixels(int width, int height, QImage::Format format);
 
-// The same with every byte 0 (transparent black). A fresh block is zero already and is not
-// touched here, so pages a picture never writes cost nothing.
+// The same with every byte 0 (transparent black). Its pages are not touched here (fresh
+// ones are zero already, recycled ones are handed back), so pages a picture never writes
+// cost nothing.
 QImage AllocateClearedPixels(int width, int height, QImage::Format format);
 
 // Frees the spare block (for measurements and for callers that want the memory back).
