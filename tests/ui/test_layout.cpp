@@ -159,7 +159,8 @@ class LayoutTest : public QObject {
             form.Bestllg, form.Gewinn, form.Label1, form.Gewinnshape, form.Bild,    form.Auswahl};
         std::vector<QWidget*> children;
         for (QObject* child : form.children())
-            if (auto* widget = qobject_cast<QWidget*>(child)) children.push_back(widget);
+            if (auto* widget = qobject_cast<QWidget*>(child); widget && !widget->isWindow())
+                children.push_back(widget);
         QVERIFY(children == expected);
         QCOMPARE(form.Bild->Hint,
                  QStringLiteral("Zum Vergrößern und Verschieben auf dieses Bild doppelklicken!"));
