@@ -9,7 +9,10 @@ namespace {
 class ToolkitMessageBoxes : public MessageBoxes {
   public:
     void Show(const QString& caption, const QString& text, QMessageBox::Icon icon) override {
-        QMessageBox box(icon, caption, text, QMessageBox::Ok, QApplication::activeWindow());
+        // A lone carriage return separates lines in our messages; the box breaks at line feeds.
+        QString lines = text;
+        lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        QMessageBox box(icon, caption, lines, QMessageBox::Ok, QApplication::activeWindow());
         box.exec();
     }
 };

@@ -141,6 +141,24 @@ void TForm1::WireEvents() {
     SBPrev->Events.OnClick = Handler(&TForm1::SBPrevClick);
     SBNext->Events.OnClick = Handler(&TForm1::SBNextClick);
     Auswahl->OnClick = Handler(&TForm1::AuswahlClick);
+    SBInfo->Events.OnClick = Handler(&TForm1::SBInfoClick);
+    SBExit->Events.OnClick = Handler(&TForm1::SBExitClick);
+    for (TLabel* button : LabelButtons()) {
+        button->Events.OnMouseMove = Handler(&TForm1::SBFirstMouseMove);
+        button->Events.OnMouseDown = Handler(&TForm1::SBFirstMouseDown);
+    }
+    for (TGraphicControl* control : {static_cast<TGraphicControl*>(Backg),
+                                     static_cast<TGraphicControl*>(Beschr),
+                                     static_cast<TGraphicControl*>(BildNr),
+                                     static_cast<TGraphicControl*>(Gewinnshape)})
+        control->Events.OnMouseMove = Handler(&TForm1::BackgMouseMove);
+    Gewinnshape->Events.OnMouseUp = Handler(&TForm1::GewinnshapeMouseUp);
+    Bestllg->Events.OnClick = Handler(&TForm1::BestllgClick);
+    Bild->Events.OnDblClick = Handler(&TForm1::BildDblClick);
+    Bild->Events.OnMouseDown = Handler(&TForm1::BildMouseDown);
+    Bild->Events.OnMouseMove = Handler(&TForm1::BildMouseMove);
+    Bild->Events.OnMouseUp = Handler(&TForm1::BildMouseUp);
+    connect(GewinnTimer, &QTimer::timeout, this, [this] { GewinnTimerTimer(GewinnTimer); });
 }
 
 std::array<TLabel*, 8> TForm1::LabelButtons() const {
@@ -227,7 +245,10 @@ void TForm1::LadeBild(const std::string& path) {
 
 void TForm1::AuswahlClick(QObject*) {
     Numbers.NumberForListIndex(Auswahl->ItemIndex(), !PrizeFile.empty());
-    if (Numbers.CurrentNumber != 0) ZeigBild();
+    if (Numbers.CurrentNumber != 0)
+        ZeigBild();
+    else
+        GewinnshapeMouseUp(this, Qt::LeftButton, {Qt::LeftButton, Qt::NoModifier}, 2, 2);
 }
 
 void TForm1::ShowPictureFile(const std::string& path) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QTimer>
 #include <QWidget>
 #include <array>
@@ -42,13 +43,26 @@ class TForm1 : public QWidget {
     TLabel* Label1;
 
     void FormShow(QObject* Sender);
+    void SBInfoClick(QObject* Sender);
     void SBFirstClick(QObject* Sender);
     void SBLastClick(QObject* Sender);
     void SBPrevClick(QObject* Sender);
     void SBNextClick(QObject* Sender);
+    void SBExitClick(QObject* Sender);
     void ZeigBild();
     void LadeBild(const std::string& path);
     void AuswahlClick(QObject* Sender);
+    void BildDblClick(QObject* Sender);
+    void BildMouseDown(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void BildMouseMove(QObject* Sender, TShiftState Shift, int X, int Y);
+    void BildMouseUp(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void SBFirstMouseMove(QObject* Sender, TShiftState Shift, int X, int Y);
+    void BackgMouseMove(QObject* Sender, TShiftState Shift, int X, int Y);
+    void BestllgClick(QObject* Sender);
+    void GewinnTimerTimer(QObject* Sender);
+    void GewinnshapeMouseUp(QObject* Sender, TMouseButton Button, TShiftState Shift, int X,
+                            int Y);
+    void SBFirstMouseDown(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
 
     // The display step shared by ZeigBild and the prize step.
     void ShowPictureFile(const std::string& path);
@@ -66,13 +80,26 @@ class TForm1 : public QWidget {
     Numbering Numbers;
     std::string PrizeFile;
     std::string CurrentFile;
+    // Zoom and pan.
+    bool ZoomActive = false;
+    bool Dragging = false;
+    bool DragArmed = false;
+    int DragStartX = 0;
+    int DragStartY = 0;
 
     static constexpr int ClientWidth = 640;
     static constexpr int ClientHeight = 480;
+    // The preview's normal place and size; being there decides which way a double-click goes.
+    static constexpr QRect HomeGeometry{276, 11, 338, 456};
+    bool PreviewAtHome() const;
 
   private:
     void CreateControls();
     void WireEvents();
+    void EnterZoomMode();
+    void LeaveZoomMode();
+    // The controls zoom mode hides, in the order it hides and shows them again.
+    std::array<QWidget*, 12> ZoomHiddenControls() const;
     // A handler of this window as the function a control's event calls.
     template <class... Args>
     std::function<void(Args...)> Handler(void (TForm1::*method)(Args...)) {
