@@ -115,7 +115,9 @@ class ConsumedFileRelease {
     }
 
   private:
-    static constexpr std::uintptr_t Page = 4096;
+    // Whole huge pages: giving back part of one would split it, which costs more than
+    // the decode saves.
+    static constexpr std::uintptr_t Page = std::uintptr_t{2} << 20;
     static std::uintptr_t PageAbove(std::uintptr_t address) {
         return (address + Page - 1) / Page * Page;
     }
