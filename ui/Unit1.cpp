@@ -9,6 +9,7 @@
 #include "ui/BusyCursor.h"
 #include "ui/DefaultErrorDialog.h"
 #include "ui/Fonts.h"
+#include "ui/Unit1Output.h"
 #include "ui/Unit2.h"
 
 namespace pixaro {
@@ -133,6 +134,9 @@ void TForm1::CreateControls() {
 
     GewinnTimer = new QTimer(this);
     GewinnTimer->setInterval(100);
+    CopyPicture = new TSavePictureDialog(this);
+    PrintDialog1 = new TPrintDialog(this);
+    output_ = std::make_unique<WindowOutput>(*CopyPicture, *PrintDialog1);
 }
 
 void TForm1::WireEvents() {
@@ -140,6 +144,8 @@ void TForm1::WireEvents() {
     SBLast->Events.OnClick = Handler(&TForm1::SBLastClick);
     SBPrev->Events.OnClick = Handler(&TForm1::SBPrevClick);
     SBNext->Events.OnClick = Handler(&TForm1::SBNextClick);
+    SBCopy->Events.OnClick = Handler(&TForm1::SBCopyClick);
+    SBPrint->Events.OnClick = Handler(&TForm1::SBPrintClick);
     Auswahl->OnClick = Handler(&TForm1::AuswahlClick);
     SBInfo->Events.OnClick = Handler(&TForm1::SBInfoClick);
     SBExit->Events.OnClick = Handler(&TForm1::SBExitClick);

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "catalogue/ContentFolder.h"
@@ -13,6 +14,10 @@
 #include "ui/PointerRouter.h"
 
 namespace pixaro {
+
+class TPrintDialog;
+class TSavePictureDialog;
+class WindowOutput;
 
 // The main window: a fixed 640 x 480 stage with the background, the preview, the picture
 // list and the label-buttons. Every action is one of its handlers.
@@ -23,6 +28,7 @@ class TForm1 : public QWidget {
     ~TForm1() override;
 
     TImage* Backg;
+    TSavePictureDialog* CopyPicture;
     TLabel* Beschr;
     TLabel* BildNr;
     TImage* Bild;
@@ -35,6 +41,7 @@ class TForm1 : public QWidget {
     TLabel* SBExit;
     TLabel* SBPrint;
     TListBox* Auswahl;
+    TPrintDialog* PrintDialog1;
     TImage* Bildorg;
     TLabel* Bestllg;
     QTimer* GewinnTimer;
@@ -51,7 +58,9 @@ class TForm1 : public QWidget {
     void SBExitClick(QObject* Sender);
     void ZeigBild();
     void LadeBild(const std::string& path);
+    void SBCopyClick(QObject* Sender);
     void AuswahlClick(QObject* Sender);
+    void SBPrintClick(QObject* Sender);
     void BildDblClick(QObject* Sender);
     void BildMouseDown(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void BildMouseMove(QObject* Sender, TShiftState Shift, int X, int Y);
@@ -107,6 +116,8 @@ class TForm1 : public QWidget {
     }
 
     PointerRouter* router_;
+    // Copy's and print's dialogs and messages, and the printer kept for the run.
+    std::unique_ptr<WindowOutput> output_;
 };
 
 // The one main window of the program.

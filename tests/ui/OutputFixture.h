@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QApplication>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+#include "UiFixture.h"
+#include "ui/Unit1Output.h"
+
+namespace pixaro::test {
+
+// A started main window over a content folder; its message boxes are recorded.
+struct StartedWindow {
+    explicit StartedWindow(const ContentFolder& content) : windows(content), form(*windows.Form1) {
+        form.ShowMainWindow();
+    }
+    RecordedDialogs dialogs;
+    Windows windows;
+    TForm1& form;
+};
+
+// Left clicks on the label-buttons Copy and Print, through the window's pointer routing.
+inline void ClickCopy(TForm1& form) { Click(&form, form.SBCopy->geometry().center()); }
+inline void ClickPrint(TForm1& form) { Click(&form, form.SBPrint->geometry().center()); }
+
+// Works the next modal dialog as a user would, once it is open; until then it waits.
+class DialogUser {
+  public:
+    explicit DialogUser(std::function<void(QWidget*)> work) : work_(std::move(work)) {
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog || !dialog->isVisible()) return;
+            poll_.stop();
+            came_ = true;
+            work_(dialog);
+        });
+        poll_.start(10);
+    }
+    bool DialogCame() const { return came_; }
+
+  private:
+    std::function<void(QWidget*)> work_;
+    QTimer poll_;
+    bool came_ = false;
+};
+
+}  // namespace pixaro::test

@@ -1,0 +1,237 @@
+// Copy and Print from the main window without a print service: the copy against the real file
+// system, the real copy dialog worked as a user would, and Print with no picture on show.
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QtTest>
+#include <optional>
+
+#include "OutputFixture.h"
+#include "output/PicturePreview.h"
+
+using namespace pixaro;
+using namespace pixaro::test;
+
+namespace {
+
+const QString CorpusGif = QStringLiteral(PIXARO_CORPUS_DIR "/gif/giflib/pic/porsche.gif");
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every entry of a folder, hidden ones included: a copy must leave nothing else behind.
+QStringList Entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+}
+
+// A content folder whose picture 1 is a real GIF file.
+struct GifOnShow {
+    GifOnShow() {
+        content.Bytes("Bilder/1.GIF", ReadAll(CorpusGif));
+        source = content.Path("Bilder/1.GIF");
+    }
+    ContentFolder content;
+    QString source;
+};
+
+QString Copied(const QString& source, const QString& target) {
+    return source + " wurde nach " + target + " kopiert.";
+}
+
+QString NotCopied(const QString& source, const QString& target) {
+    return source + " konnte nicht nach " + target + " kopiert werden!";
+}
+
+}  // namespace
+
+class OutputHandlersTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { QVERIFY(!ReadAll(CorpusGif).isEmpty()); }
+
+    // No picture on show: the error, and the dialog does not open.
+    void copyWithoutPicture() {
+        ContentFolder content;
+        StartedWindow started(content);
+        TForm1& form = started.form;
+        QVERIFY(form.CurrentFile.empty());
+        int asked = 0;
+        form.CopyPicture->Answer = [&](const CopyDialogSetup&) -> std::optional<std::string> {
+            ++asked;
+            return std::nullopt;
+        };
+        ClickCopy(form);
+        QCOMPARE(asked, 0);
+        QCOMPARE(started.dialogs.Boxes.size(), 1u);
+        const RecordedDialogs::Box& box = started.dialogs.Boxes.front();
+        QCOMPARE(box.Caption, QStringLiteral("Fehler"));
+        QCOMPARE(box.Text, QStringLiteral("Bild konnte nicht gefunden werden!"));
+        QCOMPARE(box.Icon, QMessageBox::NoIcon);
+    }
+
+    // The real dialog as the handler opens it, then confirmed with a full path typed in: it
+    // never asks before naming an existing file, and never replaces one.
+    void copyThroughTheDialog_data() {
+        QTest::addColumn<QByteArray>("existing");  // null: no file at the target
+        QTest::newRow("new name") << QByteArray();
+        QTest::newRow("existing file, no question") << QByteArray("kept as it was");
+    }
+    void copyThroughTheDialog() {
+        QFETCH(QByteArray, existing);
+        GifOnShow gif;
+        QTemporaryDir out;
+        const QString target = out.filePath("Porsche.gif");
+        if (!existing.isNull()) {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(existing);
+        }
+        StartedWindow started(gif.content);
+        QCOMPARE(started.form.Beschr->Caption(), gif.source);
+
+        QString title, name, suffix;
+        QStringList filters;
+        bool previewPane = false;
+        DialogUser user([&](QWidget* dialog) {
+            auto* save = qobject_cast<QFileDialog*>(dialog);
+            auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+            auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
+            QPushButton* confirm = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
+            if (!save || !edit || !confirm) {
+                dialog->close();
+                return;
+            }
+            title = save->windowTitle();
+            name = edit->text();
+            suffix = save->defaultSuffix();
+            filters = save->nameFilters();
+            previewPane = save->findChild<PicturePreview*>("CopyPreview") != nullptr;
+            edit->setText(target);
+            confirm->click();
+        });
+        ClickCopy(started.form);
+
+        QVERIFY(user.DialogCame());
+        QCOMPARE(title, QStringLiteral("Kopieren nach"));
+        QCOMPARE(name, QStringLiteral("1.GIF"));
+        QCOMPARE(suffix, QStringLiteral("GIF"));
+        QCOMPARE(filters, QStringList{QStringLiteral("GIF Bilddatei (*.gif)")});
+        QVERIFY(previewPane);
+        QCOMPARE(started.dialogs.Boxes.size(), 1u);
+        const RecordedDialogs::Box& box = started.dialogs.Boxes.front();
+        QCOMPARE(box.Caption, QStringLiteral("Info"));
+        QCOMPARE(box.Icon, QMessageBox::NoIcon);
+        if (existing.isNull()) {
+            QCOMPARE(box.Text, Copied(gif.source, target));
+            QCOMPARE(ReadAll(target), ReadAll(gif.source));
+        } else {
+            QCOMPARE(box.Text, NotCopied(gif.source, target));
+            QCOMPARE(ReadAll(target), existing);
+        }
+        QCOMPARE(Entries(out.path()), QStringList{QStringLiteral("Porsche.gif")});
+    }
+
+    // The outcomes of a confirmed dialog against the real file system.
+    void copyOutcomes_data() {
+        QTest::addColumn<QString>("target");  // "OUT/" the target folder, "SOURCE" the shown file
+        QTest::addColumn<QByteArray>("existing");
+        QTest::addColumn<bool>("sourceRemoved");
+        QTest::addColumn<bool>("copied");
+        const QByteArray none;
+        QTest::newRow("copied") << "OUT/copy.gif" << none << false << true;
+        QTest::newRow("existing file unchanged")
+            << "OUT/copy.gif" << QByteArray("an older file") << false << false;
+        QTest::newRow("missing folder") << "OUT/missing/copy.gif" << none << false << false;
+        QTest::newRow("source as its own target") << "SOURCE" << none << false << false;
+        QTest::newRow("source removed after it was shown")
+            << "OUT/copy.gif" << none << true << false;
+    }
+    void copyOutcomes() {
+        QFETCH(QString, target);
+        QFETCH(QByteArray, existing);
+        QFETCH(bool, sourceRemoved);
+        QFETCH(bool, copied);
+        GifOnShow gif;
+        const QByteArray sourceBytes = ReadAll(gif.source);
+        QTemporaryDir out;
+        target = target == "SOURCE" ? gif.source : target.replace("OUT", out.path());
+        if (!existing.isNull()) {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(existing);
+        }
+        StartedWindow started(gif.content);
+        TForm1& form = started.form;
+        if (sourceRemoved) gif.content.Remove("Bilder/1.GIF");
+        const QString folder = QFileInfo(target).absolutePath();
+        const QStringList entriesBefore = Entries(folder);
+        const QByteArray targetBefore = ReadAll(target);
+
+        std::vector<CopyDialogSetup> asked;
+        form.CopyPicture->Answer = [&](const CopyDialogSetup& setup) {
+            asked.push_back(setup);
+            return std::optional<std::string>(QFile::encodeName(target).toStdString());
+        };
+        ClickCopy(form);
+
+        const CopyDialogSetup expectedSetup{"1.GIF", ".GIF", "GIF Bilddatei (*.gif)|*.gif"};
+        QCOMPARE(asked.size(), 1u);
+        QVERIFY(asked.front() == expectedSetup);
+        QCOMPARE(started.dialogs.Boxes.size(), 1u);
+        const RecordedDialogs::Box& box = started.dialogs.Boxes.front();
+        QCOMPARE(box.Caption, QStringLiteral("Info"));
+        QCOMPARE(box.Icon, QMessageBox::NoIcon);
+        QCOMPARE(box.Text, copied ? Copied(gif.source, target) : NotCopied(gif.source, target));
+        QStringList entriesAfter = entriesBefore;
+        if (copied) {
+            QCOMPARE(ReadAll(target), sourceBytes);
+            entriesAfter << QFileInfo(target).fileName();
+            entriesAfter.sort();
+        } else {
+            QCOMPARE(ReadAll(target), targetBefore);
+        }
+        QCOMPARE(Entries(folder), entriesAfter);
+        if (!sourceRemoved) QCOMPARE(ReadAll(gif.source), sourceBytes);
+    }
+
+    void copyCancelled() {
+        GifOnShow gif;
+        StartedWindow started(gif.content);
+        TForm1& form = started.form;
+        const QStringList pictures = Entries(gif.content.Path("Bilder"));
+        int asked = 0;
+        form.CopyPicture->Answer = [&](const CopyDialogSetup&) -> std::optional<std::string> {
+            ++asked;
+            return std::nullopt;
+        };
+        ClickCopy(form);
+        QCOMPARE(asked, 1);
+        QVERIFY(started.dialogs.Boxes.empty());
+        QCOMPARE(Entries(gif.content.Path("Bilder")), pictures);
+    }
+
+    // No picture on show: no dialog, no message, not even the printer is looked for.
+    void printWithoutPicture() {
+        ContentFolder content;
+        StartedWindow started(content);
+        TForm1& form = started.form;
+        QVERIFY(form.CurrentFile.empty());
+        int asked = 0;
+        form.PrintDialog1->Answer = [&](QPrinter&) {
+            ++asked;
+            return true;
+        };
+        ClickPrint(form);
+        QCOMPARE(asked, 0);
+        QVERIFY(started.dialogs.Boxes.empty());
+    }
+};
+
+QTEST_MAIN(OutputHandlersTest)
+#include "test_output_handlers.moc"

@@ -1,0 +1,155 @@
+// Print from the main window through the test's private print service, whose default queue
+// PixaroPDF writes a plain A4 page and whose queue PixaroBorder has an unprintable border.
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QtTest>
+
+#include "OutputFixture.h"
+#include "catalogue/FitRect.h"
+#include "tests/output/PrintService.h"
+
+using namespace pixaro;
+using namespace pixaro::test;
+using namespace print_service;
+
+namespace {
+
+const QColor PictureColour(20, 40, 200);
+
+// Where the fitted rectangle lies on the printed page, in points.
+QRectF PrintedRectangle(const QPrinter& printer, const FitRectangle& fit) {
+    const QPointF origin = printer.pageLayout().paintRect(QPageLayout::Point).topLeft();
+    const double pointsPerPixel = 72.0 / printer.resolution();
+    return {origin.x() + fit.Left * pointsPerPixel, origin.y() + fit.Top * pointsPerPixel,
+            (fit.Right - fit.Left) * pointsPerPixel, (fit.Bottom - fit.Top) * pointsPerPixel};
+}
+
+// At one pixel per point each edge lies within a pixel of its exact place.
+bool Near(const QRect& ink, const QRectF& expected) {
+    const auto near = [](double a, double b) { return std::abs(a - b) <= 1.0; };
+    return near(ink.left(), expected.left()) && near(ink.top(), expected.top()) &&
+           near(ink.left() + ink.width(), expected.right()) &&
+           near(ink.top() + ink.height(), expected.bottom());
+}
+
+QByteArray Describe(const QRect& ink, const QRectF& expected) {
+    QString text;
+    QDebug(&text) << "printed" << ink << "expected" << expected;
+    return text.toUtf8();
+}
+
+}  // namespace
+
+class OutputPrintTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() {
+        QVERIFY2(ActiveJobs() >= 0, "the test's print service does not answer");
+        QCOMPARE(QPrinterInfo::defaultPrinterName(), QStringLiteral("PixaroPDF"));
+    }
+    void init() {
+        ClearOutput("PixaroPDF");
+        ClearOutput("PixaroBorder");
+    }
+
+    void cancelPrintsNothing() {
+        ContentFolder content;
+        content.Picture("Bilder/1.BMP", {64, 48}, PictureColour);
+        StartedWindow started(content);
+        TForm1& form = started.form;
+        int asked = 0;
+        form.PrintDialog1->Answer = [&](QPrinter&) {
+            ++asked;
+            return false;
+        };
+        const int jobsBefore = AllJobs();
+        ClickPrint(form);
+        QCOMPARE(asked, 1);
+        QCOMPARE(AllJobs(), jobsBefore);
+        QVERIFY(started.dialogs.Boxes.empty());
+        QCOMPARE(PdfFiles("PixaroPDF"), QStringList());
+    }
+
+    // The held picture at its natural size, not the preview, fitted into the printable area
+    // from its top-left corner; the real print dialog confirmed as a user would.
+    void heldPictureFittedTopLeft_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<Qt::Orientation>("fills");
+        QTest::newRow("small landscape enlarged to the full width")
+            << QSize(64, 48) << Qt::Horizontal;
+        QTest::newRow("small portrait enlarged to the full height")
+            << QSize(40, 100) << Qt::Vertical;
+        QTest::newRow("large reduced to the width") << QSize(3000, 1200) << Qt::Horizontal;
+    }
+    void heldPictureFittedTopLeft() {
+        QFETCH(QSize, size);
+        QFETCH(Qt::Orientation, fills);
+        ContentFolder content;
+        content.Picture("Bilder/1.BMP", size, PictureColour);
+        StartedWindow started(content);
+        QCOMPARE(started.form.Bildorg->Picture().Width(), size.width());
+
+        QPrinter* printer = nullptr;
+        DialogUser user([&](QWidget* dialog) {
+            auto* print = qobject_cast<QPrintDialog*>(dialog);
+            if (!print) {
+                dialog->close();
+                return;
+            }
+            printer = print->printer();
+            print->accept();
+        });
+        ClickPrint(started.form);
+        QVERIFY(user.DialogCame());
+        QVERIFY(printer);
+        QVERIFY(started.dialogs.Boxes.empty());
+        QCOMPARE(printer->printerName(), QStringLiteral("PixaroPDF"));
+
+        const FitRectangle fit = FitRect(size.width(), size.height(), printer->width(),
+                                         printer->height(), Placement::TopLeft);
+        if (fills == Qt::Horizontal)
+            QCOMPARE(fit.Right, printer->width());
+        else
+            QCOMPARE(fit.Bottom, printer->height());
+        const QString pdf = WaitForPdf("PixaroPDF");
+        QVERIFY2(!pdf.isEmpty(), "no PDF from the print service");
+        const QImage page = Rasterize(pdf);
+        QVERIFY(!page.isNull());
+        const QRect ink = InkBox(page);
+        const QRectF expected = PrintedRectangle(*printer, fit);
+        QVERIFY2(Near(ink, expected), Describe(ink, expected));
+        const QColor middle = page.pixelColor(ink.center());
+        QVERIFY(middle.blue() > 150 && middle.red() < 80 && middle.green() < 100);
+    }
+
+    // The window keeps one printer for the run: the queue chosen is offered again.
+    void choiceStaysForLaterPrints() {
+        ContentFolder content;
+        content.Picture("Bilder/1.BMP", {64, 48}, PictureColour);
+        StartedWindow started(content);
+        TForm1& form = started.form;
+        QList<QPrinter*> printers;
+        QStringList offered;
+        form.PrintDialog1->Answer = [&](QPrinter& printer) {
+            printers << &printer;
+            offered << printer.printerName();
+            printer.setPrinterName("PixaroBorder");
+            return true;
+        };
+        ClickPrint(form);
+        QVERIFY(!WaitForPdf("PixaroBorder").isEmpty());
+        ClearOutput("PixaroBorder");
+        ClickPrint(form);
+        QVERIFY(!WaitForPdf("PixaroBorder").isEmpty());
+        QCOMPARE(offered, (QStringList{"PixaroPDF", "PixaroBorder"}));
+        QCOMPARE(printers.size(), 2);
+        QCOMPARE(printers[0], printers[1]);
+        QCOMPARE(PdfFiles("PixaroPDF"), QStringList());
+        QVERIFY(started.dialogs.Boxes.empty());
+    }
+};
+
+QTEST_MAIN(OutputPrintTest)
+#include "test_output_print.moc"
