@@ -1,7 +1,7 @@
 // Load plus first draw into the preview's box of a 24-megapixel JPEG (baseline and
 // progressive) against djpeg decoding the same file, and of a large GIF against a plain
 // read of the file; peak memory of the JPEG against decoded pixels + file + surface.
-// Exits non-zero when the baseline JPEG misses its target.
+// Exits non-zero when the baseline JPEG misses its target in processor time.
 #include <fcntl.h>
 #include <malloc.h>
 #include <spawn.h>
@@ -122,7 +122,8 @@ Costs Measure(const std::vector<std::string>& tool, const std::string& path) {
     return costs;
 }
 
-// Prints the three costs and returns the ratios of the recycled and fresh wall times.
+// Prints the three costs and returns the processor-time ratios of recycled and fresh: on a
+// shared machine the wall time mostly measures the other processes.
 std::pair<double, double> Report(const std::string& title, const char* toolName,
                                  const Costs& costs) {
     std::printf("%s\n", title.c_str());
@@ -131,7 +132,7 @@ std::pair<double, double> Report(const std::string& title, const char* toolName,
                                      std::pair{"load+draw, recycled", costs.recycled}})
         std::printf("  %-24s wall %7.1f ms  cpu %7.1f ms  ratio wall %.3f  cpu %.3f\n", name,
                     cost.wall, cost.cpu, cost.wall / costs.tool.wall, cost.cpu / costs.tool.cpu);
-    return {costs.recycled.wall / costs.tool.wall, costs.fresh.wall / costs.tool.wall};
+    return {costs.recycled.cpu / costs.tool.cpu, costs.fresh.cpu / costs.tool.cpu};
 }
 
 long StatusKilobytes(const char* field) {
