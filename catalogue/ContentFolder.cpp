@@ -29,12 +29,6 @@ namespace {
 
 char FoldChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-std::string FoldCase(std::string_view name) {
-    std::string folded(name);
-    std::transform(folded.begin(), folded.end(), folded.begin(), FoldChar);
-    return folded;
-}
-
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                       [](char x, char y) { return FoldChar(x) == FoldChar(y); });
@@ -56,17 +50,34 @@ struct FolderStamp {
     }
 };
 
+std::uint64_t FoldedHash(std::string_view name) {
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (const char c : name)
+        hash = (hash ^ static_cast<unsigned char>(FoldChar(c))) * 1099511628211ull;
+    return hash;
+}
+
+// A folder's listing for lookups without regard to case. Names sit in one buffer and are
+// found through a sorted table of their folded hashes, so reading a folder of tens of
+// thousands of names costs little more than the listing itself.
 class FolderIndex {
   public:
     // The entry matching `name`: the exact spelling if present, else the first of the
     // case-insensitive matches in byte order.
-    const FolderEntry* Find(std::string_view name) const {
-        const auto found = byFoldedName_.find(FoldCase(name));
-        if (found == byFoldedName_.end()) return nullptr;
-        const auto& candidates = found->second;
-        for (const FolderEntry& entry : candidates)
-            if (entry.name == name) return &entry;
-        return &candidates.front();
+    std::optional<FolderEntry> Find(std::string_view name) const {
+        const std::uint64_t hash = FoldedHash(name);
+        const auto first = std::lower_bound(
+            slots_.begin(), slots_.end(), hash,
+            [](const Slot& slot, std::uint64_t key) { return slot.foldedHash < key; });
+        const Slot* match = nullptr;
+        for (auto it = first; it != slots_.end() && it->foldedHash == hash; ++it) {
+            const std::string_view candidate = NameOf(*it);
+            if (!EqualsIgnoringCase(candidate, name)) continue;
+            if (candidate == name) return FolderEntry{std::string(candidate), it->type};
+            if (!match || candidate < NameOf(*match)) match = &*it;
+        }
+        if (!match) return std::nullopt;
+        return FolderEntry{std::string(NameOf(*match)), match->type};
     }
 
     static std::optional<FolderIndex> Read(const std::string& folder) {
@@ -76,16 +87,27 @@ class FolderIndex {
         while (const dirent* entry = readdir(dir.get())) {
             const std::string_view name = entry->d_name;
             if (name == "." || name == "..") continue;
-            index.byFoldedName_[FoldCase(name)].push_back({std::string(name), entry->d_type});
+            index.slots_.push_back(
+                {FoldedHash(name), index.names_.size(), name.size(), entry->d_type});
+            index.names_.append(name);
         }
-        for (auto& [folded, candidates] : index.byFoldedName_)
-            std::sort(candidates.begin(), candidates.end(),
-                      [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+        std::sort(index.slots_.begin(), index.slots_.end(),
+                  [](const Slot& a, const Slot& b) { return a.foldedHash < b.foldedHash; });
         return index;
     }
 
   private:
-    std::unordered_map<std::string, std::vector<FolderEntry>> byFoldedName_;
+    struct Slot {
+        std::uint64_t foldedHash;
+        std::size_t offset;
+        std::size_t length;
+        unsigned char type;
+    };
+    std::string_view NameOf(const Slot& slot) const {
+        return std::string_view(names_).substr(slot.offset, slot.length);
+    }
+    std::string names_;
+    std::vector<Slot> slots_;
 };
 
 std::optional<FolderStamp> StampOf(const std::string& folder) {
@@ -147,7 +169,7 @@ std::string ResolveFolder(const std::string& folder);
 std::string ResolveIn(const std::string& resolvedFolder, std::string_view name) {
     const auto index = IndexOf(resolvedFolder.empty() ? "." : resolvedFolder);
     if (!index) return {};
-    const FolderEntry* entry = index->Find(name);
+    const auto entry = index->Find(name);
     return entry ? resolvedFolder + entry->name : std::string();
 }
 
