@@ -153,10 +153,8 @@ void TForm1::WireEvents() {
         button->Events.OnMouseMove = Handler(&TForm1::SBFirstMouseMove);
         button->Events.OnMouseDown = Handler(&TForm1::SBFirstMouseDown);
     }
-    for (TGraphicControl* control : {static_cast<TGraphicControl*>(Backg),
-                                     static_cast<TGraphicControl*>(Beschr),
-                                     static_cast<TGraphicControl*>(BildNr),
-                                     static_cast<TGraphicControl*>(Gewinnshape)})
+    const std::array<TGraphicControl*, 4> resetGroup{Backg, Beschr, BildNr, Gewinnshape};
+    for (TGraphicControl* control : resetGroup)
         control->Events.OnMouseMove = Handler(&TForm1::BackgMouseMove);
     Gewinnshape->Events.OnMouseUp = Handler(&TForm1::GewinnshapeMouseUp);
     Bestllg->Events.OnClick = Handler(&TForm1::BestllgClick);

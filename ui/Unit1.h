@@ -69,8 +69,7 @@ class TForm1 : public QWidget {
     void BackgMouseMove(QObject* Sender, TShiftState Shift, int X, int Y);
     void BestllgClick(QObject* Sender);
     void GewinnTimerTimer(QObject* Sender);
-    void GewinnshapeMouseUp(QObject* Sender, TMouseButton Button, TShiftState Shift, int X,
-                            int Y);
+    void GewinnshapeMouseUp(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void SBFirstMouseDown(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
 
     // The display step shared by ZeigBild and the prize step.
