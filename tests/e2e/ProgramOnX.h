@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The real program started from a content folder on a private X server (no window manager),
+// driven by xdotool and seen through screenshots.
+class ProgramOnX {
+  public:
+    QTemporaryDir Content;
+    QPoint Window;  // the client area's top-left corner on the screen
+
+    // Whether the tools are installed; the test is skipped when not.
+    static QString MissingTool() {
+        for (const char* tool : {"Xvfb", "xdotool", "import"})
+            if (QStandardPaths::findExecutable(tool).isEmpty()) return QString::fromLatin1(tool);
+        return {};
+    }
+
+    // The content folder holds "Bilder" from the start; the program is copied in last.
+    void Start() {
+        QVERIFY(Content.isValid() && runtime_.isValid());
+        QVERIFY(QFile::setPermissions(runtime_.path(),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(QFile::copy(PIXARO_EXECUTABLE, Content.filePath("pixaro")));
+        QFile::setPermissions(Content.filePath("pixaro"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        xserver_.start("Xvfb",
+                       {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        QVERIFY(xserver_.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(xserver_.canReadLine(), 20000);
+        display_ = ":" + QString::fromLatin1(xserver_.readLine()).trimmed();
+
+        program_.setProcessEnvironment(Environment());
+        program_.setWorkingDirectory(QDir::tempPath());  // never the content folder
+        program_.start(Content.filePath("pixaro"), {});
+        QVERIFY(program_.waitForStarted());
+        QByteArray id;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !(id = Run("xdotool", {"search", "--onlyvisible", "--name", "^Pixaro$"}).trimmed())
+                 .isEmpty(),
+            20000);
+        const QByteArray geometry = Run(
+            "xdotool", {"getwindowgeometry", "--shell", QString::fromLatin1(id.split('\n')[0])});
+        for (const QByteArray& line : geometry.split('\n')) {
+            if (line.startsWith("X=")) Window.setX(line.mid(2).toInt());
+            if (line.startsWith("Y=")) Window.setY(line.mid(2).toInt());
+            if (line.startsWith("WIDTH=")) QCOMPARE(line.mid(6).toInt(), 640);
+            if (line.startsWith("HEIGHT=")) QCOMPARE(line.mid(7).toInt(), 480);
+        }
+        QCOMPARE(Window, QPoint((1024 - 640) / 2, (768 - 480) / 2));
+    }
+
+    void Stop() {
+        for (QProcess* process : {&program_, &xserver_}) {
+            if (process->state() == QProcess::NotRunning) continue;
+            process->terminate();
+            if (!process->waitForFinished(5000)) process->kill();
+            process->waitForFinished(5000);
+        }
+    }
+
+    QByteArray Run(const QString& tool, const QStringList& arguments) {
+        QProcess process;
+        process.setProcessEnvironment(Environment());
+        process.start(tool, arguments);
+        if (!process.waitForFinished(20000)) return {};
+        return process.readAllStandardOutput();
+    }
+
+    QImage Screen() {
+        return QImage::fromData(Run("import", {"-window", "root", "png:-"}), "PNG")
+            .convertToFormat(QImage::Format_RGB32);
+    }
+
+    // xdotool arguments that put the pointer on a client-area point.
+    QStringList MoveTo(QPoint client) const {
+        const QPoint screen = Window + client;
+        return {"mousemove", QString::number(screen.x()), QString::number(screen.y())};
+    }
+
+  private:
+    QProcessEnvironment Environment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display_);
+        env.insert("XDG_RUNTIME_DIR", runtime_.path());
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        return env;
+    }
+
+    QTemporaryDir runtime_;
+    QProcess xserver_;
+    QProcess program_;
+    QString display_;
+};
