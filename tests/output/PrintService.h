@@ -4,8 +4,12 @@
 
 #include <QDir>
 #include <QImage>
+#include <QPrinter>
 #include <QProcess>
 #include <QtTest>
+#include <cmath>
+
+#include "catalogue/FitRect.h"
 
 // What the test's private print service did: its jobs and the PDF files its queues wrote.
 namespace print_service {
@@ -62,6 +66,28 @@ inline QRect InkBox(const QImage& page) {
         for (int x = 0; x < page.width(); ++x)
             if (qGray(page.pixel(x, y)) < 128) box |= QRect(x, y, 1, 1);
     return box;
+}
+
+// Where a fitted rectangle lies on the printed page, in points.
+inline QRectF PrintedRectangle(const QPrinter& printer, const pixaro::FitRectangle& fit) {
+    const QPointF origin = printer.pageLayout().paintRect(QPageLayout::Point).topLeft();
+    const double pointsPerPixel = 72.0 / printer.resolution();
+    return {origin.x() + fit.Left * pointsPerPixel, origin.y() + fit.Top * pointsPerPixel,
+            (fit.Right - fit.Left) * pointsPerPixel, (fit.Bottom - fit.Top) * pointsPerPixel};
+}
+
+// At one pixel per point each edge lies within a pixel of its exact place.
+inline bool Near(const QRect& ink, const QRectF& expected) {
+    const auto near = [](double a, double b) { return std::abs(a - b) <= 1.0; };
+    return near(ink.left(), expected.left()) && near(ink.top(), expected.top()) &&
+           near(ink.left() + ink.width(), expected.right()) &&
+           near(ink.top() + ink.height(), expected.bottom());
+}
+
+inline QByteArray Describe(const QRect& ink, const QRectF& expected) {
+    QString text;
+    QDebug(&text) << "printed" << ink << "expected" << expected;
+    return text.toUtf8();
 }
 
 }  // namespace print_service

@@ -57,29 +57,6 @@ auto ChooseQueue(const QString& queue) {
     };
 }
 
-// Where the fitted rectangle lies on the page, in points.
-QRectF PrintedRectangle(const QPrinter& printer, const FitRectangle& fit) {
-    const QRectF printable = printer.pageLayout().paintRect(QPageLayout::Point);
-    const double pointsPerPixel = 72.0 / printer.resolution();
-    return {printable.left() + fit.Left * pointsPerPixel,
-            printable.top() + fit.Top * pointsPerPixel, (fit.Right - fit.Left) * pointsPerPixel,
-            (fit.Bottom - fit.Top) * pointsPerPixel};
-}
-
-// Rendering at one pixel per point puts each edge within a pixel of its exact place.
-bool Near(const QRect& ink, const QRectF& expected) {
-    const auto near = [](double a, double b) { return std::abs(a - b) <= 1.0; };
-    return near(ink.left(), expected.left()) && near(ink.top(), expected.top()) &&
-           near(ink.left() + ink.width(), expected.right()) &&
-           near(ink.top() + ink.height(), expected.bottom());
-}
-
-QByteArray Describe(const QRect& ink, const QRectF& expected) {
-    QString text;
-    QDebug(&text) << "printed" << ink << "expected" << expected;
-    return text.toUtf8();
-}
-
 }  // namespace
 
 class TestPrint : public QObject {

@@ -17,28 +17,6 @@ namespace {
 
 const QColor PictureColour(20, 40, 200);
 
-// Where the fitted rectangle lies on the printed page, in points.
-QRectF PrintedRectangle(const QPrinter& printer, const FitRectangle& fit) {
-    const QPointF origin = printer.pageLayout().paintRect(QPageLayout::Point).topLeft();
-    const double pointsPerPixel = 72.0 / printer.resolution();
-    return {origin.x() + fit.Left * pointsPerPixel, origin.y() + fit.Top * pointsPerPixel,
-            (fit.Right - fit.Left) * pointsPerPixel, (fit.Bottom - fit.Top) * pointsPerPixel};
-}
-
-// At one pixel per point each edge lies within a pixel of its exact place.
-bool Near(const QRect& ink, const QRectF& expected) {
-    const auto near = [](double a, double b) { return std::abs(a - b) <= 1.0; };
-    return near(ink.left(), expected.left()) && near(ink.top(), expected.top()) &&
-           near(ink.left() + ink.width(), expected.right()) &&
-           near(ink.top() + ink.height(), expected.bottom());
-}
-
-QByteArray Describe(const QRect& ink, const QRectF& expected) {
-    QString text;
-    QDebug(&text) << "printed" << ink << "expected" << expected;
-    return text.toUtf8();
-}
-
 }  // namespace
 
 class OutputPrintTest : public QObject {
