@@ -71,18 +71,18 @@ TForm1::~TForm1() {
 void TForm1::CreateControls() {
     const QFont buttonFont = WindowsFont(QStringLiteral("Arial"), 24, true);
     const QFont pathFont = WindowsFont(QStringLiteral("Times New Roman"), 15);
-    auto makeLabel = [this](const LabelSpec& spec, const QFont& font, const QColor& color,
+    auto makeLabel = [this](const LabelSpec& design, const QFont& font, const QColor& color,
                             Qt::Alignment alignment) {
         auto* label = new TLabel(this);
-        label->setGeometry(spec.left, spec.top, spec.width, spec.height);
+        label->setGeometry(design.left, design.top, design.width, design.height);
         label->setFont(font);
         label->SetFontColor(color);
         label->Alignment = alignment;
-        label->SetCaption(QString::fromUtf8(spec.caption));
+        label->SetCaption(QString::fromUtf8(design.caption));
         return label;
     };
-    auto makeButton = [&](const LabelSpec& spec) {
-        TLabel* button = makeLabel(spec, buttonFont, clWhite, Qt::AlignHCenter);
+    auto makeButton = [&](const LabelSpec& design) {
+        TLabel* button = makeLabel(design, buttonFont, clWhite, Qt::AlignHCenter);
         button->setCursor(Qt::PointingHandCursor);
         return button;
     };

@@ -174,50 +174,50 @@ void Put32(Bytes& out, std::size_t at, std::uint32_t value) {
     Put16(out, at + 2, value >> 16);
 }
 
-Bytes MakeBmp(const BmpSpec& spec) {
-    const std::size_t pixelStart = 14 + 40 + spec.masks.size() * 4 + spec.palette.size() * 4;
+Bytes MakeBmp(const BmpSpec& bmp) {
+    const std::size_t pixelStart = 14 + 40 + bmp.masks.size() * 4 + bmp.palette.size() * 4;
     Bytes out(pixelStart, 0);
     out[0] = 'B';
     out[1] = 'M';
-    Put32(out, 2, std::uint32_t(pixelStart + spec.pixels.size()));
+    Put32(out, 2, std::uint32_t(pixelStart + bmp.pixels.size()));
     Put32(out, 10, std::uint32_t(pixelStart));
-    Put32(out, 14, spec.headerSize);
-    Put32(out, 18, std::uint32_t(spec.width));
-    Put32(out, 22, std::uint32_t(spec.height));
-    Put16(out, 26, spec.planes);
-    Put16(out, 28, spec.bits);
-    Put32(out, 30, spec.compression);
-    Put32(out, 34, std::uint32_t(spec.pixels.size()));
-    Put32(out, 46, std::uint32_t(spec.palette.size()));
+    Put32(out, 14, bmp.headerSize);
+    Put32(out, 18, std::uint32_t(bmp.width));
+    Put32(out, 22, std::uint32_t(bmp.height));
+    Put16(out, 26, bmp.planes);
+    Put16(out, 28, bmp.bits);
+    Put32(out, 30, bmp.compression);
+    Put32(out, 34, std::uint32_t(bmp.pixels.size()));
+    Put32(out, 46, std::uint32_t(bmp.palette.size()));
     std::size_t at = 54;
-    for (const std::uint32_t mask : spec.masks) Put32(out, std::exchange(at, at + 4), mask);
-    for (const QRgb colour : spec.palette) {
+    for (const std::uint32_t mask : bmp.masks) Put32(out, std::exchange(at, at + 4), mask);
+    for (const QRgb colour : bmp.palette) {
         Put32(out, std::exchange(at, at + 4), colour & 0xffffffu);
     }
-    out.insert(out.end(), spec.pixels.begin(), spec.pixels.end());
+    out.insert(out.end(), bmp.pixels.begin(), bmp.pixels.end());
     return out;
 }
 
 // 3 × 2 true-colour picture: rows of 9 bytes padded to 12.
 Bytes MakeRgb24() {
-    BmpSpec spec;
-    spec.width = 3;
-    spec.height = 2;
-    spec.pixels = {0,   0, 255, 0, 255, 0, 255, 0, 0,   0, 0, 0,   // bottom: red green blue
+    BmpSpec bmp;
+    bmp.width = 3;
+    bmp.height = 2;
+    bmp.pixels = {0,   0, 255, 0, 255, 0, 255, 0, 0,   0, 0, 0,   // bottom: red green blue
                    255, 0, 0,   0, 255, 0, 0,   0, 255, 0, 0, 0};  // top: blue green red
-    return MakeBmp(spec);
+    return MakeBmp(bmp);
 }
 
 // A run-length picture 4 wide and 3 high whose palette entry 0 is red.
 Bytes MakeRle8(Bytes codes, std::int32_t width = 4, std::int32_t height = 3) {
-    BmpSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.bits = 8;
-    spec.compression = 1;
-    spec.palette = {Red, Green};
-    spec.pixels = std::move(codes);
-    return MakeBmp(spec);
+    BmpSpec bmp;
+    bmp.width = width;
+    bmp.height = height;
+    bmp.bits = 8;
+    bmp.compression = 1;
+    bmp.palette = {Red, Green};
+    bmp.pixels = std::move(codes);
+    return MakeBmp(bmp);
 }
 
 std::vector<QRgb> PixelsOf(const QImage& image) {
@@ -382,14 +382,14 @@ class TestBmp : public QObject {
         QFETCH(std::uint32_t, compression);
         QFETCH(Bytes, pixels);
         QFETCH(QString, message);
-        BmpSpec spec;
-        spec.width = 30000;
-        spec.height = 30000;
-        spec.bits = 8;
-        spec.compression = compression;
-        spec.palette = {Red};
-        spec.pixels = pixels;
-        QCOMPARE(MessageOf(MakeBmp(spec)), message);
+        BmpSpec bmp;
+        bmp.width = 30000;
+        bmp.height = 30000;
+        bmp.bits = 8;
+        bmp.compression = compression;
+        bmp.palette = {Red};
+        bmp.pixels = pixels;
+        QCOMPARE(MessageOf(MakeBmp(bmp)), message);
     }
 
     void palettes_data() {
@@ -405,11 +405,11 @@ class TestBmp : public QObject {
         QFETCH(int, entries);
         QFETCH(int, index);
         QFETCH(QRgb, colour);
-        BmpSpec spec;
-        spec.bits = 8;
-        for (int i = 0; i < entries; ++i) spec.palette.push_back(0xff000000u | QRgb(i));
-        spec.pixels = {std::uint8_t(index), 0, 0, 0};
-        QCOMPARE(Decode(MakeBmp(spec)).pixel(0, 0), colour);
+        BmpSpec bmp;
+        bmp.bits = 8;
+        for (int i = 0; i < entries; ++i) bmp.palette.push_back(0xff000000u | QRgb(i));
+        bmp.pixels = {std::uint8_t(index), 0, 0, 0};
+        QCOMPARE(Decode(MakeBmp(bmp)).pixel(0, 0), colour);
     }
 
     // Channels narrower than 8 bits repeat their bits; wider ones keep their top 8.
@@ -437,25 +437,25 @@ class TestBmp : public QObject {
         QFETCH(std::vector<std::uint32_t>, masks);
         QFETCH(std::uint32_t, pixel);
         QFETCH(QRgb, colour);
-        BmpSpec spec;
-        spec.bits = bits;
-        spec.compression = 3;
-        spec.masks = masks;
-        spec.pixels = {std::uint8_t(pixel), std::uint8_t(pixel >> 8), std::uint8_t(pixel >> 16),
+        BmpSpec bmp;
+        bmp.bits = bits;
+        bmp.compression = 3;
+        bmp.masks = masks;
+        bmp.pixels = {std::uint8_t(pixel), std::uint8_t(pixel >> 8), std::uint8_t(pixel >> 16),
                        std::uint8_t(pixel >> 24)};
-        QCOMPARE(Decode(MakeBmp(spec)).pixel(0, 0), colour);
+        QCOMPARE(Decode(MakeBmp(bmp)).pixel(0, 0), colour);
     }
 
     void damagedHeaders_data() {
         QTest::addColumn<Bytes>("file");
-        BmpSpec spec;
-        spec.pixels = {1, 2, 3, 0};
+        BmpSpec bmp;
+        bmp.pixels = {1, 2, 3, 0};
         const auto with = [&](auto change) {
-            BmpSpec changed = spec;
+            BmpSpec changed = bmp;
             change(changed);
             return MakeBmp(changed);
         };
-        Bytes badMagic = MakeBmp(spec);
+        Bytes badMagic = MakeBmp(bmp);
         badMagic[1] = 'A';
         QTest::newRow("magic") << badMagic;
         QTest::newRow("header size 66") << with([](BmpSpec& s) { s.headerSize = 66; });
@@ -487,7 +487,7 @@ class TestBmp : public QObject {
         });
         Put32(longPalette, 46, 1000);
         QTest::newRow("declared palette past the end") << longPalette;
-        Bytes headerOnly = MakeBmp(spec);
+        Bytes headerOnly = MakeBmp(bmp);
         headerOnly.resize(30);
         QTest::newRow("header only") << headerOnly;
     }
@@ -498,11 +498,11 @@ class TestBmp : public QObject {
     }
 
     void drawnOpaqueWithPlainStretch() {
-        BmpSpec spec;
-        spec.width = 2;
-        spec.bits = 32;
-        spec.pixels = {0, 0, 255, 0, 255, 0, 0, 0};  // red, blue, alpha bytes 0
-        const auto graphic = pixaro::DecodeBmp(MakeBmp(spec));
+        BmpSpec bmp;
+        bmp.width = 2;
+        bmp.bits = 32;
+        bmp.pixels = {0, 0, 255, 0, 255, 0, 0, 0};  // red, blue, alpha bytes 0
+        const auto graphic = pixaro::DecodeBmp(MakeBmp(bmp));
         QCOMPARE(graphic->Width(), 2);
         QCOMPARE(graphic->Height(), 1);
         QImage surface(8, 2, QImage::Format_RGB32);
