@@ -1,5 +1,5 @@
-// Windows and OS/2 bitmaps, decoded by us: Qt's reader leaves pixels uninitialised on
-// damaged run-length data and accepts many damaged files.
+// Windows and OS/2 bitmaps, decoded by us, as files and inside metafiles (Bmp.h): Qt's reader
+// leaves pixels uninitialised on damaged run-length data and accepts many damaged files.
 //
 // Damage rules (every violation fails with "Bitmap ist ungültig"):
 // - Truncation: a file may lack the padding bytes of its last row and nothing more. Every
@@ -17,6 +17,8 @@
 
 #include <QImage>
 
+#include "picture/Bmp.h"
+
 #include "catalogue/Error.h"
 #include "picture/PixelBuffer.h"
 #include "picture/RasterGraphic.h"
@@ -32,11 +34,13 @@ constexpr std::int32_t MaxResolution = 1'000'000;
 
 [[noreturn]] void Invalid() { throw Error("Bitmap ist ungültig"); }
 
-// Little-endian reads that refuse to look past the end of the file.
+// Little-endian reads that refuse to look past the end of the bytes.
 class Reader {
   public:
-    explicit Reader(const Bytes& bytes) : bytes_(bytes) {}
+    explicit Reader(ByteSpan bytes) : bytes_(bytes) {}
     std::size_t Size() const { return bytes_.size(); }
+    // From `at` to the end.
+    Reader From(std::size_t at) const { return Reader(bytes_.subspan(std::min(at, Size()))); }
     const std::uint8_t* At(std::size_t at, std::size_t count) const {
         if (at > bytes_.size() || count > bytes_.size() - at) Invalid();
         return bytes_.data() + at;
@@ -54,7 +58,7 @@ class Reader {
     std::int32_t I32(std::size_t at) const { return static_cast<std::int32_t>(U32(at)); }
 
   private:
-    const Bytes& bytes_;
+    ByteSpan bytes_;
 };
 
 enum class Encoding { Plain, Rle4, Rle8, Rle24 };
@@ -93,7 +97,7 @@ struct Layout {
     std::array<std::uint32_t, 3> masks{};  // red, green, blue for 16 and 32 bits
     std::array<Channel, 3> channels{};
     std::array<QRgb, 256> palette{};  // entries the file does not give are black
-    std::size_t pixelStart = 0;
+    std::int64_t maxPixels = MaxPicturePixels;
 };
 
 bool IsKnownHeaderSize(std::uint32_t size) {
@@ -156,9 +160,9 @@ std::array<std::uint32_t, 3> DefaultMasks(int bitsPerPixel) {
 }
 
 // Reads the palette and returns where it ends. `declared` is the header's colour count
-// (0: as many as the depth implies, cut short where the pixel data begins).
+// (0: as many as the depth implies, cut short at `pixelOffset` if that lies beyond `start`).
 std::size_t ReadPalette(const Reader& in, Layout& layout, std::size_t start, std::size_t entrySize,
-                        std::uint32_t declared, std::uint32_t pixelOffset) {
+                        std::uint32_t declared, std::size_t pixelOffset) {
     std::uint64_t count = declared;
     if (count == 0) {
         count = std::uint64_t{1} << layout.bitsPerPixel;
@@ -175,10 +179,8 @@ std::size_t ReadPalette(const Reader& in, Layout& layout, std::size_t start, std
     return start + count * entrySize;
 }
 
-// The header fields as the file gives them, for every header size.
+// The info header's fields, for every header size. Offsets count from the header's start.
 struct Header {
-    std::uint32_t fileSize = 0;
-    std::uint32_t pixelOffset = 0;
     std::uint32_t size = 0;
     std::int64_t width = 0;
     std::int64_t height = 0;
@@ -189,32 +191,34 @@ struct Header {
     std::uint32_t colours = 0;
 };
 
-Header ReadHeader(const Reader& in) {
-    if (in.Size() < FileHeaderSize + 4 || in.U8(0) != 'B' || in.U8(1) != 'M') Invalid();
+Header ReadHeader(const Reader& info) {
     Header header;
-    header.fileSize = in.U32(2);
-    header.pixelOffset = in.U32(10);
-    header.size = in.U32(14);
+    header.size = info.U32(0);
     if (!IsKnownHeaderSize(header.size)) Invalid();
     if (header.size == 12) {
-        header.width = in.U16(18);
-        header.height = in.U16(20);
-        header.planes = in.U16(22);
-        header.bitsPerPixel = in.U16(24);
+        header.width = info.U16(4);
+        header.height = info.U16(6);
+        header.planes = info.U16(8);
+        header.bitsPerPixel = info.U16(10);
     } else {
-        header.width = in.I32(18);
-        header.height = in.I32(22);
-        header.planes = in.U16(26);
-        header.bitsPerPixel = in.U16(28);
+        header.width = info.I32(4);
+        header.height = info.I32(8);
+        header.planes = info.U16(12);
+        header.bitsPerPixel = info.U16(14);
     }
     if (header.size >= 40) {
-        header.compression = in.U32(30);
-        header.imageSize = in.U32(34);
-        for (const std::int32_t resolution : {in.I32(38), in.I32(42)})
-            if (resolution < 0 || resolution > MaxResolution) Invalid();
-        header.colours = in.U32(46);
+        header.compression = info.U32(16);
+        header.imageSize = info.U32(20);
+        header.colours = info.U32(32);
     }
     return header;
+}
+
+// Only files are judged by their resolution: a bitmap inside a picture takes the picture's scale.
+void CheckResolution(const Reader& info, const Header& header) {
+    if (header.size < 40) return;
+    for (const std::int32_t resolution : {info.I32(24), info.I32(28)})
+        if (resolution < 0 || resolution > MaxResolution) Invalid();
 }
 
 void ReadGeometry(const Header& header, Layout& layout) {
@@ -240,13 +244,13 @@ void ReadGeometry(const Header& header, Layout& layout) {
 }
 
 // Reads the masks and the palette; returns where the palette ends.
-std::size_t ReadColours(const Reader& in, const Header& header, bool bitfields, Layout& layout) {
-    std::size_t paletteStart = FileHeaderSize + header.size;
+std::size_t ReadColours(const Reader& info, const Header& header, bool bitfields,
+                        std::size_t pixelOffset, Layout& layout) {
+    std::size_t paletteStart = header.size;
     layout.masks = DefaultMasks(layout.bitsPerPixel);
     if (bitfields) {
         // A 40-byte header is followed by its masks; longer headers hold them.
-        const std::size_t at = FileHeaderSize + 40;
-        layout.masks = {in.U32(at), in.U32(at + 4), in.U32(at + 8)};
+        layout.masks = {info.U32(40), info.U32(44), info.U32(48)};
         if (header.size == 40) paletteStart += header.compression == 6 ? 16 : 12;
     }
     if (layout.bitsPerPixel > 8) {
@@ -255,13 +259,37 @@ std::size_t ReadColours(const Reader& in, const Header& header, bool bitfields, 
         return paletteStart;  // a palette beside true colour is only a hint for displays
     }
     layout.palette.fill(Black);
-    return ReadPalette(in, layout, paletteStart, header.size == 12 ? 3 : 4, header.colours,
-                       header.pixelOffset);
+    return ReadPalette(info, layout, paletteStart, header.size == 12 ? 3 : 4, header.colours,
+                       pixelOffset);
 }
 
-// The truncation rule: every declared size must be present, up to the last row's padding.
-void CheckDataPresent(const Reader& in, const Header& header, const Layout& layout) {
-    const std::uint64_t available = in.Size() - layout.pixelStart;
+// The header, masks and palette of a bitmap, and where they end.
+struct Info {
+    Header header;
+    Layout layout;
+    std::size_t end = 0;
+};
+
+// `pixelOffset` counts from the header's start; 0 when the bits follow the palette.
+Info ReadInfo(const Reader& in, std::size_t pixelOffset) {
+    Info info;
+    info.header = ReadHeader(in);
+    Layout& layout = info.layout;
+    ReadGeometry(info.header, layout);
+    bool bitfields = false;
+    layout.encoding =
+        EncodingOf(info.header.compression, info.header.size, layout.bitsPerPixel, bitfields);
+    if (layout.encoding != Encoding::Plain && layout.topDown) Invalid();
+    info.end = ReadColours(in, info.header, bitfields, pixelOffset, layout);
+    return info;
+}
+
+// The truncation rule: the pixel rows and the image size the header declares must be
+// present, up to the last row's padding; returns the size of that padding.
+std::uint64_t CheckDataPresent(const Reader& bits, const Info& info) {
+    const Layout& layout = info.layout;
+    const std::uint64_t available = bits.Size();
+    if (available == 0) Invalid();
     std::uint64_t slack = 0;
     if (layout.encoding == Encoding::Plain) {
         const std::uint64_t rowBits = std::uint64_t(layout.width) * layout.bitsPerPixel;
@@ -271,26 +299,13 @@ void CheckDataPresent(const Reader& in, const Header& header, const Layout& layo
         if (stride * (layout.height - 1) + rowBytes > available) Invalid();
         slack = stride - rowBytes;
     }
-    if (header.fileSize > in.Size() + slack || header.imageSize > available + slack) Invalid();
-}
-
-Layout ReadLayout(const Reader& in) {
-    const Header header = ReadHeader(in);
-    Layout layout;
-    ReadGeometry(header, layout);
-    bool bitfields = false;
-    layout.encoding = EncodingOf(header.compression, header.size, layout.bitsPerPixel, bitfields);
-    if (layout.encoding != Encoding::Plain && layout.topDown) Invalid();
-    const std::size_t paletteEnd = ReadColours(in, header, bitfields, layout);
-    // An offset into the headers or the palette cannot be where the pixels are.
-    layout.pixelStart = std::max<std::size_t>(header.pixelOffset, paletteEnd);
-    if (layout.pixelStart >= in.Size()) Invalid();
-    CheckDataPresent(in, header, layout);
-    return layout;
+    if (info.header.imageSize > available + slack) Invalid();
+    return slack;
 }
 
 QImage PixelsFor(const Layout& layout) {
     CheckPictureSize(layout.width, layout.height);
+    if (std::int64_t{layout.width} * layout.height > layout.maxPixels) Invalid();
     return AllocatePixels(layout.width, layout.height, QImage::Format_RGB32);
 }
 
@@ -349,14 +364,14 @@ RowConverter ConverterFor(const Layout& layout) {
     }
 }
 
-QImage DecodePlain(const Reader& in, const Layout& layout) {
+QImage DecodePlain(const Reader& bits, const Layout& layout) {
     QImage image = PixelsFor(layout);
     const std::size_t rowBits = std::size_t(layout.width) * layout.bitsPerPixel;
     const std::size_t stride = (rowBits + 31) / 32 * 4;
     const std::size_t rowBytes = (rowBits + 7) / 8;
     const RowConverter convert = ConverterFor(layout);
     for (int row = 0; row < layout.height; ++row) {
-        const std::uint8_t* src = in.At(layout.pixelStart + row * stride, rowBytes);
+        const std::uint8_t* src = bits.At(row * stride, rowBytes);
         const int y = layout.topDown ? row : layout.height - 1 - row;
         convert(src, reinterpret_cast<QRgb*>(image.scanLine(y)), layout.width, layout);
     }
@@ -367,13 +382,13 @@ QImage DecodePlain(const Reader& in, const Layout& layout) {
 // checks the data.
 class RleDecoder {
   public:
-    RleDecoder(const Reader& in, const Layout& layout, QImage* image)
-        : in_(in), layout_(layout), image_(image), at_(layout.pixelStart) {}
+    RleDecoder(const Reader& bits, const Layout& layout, QImage* image)
+        : bits_(bits), layout_(layout), image_(image) {}
 
     void Run() {
         while (row_ < layout_.height) {
-            const std::uint8_t count = in_.U8(at_);
-            const std::uint8_t code = in_.U8(at_ + 1);
+            const std::uint8_t count = bits_.U8(at_);
+            const std::uint8_t code = bits_.U8(at_ + 1);
             at_ += 2;
             if (count > 0) {
                 Repeat(count, code);
@@ -382,7 +397,7 @@ class RleDecoder {
             } else if (code == 1) {
                 return;
             } else if (code == 2) {
-                Move(in_.U8(at_), in_.U8(at_ + 1));
+                Move(bits_.U8(at_), bits_.U8(at_ + 1));
                 at_ += 2;
             } else {
                 Literal(code);
@@ -428,7 +443,7 @@ class RleDecoder {
             }
             default: {
                 // The count byte is followed by blue, green and red; `first` is the blue.
-                const QRgb colour = qRgb(in_.U8(at_ + 1), in_.U8(at_), first);
+                const QRgb colour = qRgb(bits_.U8(at_ + 1), bits_.U8(at_), first);
                 at_ += 2;
                 for (int i = 0; i < count; ++i) Put(colour);
             }
@@ -440,30 +455,30 @@ class RleDecoder {
         switch (layout_.encoding) {
             case Encoding::Rle8: {
                 bytes = std::size_t(count);
-                const std::uint8_t* src = in_.At(at_, bytes);
+                const std::uint8_t* src = bits_.At(at_, bytes);
                 for (int i = 0; i < count; ++i) Put(layout_.palette[src[i]]);
                 break;
             }
             case Encoding::Rle4: {
                 bytes = std::size_t(count + 1) / 2;
-                const std::uint8_t* src = in_.At(at_, bytes);
+                const std::uint8_t* src = bits_.At(at_, bytes);
                 for (int i = 0; i < count; ++i)
                     Put(layout_.palette[i & 1 ? src[i / 2] & 15 : src[i / 2] >> 4]);
                 break;
             }
             default: {
                 bytes = std::size_t(count) * 3;
-                const std::uint8_t* src = in_.At(at_, bytes);
+                const std::uint8_t* src = bits_.At(at_, bytes);
                 for (int i = 0; i < count; ++i, src += 3) Put(qRgb(src[2], src[1], src[0]));
             }
         }
         at_ += bytes + (bytes & 1);  // literals are padded to a whole 16-bit word
     }
 
-    const Reader& in_;
+    const Reader& bits_;
     const Layout& layout_;
     QImage* image_;
-    std::size_t at_;
+    std::size_t at_ = 0;
     int row_ = 0;
     int x_ = 0;
     QRgb* line_ = Line(0);
@@ -471,21 +486,51 @@ class RleDecoder {
 
 // The data is checked before the picture is allocated: a damaged stream under a forged
 // size costs no memory.
-QImage DecodeRle(const Reader& in, const Layout& layout) {
-    RleDecoder(in, layout, nullptr).Run();
+QImage DecodeRle(const Reader& bits, const Layout& layout) {
+    RleDecoder(bits, layout, nullptr).Run();
     QImage image = PixelsFor(layout);
     image.fill(Black);
-    RleDecoder(in, layout, &image).Run();
+    RleDecoder(bits, layout, &image).Run();
     return image;
+}
+
+QImage DecodePixels(const Reader& bits, const Layout& layout) {
+    return layout.encoding == Encoding::Plain ? DecodePlain(bits, layout) : DecodeRle(bits, layout);
+}
+
+// A bitmap inside another picture, whose size limit is the picture's.
+QImage DecodeBits(Info info, const Reader& bits, std::int64_t maxPixels) {
+    info.layout.maxPixels = maxPixels;
+    CheckDataPresent(bits, info);
+    return DecodePixels(bits, info.layout);
 }
 
 }  // namespace
 
 std::unique_ptr<Graphic> DecodeBmp(Bytes file) {
     const Reader in(file);
-    const Layout layout = ReadLayout(in);
-    return std::make_unique<RasterGraphic>(
-        layout.encoding == Encoding::Plain ? DecodePlain(in, layout) : DecodeRle(in, layout));
+    if (in.Size() < FileHeaderSize || in.U8(0) != 'B' || in.U8(1) != 'M') Invalid();
+    const std::uint32_t fileSize = in.U32(2);
+    const std::size_t pixelOffset = in.U32(10);
+    const Reader infoBytes = in.From(FileHeaderSize);
+    const Info info =
+        ReadInfo(infoBytes, pixelOffset > FileHeaderSize ? pixelOffset - FileHeaderSize : 0);
+    CheckResolution(infoBytes, info.header);
+    // An offset into the headers or the palette cannot be where the pixels are.
+    const Reader bits = in.From(std::max(pixelOffset, FileHeaderSize + info.end));
+    if (fileSize > in.Size() + CheckDataPresent(bits, info)) Invalid();
+    return std::make_unique<RasterGraphic>(DecodePixels(bits, info.layout));
+}
+
+QImage DecodeDib(ByteSpan info, ByteSpan bits, std::int64_t maxPixels) {
+    // The info block ends where the pixel data begins.
+    return DecodeBits(ReadInfo(Reader(info), info.size()), Reader(bits), maxPixels);
+}
+
+QImage DecodePackedDib(ByteSpan packed, std::int64_t maxPixels) {
+    const Reader in(packed);
+    const Info info = ReadInfo(in, 0);
+    return DecodeBits(info, in.From(info.end), maxPixels);
 }
 
 }  // namespace pixaro

@@ -10,9 +10,9 @@ namespace pixaro::metafile {
 // memory than the preview needs many times over.
 inline constexpr long long MaxDibPixels = 1LL << 24;
 
-// Decodes a device-independent bitmap: `info` holds the BITMAPINFO (core or info header and
-// colour table), `bits` the pixel rows. Returns a null image when the bitmap is damaged,
-// too large or of a kind we do not draw. Rows are checked against the bytes that are there.
+// Decodes a device-independent bitmap with the bitmap file decoder: `info` holds the header
+// and colour table, `bits` the pixel rows. Returns a null image when the bitmap is damaged or
+// too large, so that only its record is skipped.
 QImage DecodeDib(const ByteView& info, const ByteView& bits);
 
 // The same for a packed DIB, the info followed directly by the bits.
