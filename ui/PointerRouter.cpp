@@ -21,6 +21,11 @@ PointerRouter::PointerRouter(QWidget* window) : QObject(window), window_(window)
     hintTimer_.setInterval(HintPause);
     hintTimer_.setTimerType(Qt::PreciseTimer);
     connect(&hintTimer_, &QTimer::timeout, this, [this] { ShowHint(); });
+    // The tooltip's own expiry is a coarse timer that may end the hint early; ours is precise.
+    hintExpiry_.setSingleShot(true);
+    hintExpiry_.setInterval(HintShowTime);
+    hintExpiry_.setTimerType(Qt::PreciseTimer);
+    connect(&hintExpiry_, &QTimer::timeout, this, [] { QToolTip::hideText(); });
 }
 
 void PointerRouter::AddWindowedChild(QWidget* eventSource) {
@@ -139,11 +144,13 @@ void PointerRouter::UpdateCursorAndHint(const Target& target, QPoint globalPos) 
 void PointerRouter::ShowHint() {
     if (!hintControl_ || hintControl_->isHidden()) return;
     const QRect area(hintControl_->pos(), hintControl_->size());
-    QToolTip::showText(hintPos_, hintControl_->Hint, window_, area, HintShowTime);
+    QToolTip::showText(hintPos_, hintControl_->Hint, window_, area, 2 * HintShowTime);
+    hintExpiry_.start();
 }
 
 void PointerRouter::CancelHint() {
     hintTimer_.stop();
+    hintExpiry_.stop();
     hintControl_ = nullptr;
     QToolTip::hideText();
 }

@@ -65,6 +65,7 @@ class PointerRouter : public QObject {
     QPointer<TGraphicControl> hintControl_;
     QPoint hintPos_;
     QTimer hintTimer_;
+    QTimer hintExpiry_;
     bool windowedHoldsLeft_ = false;
 };
 
