@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +22,19 @@ inline double Milliseconds(const std::function<void()>& work) {
 inline double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// A large picture with varied pixels, so that nothing is faster for being uniform; `seed`
+// makes pictures of one size differ.
+inline QImage Scene(int width, int height, int seed = 0) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = qRgb((x / 23 + seed * 40) % 256, (y / 17 + x / 31) % 256,
+                           ((x ^ y) * 7 + seed) % 256);
+    }
+    return image;
 }
 
 // Prints the figures and gives the exit status: 0 when the target is met.

@@ -14,21 +14,7 @@
 using namespace pixaro;
 using namespace pixaro::bench;
 
-namespace {
-
-// A photograph-like picture: smooth gradients with fine detail, so the coder has work.
-QImage Scene(int width, int height, int seed) {
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            line[x] = qRgb((x / 23 + seed * 40) % 256, (y / 17 + x / 31) % 256,
-                           ((x ^ y) * 7 + seed) % 256);
-    }
-    return image;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);

@@ -26,17 +26,6 @@ void Send(QWidget* window, QEvent::Type type, QPoint pos, Qt::MouseButton button
     QApplication::sendEvent(window, &event);
 }
 
-// Gradients with fine detail, so the picture is no flat colour.
-QImage Scene(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            line[x] = qRgb((x / 23) % 256, (y / 17 + x / 31) % 256, ((x ^ y) * 7) % 256);
-    }
-    return image;
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
