@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
+#include <cerrno>
 #include <memory>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "catalogue/ContentFolder.h"
 #include "catalogue/Error.h"
@@ -40,20 +42,44 @@ Decoder DecoderFor(const std::string& extension) {
     return nullptr;
 }
 
-// One read of the file's known size: a picture is read on every display step, and a
-// byte-wise stream costs a noticeable share of a large JPEG's decode.
+struct OpenFile {
+    explicit OpenFile(const std::string& path)
+        : fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)) {}
+    ~OpenFile() {
+        if (fd >= 0) ::close(fd);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    const int fd;
+};
+
+// No picture we accept needs more bytes than its largest allowed size at four bytes a
+// pixel, plus room for headers and palettes.
+constexpr std::int64_t MaxPictureFileBytes = 4 * MaxPicturePixels + (std::int64_t{1} << 20);
+
+// Reads the whole file in one go: a picture is read on every display step, and a byte-wise
+// stream costs a noticeable share of a large JPEG's decode. The open never blocks (a FIFO
+// named like a picture), and only regular files of a size a picture can have are read.
 Bytes ReadWholeFile(const std::string& path) {
     const std::string onDisk = ResolveOnDisk(path);
     const auto cannotOpen = [&] { return Error("Datei " + path + " kann nicht geöffnet werden"); };
     if (onDisk.empty()) throw cannotOpen();
-    std::FILE* const file = std::fopen(onDisk.c_str(), "rb");
-    if (!file) throw cannotOpen();
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(file, std::fclose);
+    const OpenFile file(onDisk);
+    const int fd = file.fd;
+    if (fd < 0) throw cannotOpen();
     struct stat status {};
-    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) throw cannotOpen();
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) throw cannotOpen();
+    if (status.st_size > MaxPictureFileBytes) throw Error("Datei " + path + " ist zu groß");
     Bytes bytes(static_cast<std::size_t>(status.st_size));
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
-    if (std::ferror(file)) throw cannotOpen();
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) throw cannotOpen();
+        if (got == 0) break;
+        filled += static_cast<std::size_t>(got);
+    }
+    bytes.resize(filled);
     return bytes;
 }
 

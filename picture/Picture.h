@@ -9,11 +9,12 @@ namespace pixaro {
 
 // Holds one picture at its natural size. A failed load leaves the held picture as it was.
 class Picture {
-public:
+  public:
     // Picks the decoder by the extension without regard to case (".JPG", ".GIF", ".BMP",
     // ".WMF"). `path` is the path as built; the file opened is the one it names on disk.
     // Throws pixaro::Error: "Unbekannte Bilddateierweiterung (.%s)",
-    // "Datei %s kann nicht geöffnet werden" or the decoder's own message.
+    // "Datei %s kann nicht geöffnet werden" (also for anything but a regular file),
+    // "Datei %s ist zu groß" or the decoder's own message.
     void LoadFromFile(const std::string& path);
 
     const Graphic* graphic() const { return graphic_.get(); }
@@ -21,7 +22,7 @@ public:
     int Width() const { return graphic_ ? graphic_->Width() : 0; }
     int Height() const { return graphic_ ? graphic_->Height() : 0; }
 
-private:
+  private:
     std::unique_ptr<Graphic> graphic_;
 };
 

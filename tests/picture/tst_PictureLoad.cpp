@@ -5,6 +5,8 @@
 #include <QTest>
 #include <cstdio>
 
+#include <sys/stat.h>
+
 #include <jerror.h>
 #include <jpeglib.h>
 
@@ -59,6 +61,11 @@ class PictureLoadTest : public QObject {
         WriteFile(Path("riesig.jpg"), huge);
         WriteFile(Path("kaputt.jpg"), Bytes{'k', 'e', 'i', 'n', ' ', 'J', 'P', 'E', 'G'});
         QVERIFY(QDir(folder_.path()).mkdir(QStringLiteral("ordner.jpg")));
+        // Named like pictures: a FIFO that no one writes, and a sparse file of 200 GiB.
+        QCOMPARE(mkfifo(QFile::encodeName(Path("rohr.jpg")).constData(), 0600), 0);
+        QFile sparse(Path("gross.jpg"));
+        QVERIFY(sparse.open(QIODevice::WriteOnly));
+        QVERIFY(sparse.resize(qint64{200} << 30));
     }
 
     // The extension picks the decoder without regard to case; the spelling on disk may
@@ -87,6 +94,8 @@ class PictureLoadTest : public QObject {
         QTest::addColumn<QString>("message");
         const QString missing = Path("fehlt.jpg");
         const QString directory = Path("ordner.jpg");
+        const QString fifo = Path("rohr.jpg");
+        const QString sparse = Path("gross.jpg");
         QTest::newRow("unknown extension")
             << Path("bild.png") << QStringLiteral("Unbekannte Bilddateierweiterung (.png)");
         QTest::newRow("empty path")
@@ -97,6 +106,9 @@ class PictureLoadTest : public QObject {
             << missing << QStringLiteral("Datei %1 kann nicht geöffnet werden").arg(missing);
         QTest::newRow("a folder")
             << directory << QStringLiteral("Datei %1 kann nicht geöffnet werden").arg(directory);
+        QTest::newRow("a FIFO") << fifo
+                                << QStringLiteral("Datei %1 kann nicht geöffnet werden").arg(fifo);
+        QTest::newRow("200 GiB") << sparse << QStringLiteral("Datei %1 ist zu groß").arg(sparse);
         QTest::newRow("header beyond budget")
             << Path("riesig.jpg") << QStringLiteral("Bild ist zu groß (20000 × 20000)");
         QTest::newRow("not a JPEG")
