@@ -18,7 +18,7 @@ void PicturePreview::ShowFile(const QString& path) {
     if (QFileInfo(path).isFile()) {
         try {
             picture_.LoadFromFile(path.toStdString());
-        } catch (const Error&) {
+        } catch (const std::exception&) {
             // Not a picture we can show: the pane stays empty.
         }
     }
@@ -34,7 +34,7 @@ void PicturePreview::paintEvent(QPaintEvent*) {
             FitRect(picture_.Width(), picture_.Height(), width(), height(), Placement::Centred);
         picture_.graphic()->Draw(
             painter, QRect(fit.Left, fit.Top, fit.Right - fit.Left, fit.Bottom - fit.Top));
-    } catch (const Error&) {
+    } catch (const std::exception&) {
         // A picture damaged after its header shows what was drawn before the damage.
     }
 }

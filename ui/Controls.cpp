@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTimer>
+#include <utility>
 
 #include "catalogue/Numbering.h"
 #include "ui/DefaultErrorDialog.h"
@@ -58,19 +60,21 @@ TImage::TImage(QWidget* parent, bool centred) : TGraphicControl(parent), centred
 
 void TImage::LoadFromFile(const std::string& path) {
     picture_.LoadFromFile(path);
-    surface_ = QImage();
+    if (!surface_.isNull()) shownBeforeLoad_ = std::exchange(surface_, QImage());
     update();
 }
 
 void TImage::SetBitmap(QImage bitmap) {
     picture_ = pixaro::Picture();
     surface_ = std::move(bitmap);
+    shownBeforeLoad_ = QImage();
     update();
 }
 
 void TImage::ClearPicture() {
     picture_ = pixaro::Picture();
     surface_ = QImage();
+    shownBeforeLoad_ = QImage();
     update();
 }
 
@@ -79,6 +83,7 @@ QImage& TImage::Canvas() {
         picture_ = pixaro::Picture();
         surface_ = QImage(size(), QImage::Format_RGB32);
         surface_.fill(Qt::white);
+        shownBeforeLoad_ = QImage();
         update();
     }
     return surface_;
@@ -97,11 +102,21 @@ void TImage::paintEvent(QPaintEvent*) {
         return;
     }
     const QSize natural(picture_.Width(), picture_.Height());
-    // A picture that fails while painting shows nothing; the failure was reported at loading.
     try {
         picture_.graphic()->Draw(painter, QRect(Origin(natural), natural));
-    } catch (const Error&) {
+    } catch (const std::exception& error) {
+        GiveUpPicture(error);
     }
+}
+
+void TImage::GiveUpPicture(const std::exception& error) {
+    picture_ = pixaro::Picture();
+    surface_ = std::exchange(shownBeforeLoad_, QImage());
+    update();
+    // Not from inside the paint: a modal dialog there would paint again before it returns.
+    QTimer::singleShot(0, this, [message = ErrorMessage(error).toStdString()] {
+        ShowDefaultErrorDialog(Error(message));
+    });
 }
 
 int ListEntriesModel::rowCount(const QModelIndex& parent) const {

@@ -6,6 +6,7 @@
 #include <QListView>
 #include <QWidget>
 #include <cstdint>
+#include <exception>
 #include <functional>
 
 #include "picture/Picture.h"
@@ -87,6 +88,8 @@ class TImage : public TGraphicControl {
   public:
     TImage(QWidget* parent, bool centred);
     // Replaces the picture on success; on failure the error passes on and nothing changes.
+    // A picture that fails when first drawn (damaged after its header) is reported once by
+    // the default error dialog and then shown as if it had never been loaded.
     void LoadFromFile(const std::string& path);
     // Shows the given pixels at natural size in place of the loaded picture.
     void SetBitmap(QImage bitmap);
@@ -102,8 +105,11 @@ class TImage : public TGraphicControl {
 
   private:
     QPoint Origin(QSize content) const;
+    void GiveUpPicture(const std::exception& error);
     pixaro::Picture picture_;
     QImage surface_;
+    // What showed before a picture was loaded: shown again should that picture fail to draw.
+    QImage shownBeforeLoad_;
     bool centred_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <new>
 
 #include "ui/Dialogs.h"
 
@@ -19,9 +20,15 @@ QString DefaultErrorText(const QString& message) {
     return message;
 }
 
-void ShowDefaultErrorDialog(const Error& error) {
+QString ErrorMessage(const std::exception& error) {
+    if (dynamic_cast<const std::bad_alloc*>(&error))
+        return QStringLiteral("Zu wenig Arbeitsspeicher");
+    return QString::fromUtf8(error.what());
+}
+
+void ShowDefaultErrorDialog(const std::exception& error) {
     Dialogs().Show(ApplicationTitle(QCoreApplication::applicationFilePath()),
-                   DefaultErrorText(QString::fromUtf8(error.what())), QMessageBox::Critical);
+                   DefaultErrorText(ErrorMessage(error)), QMessageBox::Critical);
 }
 
 }  // namespace pixaro

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <exception>
 #include <utility>
 
 #include "catalogue/Error.h"
@@ -12,17 +13,21 @@ namespace pixaro {
 QString ApplicationTitle(const QString& executablePath);
 // The message with a full stop appended when its last character sorts after ".".
 QString DefaultErrorText(const QString& message);
+// The text the user reads for an error: our own messages as they are, running out of memory
+// in German like them.
+QString ErrorMessage(const std::exception& error);
 // Stop icon, OK button, the application title as caption.
-void ShowDefaultErrorDialog(const Error& error);
+void ShowDefaultErrorDialog(const std::exception& error);
 
-// Runs one event handler from the toolkit's dispatch. An Error ends the handler where it
-// stands and is reported by the default error dialog; the program goes on. Errors never
-// travel through the toolkit's own frames, which are not built to unwind them.
+// Runs one event handler from the toolkit's dispatch. An Error, or any standard exception
+// such as running out of memory, ends the handler where it stands and is reported by the
+// default error dialog; the program goes on. Exceptions never travel through the toolkit's
+// own frames, which are not built to unwind them.
 template <class Handler>
 void HandleEvent(Handler&& handler) {
     try {
         std::forward<Handler>(handler)();
-    } catch (const Error& error) {
+    } catch (const std::exception& error) {
         ShowDefaultErrorDialog(error);
     }
 }

@@ -32,7 +32,7 @@ QImage BuiltInBackground() {
         QPainter painter(&pixels);
         graphic->Draw(painter, pixels.rect());
         return pixels;
-    } catch (const Error&) {
+    } catch (const std::exception&) {
         // The window stays usable on white should the embedded picture ever be unreadable.
         return {};
     }

@@ -38,7 +38,7 @@ void TForm1::EnterZoomMode() {
     Bild->setGeometry(0, 0, held.Width(), held.Height());
     try {
         LadeBild(CurrentFile);
-    } catch (const Error&) {
+    } catch (...) {
         // Nothing on show or no longer readable: the normal view stays whole, and the error is
         // reported as any other.
         Bild->setGeometry(HomeGeometry);

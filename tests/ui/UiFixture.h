@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointingDevice>
@@ -101,6 +103,25 @@ inline QString LoadError(const std::string& path) {
         return QString::fromUtf8(error.what());
     }
     return {};
+}
+
+// A progressive JPEG whose first scan is no valid progression: its header reads fine,
+// decoding it fails.
+inline QByteArray JpegDamagedAfterHeader() {
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "JPG");
+    writer.setProgressiveScanWrite(true);
+    if (!writer.write(image)) return {};
+    QByteArray bytes = buffer.data();
+    const qsizetype sos = bytes.indexOf(QByteArray("\xFF\xDA", 2));
+    if (sos < 0) return {};
+    // SOS: marker, length (2), component count n, 2n selectors, then Ss, Se, Ah/Al.
+    const int components = static_cast<unsigned char>(bytes[sos + 4]);
+    bytes[sos + 5 + 2 * components + 1] = 63;  // a DC scan with a spectral end
+    return bytes;
 }
 
 // Whether every pixel of the area has the colour.

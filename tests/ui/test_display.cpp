@@ -1,5 +1,3 @@
-#include <QBuffer>
-#include <QImageWriter>
 #include <QtTest>
 #include <map>
 
@@ -30,25 +28,6 @@ void Press(TForm1& form, const QString& label) {
 }
 
 QImage Preview(TForm1& form) { return form.Bild->Canvas().convertToFormat(QImage::Format_RGB32); }
-
-// A progressive JPEG whose first scan is no valid progression: its header reads fine,
-// decoding it fails.
-QByteArray JpegDamagedAfterHeader() {
-    QImage image(64, 48, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "JPG");
-    writer.setProgressiveScanWrite(true);
-    if (!writer.write(image)) return {};
-    QByteArray bytes = buffer.data();
-    const qsizetype sos = bytes.indexOf(QByteArray("\xFF\xDA", 2));
-    if (sos < 0) return {};
-    // SOS: marker, length (2), component count n, 2n selectors, then Ss, Se, Ah/Al.
-    const int components = static_cast<unsigned char>(bytes[sos + 4]);
-    bytes[sos + 5 + 2 * components + 1] = 63;  // a DC scan with a spectral end
-    return bytes;
-}
 
 }  // namespace
 

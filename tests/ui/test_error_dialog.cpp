@@ -1,4 +1,6 @@
 #include <QtTest>
+#include <new>
+#include <stdexcept>
 
 #include "UiFixture.h"
 #include "ui/BusyCursor.h"
@@ -86,6 +88,29 @@ class ErrorDialogTest : public QObject {
         }
         QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::CrossCursor);
         QGuiApplication::restoreOverrideCursor();
+    }
+
+    // Standard exceptions raised in a handler reach the box as our own errors do, never
+    // the end of the program.
+    void standardExceptionsReachTheBox_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("our own") << 0 << QStringLiteral("Bitmap ist ungültig.");
+        QTest::newRow("out of memory") << 1 << QStringLiteral("Zu wenig Arbeitsspeicher.");
+        QTest::newRow("another standard one") << 2 << QStringLiteral("vector::_M_range_check.");
+    }
+    void standardExceptionsReachTheBox() {
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        RecordedDialogs dialogs;
+        HandleEvent([&] {
+            if (kind == 0) throw Error("Bitmap ist ungültig");
+            if (kind == 1) throw std::bad_alloc();
+            throw std::out_of_range("vector::_M_range_check");
+        });
+        QCOMPARE(dialogs.Boxes.size(), std::size_t{1});
+        QCOMPARE(dialogs.Boxes[0].Text, text);
+        QCOMPARE(dialogs.Boxes[0].Icon, QMessageBox::Critical);
     }
 
     // The real box: a stop icon, one OK button, the title as caption.

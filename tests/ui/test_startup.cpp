@@ -2,6 +2,8 @@
 #include <QScreen>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include "UiFixture.h"
 #include "ui/DefaultErrorDialog.h"
 #include "ui/Fonts.h"
@@ -251,6 +253,79 @@ class StartupTest : public QObject {
         QCOMPARE(dialogs.Boxes.size(), std::size_t{1});
         QVERIFY(windows.Form1->Backg->HasCanvas());
         QVERIFY(windows.Form1->Bestllg->isHidden());
+    }
+
+    // A splash or background that fails only when first drawn: reported once, however often
+    // it is painted, and both windows then look as if the file were not there.
+    void damagedAfterHeaderReportedOnce_data() {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("splash") << QStringLiteral("Splash.JPG");
+        QTest::newRow("background") << QStringLiteral("Backg.JPG");
+    }
+    void damagedAfterHeaderReportedOnce() {
+        QFETCH(QString, file);
+        ContentFolder content;
+        content.Bytes(file, JpegDamagedAfterHeader());
+        QImage main, splash;
+        {
+            RecordedDialogs dialogs;
+            Windows windows(content);
+            QTimer::singleShot(100, [&] {
+                for (int paint = 0; paint < 3; ++paint) windows.Form2->repaint();
+                windows.Form2->FormClick(nullptr);
+            });
+            windows.Form1->ShowMainWindow();
+            for (int paint = 0; paint < 3; ++paint) {
+                windows.Form1->repaint();
+                QCoreApplication::processEvents();
+            }
+            QCOMPARE(dialogs.Boxes.size(), std::size_t{1});
+            QCOMPARE(dialogs.Boxes.front().Text,
+                     DefaultErrorText(LoadError(content.StdPath(file))));
+            main = windows.Form1->grab().toImage();
+            splash = windows.Form2->grab().toImage();
+        }
+        ContentFolder without;
+        RecordedDialogs dialogs;
+        Windows windows(without);
+        windows.Form1->ShowMainWindow();
+        QCOMPARE(main, windows.Form1->grab().toImage());
+        QCOMPARE(splash, windows.Form2->grab().toImage());
+    }
+
+    // A FIFO or a sparse 200 GiB file named like a picture: counted, refused when loaded,
+    // reported, and the start-up goes on to the window.
+    void hostileFilesAreRefused_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("fifo");
+        QTest::addColumn<QString>("message");
+        const QString cannotOpen = QStringLiteral("Datei %1 kann nicht geöffnet werden.");
+        const QString tooLarge = QStringLiteral("Datei %1 ist zu groß.");
+        for (const char* file : {"Splash.JPG", "Backg.JPG", "Bilder/1.JPG"}) {
+            QTest::addRow("%s, FIFO", file) << file << true << cannotOpen;
+            QTest::addRow("%s, 200 GiB", file) << file << false << tooLarge;
+        }
+    }
+    void hostileFilesAreRefused() {
+        QFETCH(QString, file);
+        QFETCH(bool, fifo);
+        QFETCH(QString, message);
+        ContentFolder content;
+        if (fifo) {
+            QCOMPARE(mkfifo(QFile::encodeName(content.Path(file)).constData(), 0600), 0);
+        } else {
+            QFile sparse(content.Path(file));
+            QVERIFY(sparse.open(QIODevice::WriteOnly));
+            QVERIFY(sparse.resize(qint64{200} << 30));
+        }
+        RecordedDialogs dialogs;
+        Windows windows(content);
+        windows.Form1->ShowMainWindow();
+        QCOMPARE(dialogs.Boxes.size(), std::size_t{1});
+        QCOMPARE(dialogs.Boxes[0].Text, message.arg(content.Path(file)));
+        QVERIFY(windows.Form1->isVisible());
+        if (file.startsWith("Bilder/"))
+            QCOMPARE(windows.Form1->BildNr->Caption(), QStringLiteral("1 / 1"));
     }
 
     // A damaged picture 1: reported; everything else of the start-up is in place.
