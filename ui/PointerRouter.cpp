@@ -68,8 +68,22 @@ QPoint PointerRouter::LocalPos(const Target& target, QPoint pos) const {
     return target.control ? pos - target.control->pos() : pos;
 }
 
+void PointerRouter::EndHold() {
+    holding_ = false;
+    clickArmed_ = false;
+    windowedHoldsLeft_ = false;
+}
+
+void PointerRouter::EndHoldWithoutLeftButton(const QMouseEvent* event) {
+    // The release went elsewhere, to a modal dialog opened by a handler: no left press can
+    // come while the left button is still down.
+    const bool leftPress = event->type() != QEvent::MouseMove && event->button() == Qt::LeftButton;
+    if (leftPress || !event->buttons().testFlag(Qt::LeftButton)) EndHold();
+}
+
 void PointerRouter::Press(QMouseEvent* event, bool doubleClick) {
     CancelHint();
+    EndHoldWithoutLeftButton(event);
     const QPoint pos = event->position().toPoint();
     const Target target = Receiver(pos);
     if (event->button() == Qt::LeftButton && !holding_) {
@@ -94,6 +108,7 @@ void PointerRouter::Press(QMouseEvent* event, bool doubleClick) {
 }
 
 void PointerRouter::Move(QMouseEvent* event) {
+    EndHoldWithoutLeftButton(event);
     const QPoint pos = event->position().toPoint();
     const Target target = Receiver(pos);
     // While a press holds the pointer the cursor stays as it was at the press.
@@ -196,6 +211,11 @@ bool PointerRouter::eventFilter(QObject* watched, QEvent* event) {
             return true;
         case QEvent::Leave:
             CancelHint();
+            return false;
+        case QEvent::WindowBlocked:
+        case QEvent::WindowDeactivate:
+            // The release cannot reach this window any more.
+            EndHold();
             return false;
         case QEvent::ToolTip:
             return true;

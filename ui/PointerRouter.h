@@ -14,7 +14,8 @@ namespace pixaro {
 
 // Routes the pointer events of one window to its controls:
 // 1. a left press holds the pointer for the pressed control (or the window) until the left
-//    button is released; right and middle presses hold nothing;
+//    button is released, or is found no longer down (a move or press without it, the window
+//    blocked by a modal dialog or deactivated); right and middle presses hold nothing;
 // 2. otherwise a visible windowed child (the list box) under the pointer takes the event;
 // 3. otherwise the last-created visible drawn control whose rectangle holds the pointer;
 // 4. otherwise the window itself.
@@ -49,6 +50,8 @@ class PointerRouter : public QObject {
     QObject* Sender(const Target& target) const;
     const TControlEvents* EventsOf(const Target& target) const;
     QPoint LocalPos(const Target& target, QPoint pos) const;
+    void EndHold();
+    void EndHoldWithoutLeftButton(const QMouseEvent* event);
     void Press(QMouseEvent* event, bool doubleClick);
     void Move(QMouseEvent* event);
     void Release(QMouseEvent* event);

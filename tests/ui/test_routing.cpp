@@ -107,6 +107,40 @@ class RoutingTest : public QObject {
         QCOMPARE(journal.LastSender, form.SBNext);
     }
 
+    // A handler's modal dialog took the release of the preview's press: the hold ends as soon
+    // as the left button is found no longer down, and the next click counts.
+    void holdEndsWhenTheReleaseWentElsewhere_data() {
+        QTest::addColumn<QString>("between");
+        QTest::newRow("nothing") << "";
+        QTest::newRow("move without the button") << "move";
+        QTest::newRow("right press without it") << "right";
+        QTest::newRow("window blocked") << "blocked";
+        QTest::newRow("window deactivated") << "deactivated";
+    }
+    void holdEndsWhenTheReleaseWentElsewhere() {
+        QFETCH(QString, between);
+        ContentFolder content;
+        TForm1 form(content.Folder());
+        Journal journal;
+        journal.Watch(form.SBNext, "next");
+        SendMouse(&form, QEvent::MouseButtonPress, {300, 100}, Qt::LeftButton, Qt::LeftButton);
+        if (between == "move")
+            SendMouse(&form, QEvent::MouseMove, {160, 275}, Qt::NoButton, Qt::NoButton);
+        if (between == "right") {
+            SendMouse(&form, QEvent::MouseButtonPress, {160, 275}, Qt::RightButton,
+                      Qt::RightButton);
+            SendMouse(&form, QEvent::MouseButtonRelease, {160, 275}, Qt::RightButton, Qt::NoButton);
+        }
+        if (between == "blocked" || between == "deactivated") {
+            QEvent event(between == "blocked" ? QEvent::WindowBlocked : QEvent::WindowDeactivate);
+            QApplication::sendEvent(&form, &event);
+        }
+        journal.Entries.clear();
+        Click(&form, {160, 275});
+        const std::vector<QString> expected{"next down L 24,19", "next click", "next up L 24,19"};
+        QCOMPARE(journal.Entries, expected);
+    }
+
     void clickIsPressAndReleaseInside() {
         ContentFolder content;
         TForm1 form(content.Folder());
