@@ -752,11 +752,43 @@ QRect PixelRect(const QRectF& box) {
                  QPoint(clampPixel(normal.right()) - 1, clampPixel(normal.bottom()) - 1));
 }
 
-QRegion MappedRect(const QTransform& mapping, const QRectF& box) {
+// One pass of polygon clipping against a row: keeps the part at or below `edge` (at or above
+// it when `below` is false). Winding numbers inside the kept part stay as they were, so both
+// fill rules give the same pixels there.
+QPolygonF CutAtRow(const QPolygonF& polygon, double edge, bool below) {
+    const auto inside = [&](QPointF p) { return below ? p.y() >= edge : p.y() <= edge; };
+    QPolygonF kept;
+    for (qsizetype i = 0; i < polygon.size(); ++i) {
+        const QPointF from = polygon[i == 0 ? polygon.size() - 1 : i - 1];
+        const QPointF to = polygon[i];
+        if (inside(from) != inside(to)) {
+            const double t = (edge - from.y()) / (to.y() - from.y());
+            kept << QPointF(from.x() + t * (to.x() - from.x()), edge);
+        }
+        if (inside(to)) kept << to;
+    }
+    return kept;
+}
+
+// The toolkit's polygon regions give up on polygons taller than 100,000 rows and leak their
+// edge tables when they do. A clip never reaches beyond the target's rows, so the polygon is
+// cut to them first, in bands well below that height.
+QRegion PolygonRegion(const QPolygonF& polygon, Qt::FillRule rule, const QRect& rows) {
+    constexpr int BandRows = 50000;
+    QRegion region;
+    for (int top = rows.top(); top <= rows.bottom(); top += BandRows) {
+        const int end = std::min(rows.bottom() + 1, top + BandRows);
+        const QPolygonF band = CutAtRow(CutAtRow(polygon, top, true), end, false);
+        if (band.size() > 2) region |= QRegion(band.toPolygon(), rule);
+    }
+    return region;
+}
+
+QRegion MappedRect(const QTransform& mapping, const QRectF& box, const QRect& rows) {
     const QPolygonF corners = mapping.map(QPolygonF(box.normalized()));
     if (mapping.type() <= QTransform::TxScale || !Drawable(corners.boundingRect()))
         return QRegion(PixelRect(corners.boundingRect()));
-    return QRegion(corners.toPolygon());
+    return PolygonRegion(corners, Qt::OddEvenFill, rows);
 }
 
 }  // namespace
@@ -793,17 +825,17 @@ void Canvas::CombineClip(const QRegion& region, RegionMode mode) {
 }
 
 void Canvas::IntersectClipRect(const QRectF& box) {
-    CombineClip(MappedRect(Mapping(), box), RegionMode::And);
+    CombineClip(MappedRect(Mapping(), box, target_), RegionMode::And);
 }
 
 void Canvas::ExcludeClipRect(const QRectF& box) {
-    CombineClip(MappedRect(Mapping(), box), RegionMode::Diff);
+    CombineClip(MappedRect(Mapping(), box, target_), RegionMode::Diff);
 }
 
 QRegion Canvas::DeviceRegion(const Region& region, bool deviceUnits) const {
     const QTransform mapping = deviceUnits ? deviceToTarget_ : Mapping();
     QRegion result;
-    for (const QRectF& rect : region.rects) result |= MappedRect(mapping, rect);
+    for (const QRectF& rect : region.rects) result |= MappedRect(mapping, rect, target_);
     return result;
 }
 
@@ -865,7 +897,7 @@ void Canvas::SelectClipPath(RegionMode mode) {
     QRegion region;
     for (const QPolygonF& polygon : path_.toFillPolygons())
         region ^=
-            QRegion(polygon.toPolygon(), state_.windingFill ? Qt::WindingFill : Qt::OddEvenFill);
+            PolygonRegion(polygon, state_.windingFill ? Qt::WindingFill : Qt::OddEvenFill, target_);
     CombineClip(region, mode);
     AbortPath();
 }
