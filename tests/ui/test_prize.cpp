@@ -14,49 +14,54 @@ namespace {
 const QString Invitation = QStringLiteral("Für Gewinnspiel hier klicken...     ");
 const QPoint OnPrizeArea(100, 100);
 
-// A fake "xdg-open" first in PATH: each start appends its working directory and its
-// arguments, one per line, to a record; it runs detached, so tests poll the record.
+// A fake "xdg-open" first in PATH: each start records its working directory and its
+// arguments, one per line. Starts run detached and may overlap (a double-click starts two),
+// so each writes a record of its own and moves it into place whole; the records are read in
+// the order they were made.
 class FakeOpener {
   public:
     FakeOpener() {
+        QDir(bin_.path()).mkdir("records");
         const QString script = bin_.filePath("xdg-open");
         QFile file(script);
         if (!file.open(QIODevice::WriteOnly)) return;
         file.write(
             "#!/bin/sh\n"
+            "part=\"$0.part.$$\"\n"
             "{ printf 'start %s\\n' \"$#\"; printf 'cwd %s\\n' \"$(pwd)\";\n"
-            "  for a in \"$@\"; do printf 'arg %s\\n' \"$a\"; done; } >> \"$0.record\"\n");
+            "  for a in \"$@\"; do printf 'arg %s\\n' \"$a\"; done; } > \"$part\"\n"
+            "mv \"$part\" \"$(dirname \"$0\")/records/$(date +%s%N)-$$\"\n");
         file.close();
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         oldPath_ = qgetenv("PATH");
         qputenv("PATH", QFile::encodeName(bin_.path()) + ':' + oldPath_);
     }
     ~FakeOpener() { qputenv("PATH", oldPath_); }
-    // The lines recorded so far.
+    // The lines of the starts recorded so far.
     QStringList Record() const {
-        QFile file(bin_.filePath("xdg-open.record"));
-        if (!file.open(QIODevice::ReadOnly)) return {};
-        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        QStringList lines;
+        for (const QFileInfo& record : Records()) {
+            QFile file(record.filePath());
+            if (file.open(QIODevice::ReadOnly))
+                lines += QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        }
+        return lines;
     }
-    // Waits until `starts` starts were recorded in full.
+    // Waits until `starts` starts were recorded.
     QStringList WaitFor(int starts) const {
         QElapsedTimer clock;
         clock.start();
-        QStringList lines;
-        while (clock.elapsed() < 10000) {
-            lines = Record();
-            if (lines.filter(QRegularExpression("^start ")).size() >= starts &&
-                lines.size() >= starts * 3)
-                break;
-            QTest::qWait(20);
-        }
-        return lines;
+        while (clock.elapsed() < 10000 && Records().size() < starts) QTest::qWait(20);
+        return Record();
     }
     static QStringList OneStart(const QString& folder, const QString& path) {
         return {"start 1", "cwd " + folder, "arg " + path};
     }
 
   private:
+    QFileInfoList Records() const {
+        return QDir(bin_.filePath("records")).entryInfoList(QDir::Files, QDir::Name);
+    }
     QTemporaryDir bin_;
     QByteArray oldPath_;
 };
