@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 
 // The real program started from a content folder on a private X server (no window manager),
 // driven by xdotool and seen through screenshots.
@@ -31,21 +32,27 @@ class ProgramOnX {
         QFile::setPermissions(Content.filePath("pixaro"),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-        xserver_.start("Xvfb",
-                       {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        const FailureReport reportOnFailure{*this};
+        // -noreset: the server lives as long as the test and never regenerates itself when the
+        // last client (an xdotool call before the program has connected) leaves.
+        xserver_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten",
+                                "tcp", "-noreset"});
         QVERIFY(xserver_.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(xserver_.canReadLine(), 20000);
         display_ = ":" + QString::fromLatin1(xserver_.readLine()).trimmed();
 
         program_.setProcessEnvironment(Environment());
         program_.setWorkingDirectory(QDir::tempPath());  // never the content folder
+        program_.setProcessChannelMode(QProcess::MergedChannels);
         program_.start(Content.filePath("pixaro"), {});
         QVERIFY(program_.waitForStarted());
         QByteArray id;
         QTRY_VERIFY_WITH_TIMEOUT(
-            !(id = Run("xdotool", {"search", "--onlyvisible", "--name", "^Pixaro$"}).trimmed())
-                 .isEmpty(),
+            program_.state() != QProcess::Running ||
+                !(id = Run("xdotool", {"search", "--onlyvisible", "--name", "^Pixaro$"}).trimmed())
+                     .isEmpty(),
             20000);
+        QVERIFY2(program_.state() == QProcess::Running, "the program ended before its window");
         const QByteArray geometry = Run(
             "xdotool", {"getwindowgeometry", "--shell", QString::fromLatin1(id.split('\n')[0])});
         for (const QByteArray& line : geometry.split('\n')) {
@@ -70,13 +77,39 @@ class ProgramOnX {
         QProcess process;
         process.setProcessEnvironment(Environment());
         process.start(tool, arguments);
-        if (!process.waitForFinished(20000)) return {};
+        const bool finished = process.waitForFinished(20000);
+        if (!finished || process.exitCode() != 0)
+            toolFailures_ += QStringLiteral("%1 %2: %3 %4")
+                                 .arg(tool, arguments.join(u' '),
+                                      finished ? QStringLiteral("exit %1").arg(process.exitCode())
+                                               : QStringLiteral("no end within 20 s"),
+                                      QString::fromLocal8Bit(process.readAllStandardError()));
+        if (!finished) return {};
         return process.readAllStandardOutput();
     }
 
     QImage Screen() {
-        return QImage::fromData(Run("import", {"-window", "root", "png:-"}), "PNG")
-            .convertToFormat(QImage::Format_RGB32);
+        lastScreen_ = QImage::fromData(Run("import", {"-window", "root", "png:-"}), "PNG")
+                          .convertToFormat(QImage::Format_RGB32);
+        return lastScreen_;
+    }
+
+    // What a failed test needs to explain itself: the program's own output, the X server's,
+    // the tool calls that failed, and the last screenshot, saved in the build folder.
+    void ReportFailure() {
+        if (program_.state() != QProcess::NotRunning) program_.waitForReadyRead(200);
+        qWarning().noquote()
+            << "program output:\n"
+            << QString::fromLocal8Bit(program_.readAll()) << "\nprogram state:" << program_.state()
+            << "exit code:" << program_.exitCode() << "\nX server output:\n"
+            << QString::fromLocal8Bit(xserver_.readAllStandardError())
+            << "\nlast failed tool calls:\n"
+            << toolFailures_.mid(std::max<qsizetype>(0, toolFailures_.size() - 10)).join(u'\n');
+        if (lastScreen_.isNull() && xserver_.state() == QProcess::Running) Screen();
+        const QString name = QStringLiteral("%1/%2-last-screen.png")
+                                 .arg(QDir::currentPath(), QCoreApplication::applicationName());
+        if (!lastScreen_.isNull() && lastScreen_.save(name))
+            qWarning().noquote() << "last screenshot:" << name;
     }
 
     // xdotool arguments that put the pointer on a client-area point.
@@ -86,6 +119,13 @@ class ProgramOnX {
     }
 
   private:
+    struct FailureReport {
+        ProgramOnX& program;
+        ~FailureReport() {
+            if (QTest::currentTestFailed()) program.ReportFailure();
+        }
+    };
+
     QProcessEnvironment Environment() const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", display_);
@@ -98,4 +138,6 @@ class ProgramOnX {
     QProcess xserver_;
     QProcess program_;
     QString display_;
+    QStringList toolFailures_;
+    QImage lastScreen_;
 };

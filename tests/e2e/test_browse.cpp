@@ -51,6 +51,9 @@ class BrowseTest : public QObject {
     }
 
     void cleanupTestCase() { program_.Stop(); }
+    void cleanup() {
+        if (QTest::currentTestFailed()) program_.ReportFailure();
+    }
 
     // Picture 1 (200 x 100) is enlarged to the preview's width: 338 x 169 from y 143.
     void firstPictureOnStart() {

@@ -45,6 +45,9 @@ class ZoomEndToEndTest : public QObject {
     }
 
     void cleanupTestCase() { program_.Stop(); }
+    void cleanup() {
+        if (QTest::currentTestFailed()) program_.ReportFailure();
+    }
 
     // Fitted into the preview: 338 x 270 from y 93, the red square in its top-left corner.
     void fittedOnStart() {
