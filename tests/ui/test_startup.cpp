@@ -218,7 +218,10 @@ class StartupTest : public QObject {
         Windows windows(content);
         TForm1& form = *windows.Form1;
         int splashShows = 0;
-        QTimer::singleShot(0, [&] { splashShows += windows.Form2->isVisible(); });
+        // Tied to the splash window: no event loop may run here, and the next test's must not
+        // find this check still waiting.
+        QTimer::singleShot(0, windows.Form2.get(),
+                           [&] { splashShows += windows.Form2->isVisible(); });
         form.ShowMainWindow();
         QCOMPARE(dialogs.Boxes.size(), std::size_t{1});
         const auto& box = dialogs.Boxes.front();
@@ -270,7 +273,8 @@ class StartupTest : public QObject {
         {
             RecordedDialogs dialogs;
             Windows windows(content);
-            QTimer::singleShot(100, [&] {
+            // Only the splash's own loop runs it; gone with the window when there is none.
+            QTimer::singleShot(100, windows.Form2.get(), [&] {
                 for (int paint = 0; paint < 3; ++paint) windows.Form2->repaint();
                 windows.Form2->FormClick(nullptr);
             });
