@@ -151,6 +151,7 @@ std::unique_ptr<Graphic> DecodeGif(Bytes file) {
     QImage screen =
         AllocateClearedPixels(gif->SWidth, gif->SHeight, QImage::Format_ARGB32_Premultiplied);
     int transparentIndex = NO_TRANSPARENT_COLOR;
+    QRect covered;  // a file without images shows an empty screen
     for (;;) {
         GifRecordType record = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR) ThrowGifError(gif->Error);
@@ -163,13 +164,14 @@ std::unique_ptr<Graphic> DecodeGif(Bytes file) {
             if (width == 0 || height == 0) break;
             if (DGifGetImageDesc(gif.get()) == GIF_ERROR) ThrowGifError(gif->Error);
             reader.inImageData = true;
+            covered = QRect(gif->Image.Left, gif->Image.Top, gif->Image.Width, gif->Image.Height);
             DrawFirstImage(gif.get(), transparentIndex, screen);
             break;
         } else {
-            break;  // the trailer: a file without images shows an empty screen
+            break;  // the trailer
         }
     }
-    return std::make_unique<RasterGraphic>(std::move(screen));
+    return std::make_unique<RasterGraphic>(std::move(screen), covered);
 }
 
 }  // namespace pixaro

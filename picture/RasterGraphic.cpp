@@ -12,4 +12,18 @@ void DrawStretched(QPainter& painter, const QRect& target, const QImage& pixels)
     painter.restore();
 }
 
+void RasterGraphic::Draw(QPainter& painter, const QRect& target) const {
+    if (covered_ == pixels_.rect()) return DrawStretched(painter, target, pixels_);
+    if (covered_.isEmpty() || target.isEmpty()) return;
+    // The same stretch as the whole picture's, limited to the covered source pixels.
+    const double scaleX = double(target.width()) / pixels_.width();
+    const double scaleY = double(target.height()) / pixels_.height();
+    const QRectF part(target.x() + covered_.x() * scaleX, target.y() + covered_.y() * scaleY,
+                      covered_.width() * scaleX, covered_.height() * scaleY);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(part, pixels_, QRectF(covered_));
+    painter.restore();
+}
+
 }  // namespace pixaro

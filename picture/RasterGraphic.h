@@ -11,19 +11,22 @@ namespace pixaro {
 // undrawn; opaque formats (Format_RGB32) cover the whole target.
 void DrawStretched(QPainter& painter, const QRect& target, const QImage& pixels);
 
-// A picture that is decoded completely when it is loaded (GIF, BMP).
+// A picture that is decoded completely when it is loaded (GIF, BMP). `covered` is the part
+// that may hold drawn pixels; the rest is transparent and never read, so a large GIF screen
+// with a small image costs only its image when drawn.
 class RasterGraphic : public Graphic {
-public:
-    explicit RasterGraphic(QImage pixels) : pixels_(std::move(pixels)) {}
+  public:
+    explicit RasterGraphic(QImage pixels) : RasterGraphic(pixels, pixels.rect()) {}
+    RasterGraphic(QImage pixels, const QRect& covered)
+        : pixels_(std::move(pixels)), covered_(covered & pixels_.rect()) {}
     int Width() const override { return pixels_.width(); }
     int Height() const override { return pixels_.height(); }
-    void Draw(QPainter& painter, const QRect& target) const override {
-        DrawStretched(painter, target, pixels_);
-    }
+    void Draw(QPainter& painter, const QRect& target) const override;
     const QImage& Pixels() const { return pixels_; }
 
-private:
+  private:
     QImage pixels_;
+    QRect covered_;
 };
 
 }  // namespace pixaro

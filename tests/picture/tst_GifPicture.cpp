@@ -10,6 +10,7 @@
 #include "Encode.h"
 #include "catalogue/Error.h"
 #include "picture/Graphic.h"
+#include "picture/RasterGraphic.h"
 
 using namespace pixaro;
 using namespace pixaro::test;
@@ -190,6 +191,43 @@ class GifPictureTest : public QObject {
             QCOMPARE(surface.pixel(4, y), qRgb(255, 255, 255));
             QCOMPARE(surface.pixel(5, y), qRgb(255, 255, 255));
         }
+    }
+
+    // Only the image's part of its screen is drawn, at exactly the pixels that the stretch of
+    // the whole screen gives: up, down and uneven scales, and a screen without an image.
+    void partOfScreenDrawnAsWholeScreen_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QSize>("target");
+        std::vector<std::uint8_t> pixels(35);
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = static_cast<std::uint8_t>(i * 7);
+        const Bytes offset = EncodeGif(23, 17, {GifFrame{6, 3, 7, 5, false, pixels}}, 14);
+        const Bytes empty = EncodeGif(23, 17, {});
+        const auto bytes = [](const Bytes& b) {
+            return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size()));
+        };
+        for (const QSize target : {QSize(23, 17), QSize(61, 40), QSize(9, 7), QSize(338, 5)}) {
+            const QByteArray size =
+                QByteArray::number(target.width()) + "x" + QByteArray::number(target.height());
+            QTest::newRow("image at offset, " + size) << bytes(offset) << target;
+            QTest::newRow("no image, " + size) << bytes(empty) << target;
+        }
+    }
+    void partOfScreenDrawnAsWholeScreen() {
+        QFETCH(QByteArray, file);
+        QFETCH(QSize, target);
+        const auto graphic = DecodeGif(Bytes(file.begin(), file.end()));
+        const QImage& whole = dynamic_cast<const RasterGraphic&>(*graphic).Pixels();
+        const auto drawn = [&](const auto& draw) {
+            QImage surface(target + QSize(6, 4), QImage::Format_RGB32);
+            surface.fill(qRgb(1, 2, 3));
+            QPainter painter(&surface);
+            draw(painter, QRect(QPoint(3, 2), target));
+            return surface;
+        };
+        const QImage part = drawn([&](QPainter& p, QRect r) { graphic->Draw(p, r); });
+        const QImage expected = drawn([&](QPainter& p, QRect r) { p.drawImage(r, whole); });
+        QCOMPARE(part, expected);
     }
 
     void damagedFilesFail_data() {
