@@ -4,16 +4,15 @@
 #include <cmath>
 
 #include <QFontMetricsF>
-#include <QLineF>
+#include <QLinearGradient>
 
 namespace pixaro::metafile {
 
 namespace {
 
 constexpr std::size_t MaxSavedStates = 1024;
-constexpr double DefaultFontHeight = 12;
-constexpr double MaxFontPixels = 20000;
 constexpr double MaxPenPixels = 100000;
+constexpr int MaxGradientPixels = 1 << 24;
 
 constexpr std::uint32_t RopSrcCopy = 0xCC0020, RopSrcPaint = 0xEE0086, RopSrcAnd = 0x8800C6,
                         RopSrcInvert = 0x660046, RopNotSrcCopy = 0x330008, RopSrcErase = 0x440328,
@@ -26,6 +25,8 @@ bool Finite(const QTransform& t) {
     return std::isfinite(t.m11()) && std::isfinite(t.m12()) && std::isfinite(t.m21()) &&
            std::isfinite(t.m22()) && std::isfinite(t.dx()) && std::isfinite(t.dy());
 }
+
+bool Drawable(const QPainterPath& path) { return metafile::Drawable(path.controlPointRect()); }
 
 // Whether a rectangle's raster operation reads the source bitmap at all.
 bool UsesSource(std::uint32_t rop) {
@@ -54,21 +55,24 @@ QPainter::CompositionMode SourceComposition(std::uint32_t rop) {
     }
 }
 
-Qt::BrushStyle HatchStyle(int hatch) {
-    switch (hatch) {
-        case 0:
-            return Qt::HorPattern;
-        case 1:
-            return Qt::VerPattern;
-        case 2:
-            return Qt::FDiagPattern;
-        case 3:
-            return Qt::BDiagPattern;
-        case 4:
-            return Qt::CrossPattern;
-        default:
-            return Qt::DiagCrossPattern;
-    }
+// GDI's hatch bitmaps, top row first, the leftmost pixel in the high bit.
+constexpr std::uint8_t HatchRows[6][8] = {
+    {0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x00},  // horizontal
+    {0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08},  // vertical
+    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},  // forward diagonal
+    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},  // backward diagonal
+    {0x08, 0x08, 0x08, 0xFF, 0x08, 0x08, 0x08, 0x08},  // cross
+    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  // diagonal cross
+};
+
+QImage HatchImage(int hatch, const QColor& colour) {
+    const auto& rows = HatchRows[hatch >= 0 && hatch < 6 ? hatch : 5];
+    QImage image(8, 8, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            if (rows[y] & (0x80 >> x)) image.setPixelColor(x, y, colour);
+    return image;
 }
 
 // GDI's dash patterns for one-pixel pens, in pixels.
@@ -85,15 +89,6 @@ QVector<qreal> PixelDashes(int style) {
     }
 }
 
-// Ratio of a font's ascent plus descent to its em size.
-double MeasureCellToEm(const QString& family) {
-    QFont font(family);
-    font.setPixelSize(100);
-    const QFontMetricsF metrics(font);
-    const double cell = metrics.ascent() + metrics.descent();
-    return cell > 0 ? cell / 100 : 1;
-}
-
 double ParametricAngle(const QRectF& box, QPointF point) {
     const QPointF center = box.center();
     const double dx = (point.x() - center.x()) / (box.width() / 2);
@@ -101,16 +96,60 @@ double ParametricAngle(const QRectF& box, QPointF point) {
     return std::atan2(dy, dx) * 180 / M_PI;
 }
 
-// Coordinates the raster engine can work with: finite and within a hundred million pixels.
-bool Drawable(const QRectF& bounds) {
-    constexpr double limit = 1e8;
-    return std::isfinite(bounds.left()) && std::isfinite(bounds.right()) &&
-           std::isfinite(bounds.top()) && std::isfinite(bounds.bottom()) &&
-           std::abs(bounds.left()) < limit && std::abs(bounds.right()) < limit &&
-           std::abs(bounds.top()) < limit && std::abs(bounds.bottom()) < limit;
+// Device coordinates are whole pixels, as GDI rounds them after mapping.
+QPointF Rounded(QPointF point) { return QPointF(std::round(point.x()), std::round(point.y())); }
+
+QPainterPath Snapped(QPainterPath path) {
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPointF point = Rounded(path.elementAt(i));
+        path.setElementPositionAt(i, point.x(), point.y());
+    }
+    return path;
 }
 
-bool Drawable(const QPainterPath& path) { return Drawable(path.controlPointRect()); }
+bool Straight(const QPainterPath& path) {
+    for (int i = 0; i < path.elementCount(); ++i)
+        if (path.elementAt(i).isCurveTo()) return false;
+    return true;
+}
+
+QPainterPath Beziers(QPointF start, const QPolygonF& controls) {
+    QPainterPath path(start);
+    for (qsizetype i = 0; i + 2 < controls.size(); i += 3)
+        path.cubicTo(controls[i], controls[i + 1], controls[i + 2]);
+    return path;
+}
+
+QPainter::CompositionMode Rop2Composition(int rop) {
+    switch (rop) {
+        case R2NotMergePen:
+            return QPainter::RasterOp_NotSourceAndNotDestination;
+        case R2MaskNotPen:
+            return QPainter::RasterOp_NotSourceAndDestination;
+        case R2NotCopyPen:
+            return QPainter::RasterOp_NotSource;
+        case R2MaskPenNot:
+            return QPainter::RasterOp_SourceAndNotDestination;
+        case R2Not:
+            return QPainter::RasterOp_NotDestination;
+        case R2XorPen:
+            return QPainter::RasterOp_SourceXorDestination;
+        case R2NotMaskPen:
+            return QPainter::RasterOp_NotSourceOrNotDestination;
+        case R2MaskPen:
+            return QPainter::RasterOp_SourceAndDestination;
+        case R2NotXorPen:
+            return QPainter::RasterOp_NotSourceXorDestination;
+        case R2MergeNotPen:
+            return QPainter::RasterOp_NotSourceOrDestination;
+        case R2MergePenNot:
+            return QPainter::RasterOp_SourceOrNotDestination;
+        case R2MergePen:
+            return QPainter::RasterOp_SourceOrDestination;
+        default:
+            return QPainter::CompositionMode_SourceOver;
+    }
+}
 
 }  // namespace
 
@@ -145,7 +184,6 @@ void Canvas::RestoreDc(int which) {
     if (which == 0 || keep < 0 || keep >= count) return;
     state_ = saved_[static_cast<std::size_t>(keep)];
     saved_.resize(static_cast<std::size_t>(keep));
-    ++clipVersion_;
 }
 
 void Canvas::Select(const GdiObject& object) {
@@ -163,6 +201,17 @@ void Canvas::SelectFromTable(std::uint32_t index) {
     if (const GdiObject* object = objects_.Find(index)) Select(*object);
 }
 
+void Canvas::SetRop2(int rop) {
+    if (rop >= R2Black && rop <= R2White) state_.rop2 = rop;
+}
+
+void Canvas::SetTextJustification(double extra, int breaks) {
+    state_.breakExtra = extra;
+    state_.breakCount = std::max(0, breaks);
+}
+
+// ---- mapping --------------------------------------------------------------------------
+
 void Canvas::SetMapMode(int mode) {
     if (mode >= MmText && mode <= MmAnisotropic) state_.mapMode = mode;
 }
@@ -172,7 +221,23 @@ void Canvas::SetWindowExt(QPointF extent) {
 }
 
 void Canvas::SetViewportExt(QPointF extent) {
-    if (extent.x() != 0 && extent.y() != 0) state_.viewportExt = extent;
+    if (extent.x() == 0 || extent.y() == 0) return;
+    state_.viewportExt = extent;
+    state_.viewportExtSet = true;
+}
+
+void Canvas::ScaleWindowExt(double xNum, double xDenom, double yNum, double yDenom) {
+    if (xDenom == 0 || yDenom == 0) return;
+    SetWindowExt(
+        QPointF(state_.windowExt.x() * xNum / xDenom, state_.windowExt.y() * yNum / yDenom));
+}
+
+void Canvas::ScaleViewportExt(double xNum, double xDenom, double yNum, double yDenom) {
+    if (xDenom == 0 || yDenom == 0) return;
+    const bool placeable = header_.format == Format::PlaceableWmf && !state_.viewportExtSet;
+    const QPointF extent =
+        placeable ? QPointF(header_.box.width(), header_.box.height()) : state_.viewportExt;
+    SetViewportExt(QPointF(extent.x() * xNum / xDenom, extent.y() * yNum / yDenom));
 }
 
 void Canvas::SetWorldTransform(const QTransform& transform) {
@@ -198,15 +263,21 @@ void Canvas::ModifyWorldTransform(const QTransform& transform, int mode) {
     }
 }
 
-QTransform Canvas::PageTransform() const {
-    if (header_.format == Format::PlaceableWmf) {
-        // The window maps onto the target rectangle; the file's viewport describes the
-        // device it was recorded on and is not ours.
-        const double sx = target_.width() / state_.windowExt.x();
-        const double sy = target_.height() / state_.windowExt.y();
-        return QTransform(sx, 0, 0, sy, target_.left() - state_.windowOrg.x() * sx,
-                          target_.top() - state_.windowOrg.y() * sy);
-    }
+// The window maps onto a device the size of the bounding box, through the file's own
+// viewport once it sets one; that device fills the target.
+QTransform Canvas::PlaceableTransform() const {
+    const QRectF& box = header_.box;
+    const QPointF viewportExt =
+        state_.viewportExtSet ? state_.viewportExt : QPointF(box.width(), box.height());
+    const double sx = viewportExt.x() / state_.windowExt.x();
+    const double sy = viewportExt.y() / state_.windowExt.y();
+    const QTransform page(sx, 0, 0, sy, state_.viewportOrg.x() - state_.windowOrg.x() * sx,
+                          state_.viewportOrg.y() - state_.windowOrg.y() * sy);
+    return page * QTransform(target_.width() / box.width(), 0, 0, target_.height() / box.height(),
+                             target_.left(), target_.top());
+}
+
+QTransform Canvas::EnhancedTransform() const {
     double sx = 1, sy = 1;
     auto metric = [&](double millimetres) {
         sx = millimetres * header_.devicePerMmX;
@@ -246,35 +317,76 @@ QTransform Canvas::PageTransform() const {
     return page * deviceToTarget_;
 }
 
+QTransform Canvas::PageTransform() const {
+    return header_.format == Format::PlaceableWmf ? PlaceableTransform() : EnhancedTransform();
+}
+
 QTransform Canvas::Mapping() const { return state_.world * PageTransform(); }
 
 double Canvas::LinearScale(const QTransform& mapping) const {
     return std::sqrt(std::abs(mapping.determinant()));
 }
 
+// GDI's boxes leave out their right and bottom edge: the box's corners, rounded on the
+// device, with the larger of each pair one pixel in. None when the mapping turns the box.
+std::optional<QTransform> Canvas::BoxToDevice(const QRectF& box) const {
+    const QTransform mapping = Mapping();
+    if (mapping.type() > QTransform::TxScale || box.width() == 0 || box.height() == 0) return {};
+    const QPointF first = Rounded(mapping.map(box.topLeft()));
+    const QPointF second = Rounded(mapping.map(box.bottomRight()));
+    if (!Drawable(QRectF(first, second))) return {};
+    const auto inset = [](double& a, double& b) {
+        if (a < b)
+            b -= 1;
+        else if (b < a)
+            a -= 1;
+    };
+    double left = first.x(), right = second.x(), top = first.y(), bottom = second.y();
+    inset(left, right);
+    inset(top, bottom);
+    const double sx = (right - left) / box.width(), sy = (bottom - top) / box.height();
+    return QTransform(sx, 0, 0, sy, left - box.left() * sx, top - box.top() * sy);
+}
+
 // ---- drawing --------------------------------------------------------------------------
+
+// Where all geometry goes: into the path being recorded, or onto the painter.
+void Canvas::Emit(const QPainterPath& device, Ink ink, bool continues) {
+    if (recorder_.Recording()) {
+        recorder_.Add(device, continues);
+        return;
+    }
+    Paint(device, ink);
+}
+
+void Canvas::EmitLogical(const QPainterPath& logical, Ink ink, bool continues) {
+    if (logical.isEmpty()) return;
+    Emit(Snapped(Mapping().map(logical)), ink, continues);
+}
+
+void Canvas::EmitBox(const QRectF& box, const QPainterPath& shape, Ink ink) {
+    if (shape.isEmpty()) return;
+    const std::optional<QTransform> toDevice = BoxToDevice(box);
+    Emit(toDevice ? toDevice->map(shape) : Mapping().map(shape), ink);
+}
 
 void Canvas::MoveTo(QPointF point) {
     state_.position = point;
-    if (recording_) path_.moveTo(Mapping().map(point));
+    recorder_.MoveTo(Rounded(Mapping().map(point)));
 }
 
 void Canvas::LineTo(QPointF point) {
     QPainterPath line(state_.position);
     line.lineTo(point);
     state_.position = point;
-    if (recording_) {
-        path_.connectPath(Mapping().map(line));
-        return;
-    }
-    Shape(line, false, true);
+    EmitLogical(line, Ink::Stroke, true);
 }
 
 void Canvas::Polyline(const QPolygonF& points) {
     if (points.size() < 2) return;
     QPainterPath path;
     path.addPolygon(points);
-    Shape(path, false, true);
+    EmitLogical(path, Ink::Stroke);
 }
 
 void Canvas::PolylineTo(const QPolygonF& points) {
@@ -282,38 +394,19 @@ void Canvas::PolylineTo(const QPolygonF& points) {
     QPainterPath path(state_.position);
     for (const QPointF& point : points) path.lineTo(point);
     state_.position = points.back();
-    if (recording_) {
-        path_.connectPath(Mapping().map(path));
-        return;
-    }
-    Shape(path, false, true);
+    EmitLogical(path, Ink::Stroke, true);
 }
-
-namespace {
-
-QPainterPath Beziers(QPointF start, const QPolygonF& controls) {
-    QPainterPath path(start);
-    for (qsizetype i = 0; i + 2 < controls.size(); i += 3)
-        path.cubicTo(controls[i], controls[i + 1], controls[i + 2]);
-    return path;
-}
-
-}  // namespace
 
 void Canvas::PolyBezier(const QPolygonF& points) {
     if (points.size() < 4) return;
-    Shape(Beziers(points.front(), points.mid(1)), false, true);
+    EmitLogical(Beziers(points.front(), points.mid(1)), Ink::Stroke);
 }
 
 void Canvas::PolyBezierTo(const QPolygonF& points) {
     if (points.size() < 3) return;
     const QPainterPath path = Beziers(state_.position, points);
     state_.position = points[(points.size() / 3) * 3 - 1];
-    if (recording_) {
-        path_.connectPath(Mapping().map(path));
-        return;
-    }
-    Shape(path, false, true);
+    EmitLogical(path, Ink::Stroke, true);
 }
 
 void Canvas::Polygon(const QPolygonF& points) {
@@ -321,7 +414,7 @@ void Canvas::Polygon(const QPolygonF& points) {
     QPainterPath path;
     path.addPolygon(points);
     path.closeSubpath();
-    Shape(path, true, true);
+    EmitLogical(path, Ink::FillAndStroke);
 }
 
 void Canvas::PolyPolygon(const std::vector<QPolygonF>& polygons) {
@@ -331,33 +424,33 @@ void Canvas::PolyPolygon(const std::vector<QPolygonF>& polygons) {
         path.addPolygon(polygon);
         path.closeSubpath();
     }
-    Shape(path, true, true);
+    EmitLogical(path, Ink::FillAndStroke);
 }
 
 void Canvas::PolyPolyline(const std::vector<QPolygonF>& polylines) {
     QPainterPath path;
     for (const QPolygonF& polyline : polylines)
         if (polyline.size() >= 2) path.addPolygon(polyline);
-    Shape(path, false, true);
+    EmitLogical(path, Ink::Stroke);
 }
 
 void Canvas::Rectangle(const QRectF& box) {
     QPainterPath path;
     path.addRect(box.normalized());
-    Shape(path, true, true);
+    EmitBox(box, path, Ink::FillAndStroke);
 }
 
 void Canvas::RoundRect(const QRectF& box, QSizeF corner) {
     QPainterPath path;
     path.addRoundedRect(box.normalized(), std::abs(corner.width()) / 2,
                         std::abs(corner.height()) / 2);
-    Shape(path, true, true);
+    EmitBox(box, path, Ink::FillAndStroke);
 }
 
 void Canvas::Ellipse(const QRectF& box) {
     QPainterPath path;
     path.addEllipse(box.normalized());
-    Shape(path, true, true);
+    EmitBox(box, path, Ink::FillAndStroke);
 }
 
 QPainterPath Canvas::ArcPath(const QRectF& given, QPointF start, QPointF end, ArcKind kind) const {
@@ -394,13 +487,11 @@ void Canvas::Arc(const QRectF& box, QPointF start, QPointF end, ArcKind kind) {
     const QPainterPath path = ArcPath(box, start, end, kind);
     if (kind == ArcKind::ArcTo) {
         if (!path.isEmpty()) state_.position = path.currentPosition();
-        if (recording_) {
-            path_.connectPath(Mapping().map(path));
-            return;
-        }
+        EmitLogical(path, Ink::Stroke, true);
+        return;
     }
     const bool closed = kind == ArcKind::Pie || kind == ArcKind::Chord;
-    Shape(path, closed, true);
+    EmitBox(box, path, closed ? Ink::FillAndStroke : Ink::Stroke);
 }
 
 void Canvas::AngleArc(QPointF center, double radius, double startDegrees, double sweepDegrees) {
@@ -409,83 +500,70 @@ void Canvas::AngleArc(QPointF center, double radius, double startDegrees, double
     QPainterPath path(state_.position);
     path.arcTo(box, startDegrees, std::clamp(sweepDegrees, -3600.0, 3600.0));
     state_.position = path.currentPosition();
-    if (recording_) {
-        path_.connectPath(Mapping().map(path));
-        return;
-    }
-    Shape(path, false, true);
+    EmitLogical(path, Ink::Stroke, true);
 }
 
 void Canvas::SetPixel(QPointF point, const QColor& color) {
     const QRectF cell = Mapping().mapRect(QRectF(point, QSizeF(1, 1)));
-    const QRectF pixel(cell.topLeft(),
-                       QSizeF(std::max(1.0, cell.width()), std::max(1.0, cell.height())));
+    const QRectF pixel(Rounded(cell.topLeft()), QSizeF(std::max(1.0, std::round(cell.width())),
+                                                       std::max(1.0, std::round(cell.height()))));
     if (!Drawable(pixel)) return;
     ApplyClip();
     painter_.fillRect(pixel, color);
 }
 
-void Canvas::Shape(const QPainterPath& logical, bool fill, bool stroke) {
-    if (logical.isEmpty()) return;
-    const QPainterPath device = Mapping().map(logical);
-    if (recording_) {
-        path_.addPath(device);
-        return;
-    }
-    PaintDevicePath(device, fill, stroke);
-}
-
 bool Canvas::SetCompositionForRop2() {
-    switch (state_.rop2) {
-        case R2Nop:
-            return false;
-        case R2XorPen:
-            painter_.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-            break;
-        case R2Not:
-            painter_.setCompositionMode(QPainter::RasterOp_NotDestination);
-            break;
-        case R2MaskPen:
-            painter_.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
-            break;
-        case R2MergePen:
-            painter_.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
-            break;
-        case R2NotCopyPen:
-            painter_.setCompositionMode(QPainter::RasterOp_NotSource);
-            break;
-        default:
-            painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            break;
-    }
+    if (state_.rop2 == R2Nop) return false;
+    painter_.setCompositionMode(Rop2Composition(state_.rop2));
     return true;
 }
 
-void Canvas::PaintDevicePath(const QPainterPath& given, bool fill, bool stroke) {
-    if (!Drawable(given)) return;
+void Canvas::Paint(const QPainterPath& given, Ink ink) {
+    if (given.isEmpty() || !Drawable(given)) return;
     ApplyClip();
     if (!SetCompositionForRop2()) return;
+    // Raster operations mix colours bit by bit; partly covered edge pixels would not mix.
+    const bool smooth = state_.rop2 == R2CopyPen;
+    painter_.setRenderHint(QPainter::Antialiasing, smooth);
     QPainterPath path = given;
     path.setFillRule(state_.windingFill ? Qt::WindingFill : Qt::OddEvenFill);
     // R2_BLACK and R2_WHITE paint in their own colour whatever pen and brush say.
     const bool fixedColour = state_.rop2 == R2Black || state_.rop2 == R2White;
     const QColor fixed = state_.rop2 == R2White ? Qt::white : Qt::black;
-    if (fill) {
+    if (ink != Ink::Stroke) {
         Brush brush = state_.brush;
         if (fixedColour && brush.style != BsNull) brush = Brush{BsSolid, fixed, 0, {}};
         FillDevicePath(path, brush);
     }
-    if (stroke) {
-        QPen pen = DevicePen();
-        if (fixedColour) pen.setColor(fixed);
-        if (pen.style() != Qt::NoPen) {
+    QPen pen = ink == Ink::Fill ? QPen(Qt::NoPen) : DevicePen();
+    if (fixedColour) pen.setColor(fixed);
+    if (pen.style() != Qt::NoPen) {
+        if (pen.widthF() < 1.5 && Straight(path)) {
+            // One-pixel lines on whole pixels, drawn as GDI draws them: without the last
+            // pixel of each line and without grey edges.
+            pen.setWidth(0);
+            pen.setCapStyle(Qt::FlatCap);
+            painter_.setRenderHint(QPainter::Antialiasing, false);
+            painter_.strokePath(path, pen);
+        } else {
             // GDI centres a line of odd width on the pixel its coordinate names; QPainter
             // puts that coordinate on the pixel's edge.
             const bool odd = static_cast<long long>(std::lround(pen.widthF())) % 2 == 1;
             painter_.strokePath(odd ? path.translated(0.5, 0.5) : path, pen);
         }
     }
+    painter_.setRenderHint(QPainter::Antialiasing, true);
     painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+// Hatches and patterns start at the brush origin, in pixels of the device.
+QBrush Canvas::PatternBrush(const QImage& pattern) const {
+    const QPointF origin = header_.format == Format::Emf
+                               ? deviceToTarget_.map(state_.brushOrigin)
+                               : QPointF(target_.topLeft()) + state_.brushOrigin;
+    QBrush brush(pattern);
+    brush.setTransform(QTransform::fromTranslate(std::round(origin.x()), std::round(origin.y())));
+    return brush;
 }
 
 void Canvas::FillDevicePath(const QPainterPath& path, const Brush& brush) {
@@ -496,13 +574,13 @@ void Canvas::FillDevicePath(const QPainterPath& path, const Brush& brush) {
         case BsHatched:
             // The gaps of a hatch show the background colour when the mode is OPAQUE.
             if (state_.opaqueBackground) painter_.fillPath(path, state_.backgroundColor);
-            painter_.fillPath(path, QBrush(brush.color, HatchStyle(brush.hatch)));
+            painter_.fillPath(path, PatternBrush(HatchImage(brush.hatch, brush.color)));
             return;
         case BsPattern:
         case BsDibPattern:
         case BsDibPatternPt:
             if (!brush.pattern.isNull()) {
-                painter_.fillPath(path, QBrush(brush.pattern));
+                painter_.fillPath(path, PatternBrush(brush.pattern));
                 return;
             }
             break;
@@ -562,120 +640,49 @@ void Canvas::Text(QPointF origin, const QString& text, const std::vector<double>
     if ((options & EtoOpaque) && box) {
         QPainterPath area;
         area.addRect(box->normalized());
-        painter_.fillPath(mapping.map(area), state_.backgroundColor);
+        painter_.fillPath(Snapped(mapping.map(area)), state_.backgroundColor);
     }
     if (text.isEmpty()) return;
+    const QPointF reference = (state_.textAlign & TaUpdateCp) ? state_.position : origin;
+    const TextStyle style{state_.font, state_.textAlign, state_.charExtra, state_.breakExtra,
+                          state_.breakCount};
+    const std::optional<TextLayout> layout = LayOutText(text, advances, style, mapping, reference);
+    if (!layout) return;
+    if (state_.textAlign & TaUpdateCp) state_.position.rx() += layout->logicalAdvance;
     painter_.save();
     if ((options & EtoClipped) && box) {
         QPainterPath area;
         area.addRect(box->normalized());
-        painter_.setClipPath(mapping.map(area), Qt::IntersectClip);
+        painter_.setClipPath(Snapped(mapping.map(area)), Qt::IntersectClip);
     }
-    const QPointF reference = (state_.textAlign & TaUpdateCp) ? state_.position : origin;
-    DrawTextRun(text, advances, reference);
+    DrawText(*layout, text);
     painter_.restore();
 }
 
-double Canvas::CellToEm(const QString& family) {
-    const auto known = cellToEm_.find(family);
-    if (known != cellToEm_.end()) return known->second;
-    return cellToEm_[family] = MeasureCellToEm(family);
-}
-
-void Canvas::DrawTextRun(const QString& text, const std::vector<double>& advances,
-                         QPointF reference) {
-    const LogicalFont& logical = state_.font;
-    const QTransform mapping = Mapping();
-    const double xAxis = QLineF(mapping.map(QPointF(0, 0)), mapping.map(QPointF(1, 0))).length();
-    const double yAxis = QLineF(mapping.map(QPointF(0, 0)), mapping.map(QPointF(0, 1))).length();
-    const QString family = MappedFamily(logical);
-    const double height = logical.height == 0 ? DefaultFontHeight : std::abs(logical.height);
-    // A positive height is the cell height, a negative one the em size.
-    const double em = logical.height > 0 ? height / CellToEm(family) : height;
-    const double emPixels = em * yAxis;
-    if (!std::isfinite(emPixels) || emPixels < 0.5 || emPixels > MaxFontPixels) return;
-
-    const int pixelSize = std::max(1, static_cast<int>(std::lround(emPixels)));
-    const double fine = emPixels / pixelSize;
-    QFont font(family);
-    font.setPixelSize(pixelSize);
-    font.setWeight(
-        static_cast<QFont::Weight>(std::clamp(logical.weight ? logical.weight : 400, 100, 900)));
-    font.setItalic(logical.italic);
-    font.setUnderline(logical.underline);
-    font.setStrikeOut(logical.strikeOut);
-    font.setKerning(false);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    const QFontMetricsF metrics(font);
-
-    double stretch = 1;
-    if (logical.width > 0 && metrics.averageCharWidth() > 0) {
-        stretch = std::clamp(std::abs(logical.width) * xAxis / (metrics.averageCharWidth() * fine),
-                             0.05, 20.0);
-    }
-    // Glyph units per logical unit along the baseline.
-    const double perLogical = xAxis / (fine * stretch);
-    const bool placed = advances.size() >= static_cast<std::size_t>(text.size());
-    std::vector<double> positions;
-    double total = 0;
-    if (placed) {
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            positions.push_back(total);
-            total += advances[static_cast<std::size_t>(i)] * perLogical;
-        }
-    } else {
-        total = metrics.horizontalAdvance(text);
-    }
-
-    double x = 0;
-    if ((state_.textAlign & TaCenter) == TaCenter)
-        x = -total / 2;
-    else if (state_.textAlign & TaRight)
-        x = -total;
-    double y = 0;
-    if ((state_.textAlign & TaBaseline) == TaBaseline)
-        y = 0;
-    else if (state_.textAlign & TaBottom)
-        y = -metrics.descent();
-    else
-        y = metrics.ascent();
-
-    const QPointF anchor = mapping.map(reference);
-    if (!Drawable(QRectF(anchor, QSizeF(0, 0)))) return;
-    QTransform local;
-    local.translate(anchor.x(), anchor.y());
-    // The escapement turns counter-clockwise in logical space; a mapping that flips one
-    // axis turns it the other way on the device.
-    const double turn = logical.escapement / 10;
-    local.rotate(mapping.determinant() < 0 ? turn : -turn);
-    local.scale(fine * stretch, fine);
-    if (state_.textAlign & TaUpdateCp) state_.position.rx() += total / perLogical;
-
+void Canvas::DrawText(const TextLayout& layout, const QString& text) {
+    const QFontMetricsF metrics(layout.font);
     // Text that cannot reach the target is not laid out at all.
-    double lowest = std::min(0.0, total), highest = std::max(0.0, total);
-    for (double position : positions) {
-        lowest = std::min(lowest, position);
-        highest = std::max(highest, position);
+    double lowest = std::min(0.0, layout.background.width());
+    double highest = std::max(0.0, layout.background.width());
+    for (double offset : layout.offsets) {
+        lowest = std::min(lowest, offset);
+        highest = std::max(highest, offset);
     }
-    const QRectF extent(x + lowest, y - metrics.ascent(), highest - lowest + metrics.maxWidth(),
-                        metrics.ascent() + metrics.descent());
-    const QRectF device = local.mapRect(extent);
+    const QRectF extent(layout.start.x() + lowest, layout.background.top(),
+                        highest - lowest + metrics.maxWidth(), layout.background.height());
+    const QRectF device = layout.toDevice.mapRect(extent);
     if (!Drawable(device) || !device.intersects(QRectF(target_))) return;
-    painter_.setWorldTransform(local * painter_.worldTransform());
-    if (state_.opaqueBackground) {
-        painter_.fillRect(
-            QRectF(x, y - metrics.ascent(), total, metrics.ascent() + metrics.descent()),
-            state_.backgroundColor);
-    }
-    painter_.setFont(font);
+    painter_.setWorldTransform(layout.toDevice * painter_.worldTransform());
+    if (state_.opaqueBackground) painter_.fillRect(layout.background, state_.backgroundColor);
+    painter_.setFont(layout.font);
     painter_.setPen(state_.textColor);
-    if (placed) {
-        for (qsizetype i = 0; i < text.size(); ++i)
-            painter_.drawText(QPointF(x + positions[static_cast<std::size_t>(i)], y),
-                              QString(text[i]));
-    } else {
-        painter_.drawText(QPointF(x, y), text);
+    if (layout.offsets.empty()) {
+        painter_.drawText(layout.start, text);
+        return;
     }
+    for (qsizetype i = 0; i < text.size(); ++i)
+        painter_.drawText(layout.start + QPointF(layout.offsets[static_cast<std::size_t>(i)], 0),
+                          QString(text[i]));
 }
 
 // ---- bitmaps --------------------------------------------------------------------------
@@ -689,10 +696,21 @@ void Canvas::Bitmap(const QRectF& destination, const QImage& image, const QRectF
     const QRectF from = source.normalized().intersected(QRectF(image.rect()));
     if (image.isNull() || from.isEmpty() || destination.width() == 0 || destination.height() == 0)
         return;
-    const QTransform unit = QTransform(destination.width(), 0, 0, destination.height(),
-                                       destination.x(), destination.y()) *
-                            Mapping();
-    if (!Finite(unit) || !Drawable(unit.mapRect(QRectF(0, 0, 1, 1)))) return;
+    // The destination's corners land on whole pixels; a negative extent mirrors.
+    const QTransform mapping = Mapping();
+    QTransform unit;
+    if (mapping.type() <= QTransform::TxScale) {
+        const QPointF first = Rounded(mapping.map(destination.topLeft()));
+        const QPointF second = Rounded(mapping.map(destination.bottomRight()));
+        unit =
+            QTransform(second.x() - first.x(), 0, 0, second.y() - first.y(), first.x(), first.y());
+    } else {
+        unit = QTransform(destination.width(), 0, 0, destination.height(), destination.x(),
+                          destination.y()) *
+               mapping;
+    }
+    if (!Finite(unit) || unit.determinant() == 0 || !Drawable(unit.mapRect(QRectF(0, 0, 1, 1))))
+        return;
     ApplyClip();
     painter_.save();
     painter_.setWorldTransform(unit * painter_.worldTransform());
@@ -705,7 +723,8 @@ void Canvas::Bitmap(const QRectF& destination, const QImage& image, const QRectF
 void Canvas::PatBlt(const QRectF& destination, std::uint32_t rop) {
     QPainterPath area;
     area.addRect(destination.normalized());
-    const QPainterPath device = Mapping().map(area);
+    const QPainterPath device = Snapped(Mapping().map(area));
+    if (!Drawable(device)) return;
     ApplyClip();
     switch (rop) {
         case RopPatCopy:
@@ -731,175 +750,162 @@ void Canvas::PatBlt(const QRectF& destination, std::uint32_t rop) {
     painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
-void Canvas::FillRegion(const Region& region, const Brush& brush, bool deviceUnits) {
-    QPainterPath path;
-    path.addRegion(DeviceRegion(region, deviceUnits));
-    ApplyClip();
-    FillDevicePath(path, brush);
-}
-
-// ---- clipping -------------------------------------------------------------------------
-
 namespace {
 
-// GDI rectangles leave out their right and bottom edge.
-QRect PixelRect(const QRectF& box) {
-    const QRectF normal = box.normalized();
-    const auto clampPixel = [](double v) {
-        return std::isfinite(v) ? static_cast<int>(std::clamp(std::round(v), -1.0e8, 1.0e8)) : 0;
+QColor Blend(const GradientVertex& a, const GradientVertex& b, const GradientVertex& c, double wa,
+             double wb, double wc) {
+    const auto mix = [&](int (QColor::*channel)() const) {
+        return std::clamp(
+            static_cast<int>(std::lround((a.colour.*channel)() * wa + (b.colour.*channel)() * wb +
+                                         (c.colour.*channel)() * wc)),
+            0, 255);
     };
-    return QRect(QPoint(clampPixel(normal.left()), clampPixel(normal.top())),
-                 QPoint(clampPixel(normal.right()) - 1, clampPixel(normal.bottom()) - 1));
+    return QColor(mix(&QColor::red), mix(&QColor::green), mix(&QColor::blue));
 }
 
-// One pass of polygon clipping against a row: keeps the part at or below `edge` (at or above
-// it when `below` is false). Winding numbers inside the kept part stay as they were, so both
-// fill rules give the same pixels there.
-QPolygonF CutAtRow(const QPolygonF& polygon, double edge, bool below) {
-    const auto inside = [&](QPointF p) { return below ? p.y() >= edge : p.y() <= edge; };
-    QPolygonF kept;
-    for (qsizetype i = 0; i < polygon.size(); ++i) {
-        const QPointF from = polygon[i == 0 ? polygon.size() - 1 : i - 1];
-        const QPointF to = polygon[i];
-        if (inside(from) != inside(to)) {
-            const double t = (edge - from.y()) / (to.y() - from.y());
-            kept << QPointF(from.x() + t * (to.x() - from.x()), edge);
+// A triangle shaded from its corners' colours, one pixel at a time within `area`.
+QImage ShadedTriangle(const std::array<GradientVertex, 3>& v, const QRect& area) {
+    QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const QPointF a = v[0].point, b = v[1].point, c = v[2].point;
+    const double det = (b.y() - c.y()) * (a.x() - c.x()) + (c.x() - b.x()) * (a.y() - c.y());
+    if (det == 0) return image;
+    for (int y = 0; y < area.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const double py = area.top() + y + 0.5;
+        for (int x = 0; x < area.width(); ++x) {
+            const double px = area.left() + x + 0.5;
+            const double wa =
+                ((b.y() - c.y()) * (px - c.x()) + (c.x() - b.x()) * (py - c.y())) / det;
+            const double wb =
+                ((c.y() - a.y()) * (px - c.x()) + (a.x() - c.x()) * (py - c.y())) / det;
+            const double wc = 1 - wa - wb;
+            if (wa < 0 || wb < 0 || wc < 0) continue;
+            line[x] = Blend(v[0], v[1], v[2], wa, wb, wc).rgb();
         }
-        if (inside(to)) kept << to;
     }
-    return kept;
-}
-
-// The toolkit's polygon regions give up on polygons taller than 100,000 rows and leak their
-// edge tables when they do. A clip never reaches beyond the target's rows, so the polygon is
-// cut to them first, in bands well below that height.
-QRegion PolygonRegion(const QPolygonF& polygon, Qt::FillRule rule, const QRect& rows) {
-    constexpr int BandRows = 50000;
-    QRegion region;
-    for (int top = rows.top(); top <= rows.bottom(); top += BandRows) {
-        const int end = std::min(rows.bottom() + 1, top + BandRows);
-        const QPolygonF band = CutAtRow(CutAtRow(polygon, top, true), end, false);
-        if (band.size() > 2) region |= QRegion(band.toPolygon(), rule);
-    }
-    return region;
-}
-
-QRegion MappedRect(const QTransform& mapping, const QRectF& box, const QRect& rows) {
-    const QPolygonF corners = mapping.map(QPolygonF(box.normalized()));
-    if (mapping.type() <= QTransform::TxScale || !Drawable(corners.boundingRect()))
-        return QRegion(PixelRect(corners.boundingRect()));
-    return PolygonRegion(corners, Qt::OddEvenFill, rows);
+    return image;
 }
 
 }  // namespace
 
-void Canvas::ApplyClip() {
-    if (appliedClipVersion_ == clipVersion_) return;
-    appliedClipVersion_ = clipVersion_;
-    if (state_.clip)
-        painter_.setClipRegion(*state_.clip & QRegion(target_));
-    else
-        painter_.setClipRect(target_);
+void Canvas::GradientFill(const std::vector<GradientVertex>& vertices,
+                          const std::vector<std::array<std::uint32_t, 3>>& shapes,
+                          GradientMode mode) {
+    const QTransform mapping = Mapping();
+    ApplyClip();
+    for (const auto& shape : shapes) {
+        if (shape[0] >= vertices.size() || shape[1] >= vertices.size()) continue;
+        GradientVertex first = vertices[shape[0]], second = vertices[shape[1]];
+        first.point = Rounded(mapping.map(first.point));
+        second.point = Rounded(mapping.map(second.point));
+        if (mode != GradientMode::Triangles) {
+            const QRectF box = QRectF(first.point, second.point).normalized();
+            if (!Drawable(box) || box.isEmpty()) continue;
+            const bool horizontal = mode == GradientMode::Horizontal;
+            QLinearGradient gradient(first.point, horizontal
+                                                      ? QPointF(second.point.x(), first.point.y())
+                                                      : QPointF(first.point.x(), second.point.y()));
+            gradient.setColorAt(0, first.colour);
+            gradient.setColorAt(1, second.colour);
+            painter_.fillRect(box, gradient);
+            continue;
+        }
+        if (shape[2] >= vertices.size()) continue;
+        GradientVertex third = vertices[shape[2]];
+        third.point = Rounded(mapping.map(third.point));
+        const QRectF bounds = QPolygonF({first.point, second.point, third.point}).boundingRect();
+        if (!Drawable(bounds)) continue;
+        const QRect area = bounds.toAlignedRect().intersected(target_);
+        if (area.isEmpty() ||
+            static_cast<long long>(area.width()) * area.height() > MaxGradientPixels)
+            continue;
+        painter_.drawImage(area.topLeft(), ShadedTriangle({first, second, third}, area));
+    }
 }
 
-void Canvas::CombineClip(const QRegion& region, RegionMode mode) {
-    const QRegion current = state_.clip.value_or(QRegion(target_));
-    switch (mode) {
-        case RegionMode::And:
-            state_.clip = current & region;
-            break;
-        case RegionMode::Or:
-            state_.clip = current | region;
-            break;
-        case RegionMode::Xor:
-            state_.clip = current ^ region;
-            break;
-        case RegionMode::Diff:
-            state_.clip = current - region;
-            break;
-        case RegionMode::Copy:
-            state_.clip = region;
-            break;
-    }
-    ++clipVersion_;
+void Canvas::FillRegion(const Region& region, const Brush& brush) {
+    QPainterPath path;
+    path.addRegion(DeviceRegion(region, false));
+    ApplyClip();
+    FillDevicePath(path, brush);
 }
+
+void Canvas::FrameRegion(const Region& region, const Brush& brush, QSizeF frame) {
+    const QRegion whole = DeviceRegion(region, false);
+    const QPointF size =
+        Mapping().map(QPointF(frame.width(), frame.height())) - Mapping().map(QPointF(0, 0));
+    const int w = std::clamp(static_cast<int>(std::lround(std::abs(size.x()))), 1, 10000);
+    const int h = std::clamp(static_cast<int>(std::lround(std::abs(size.y()))), 1, 10000);
+    const QRegion inner = whole & whole.translated(w, 0) & whole.translated(-w, 0) &
+                          whole.translated(0, h) & whole.translated(0, -h);
+    QPainterPath path;
+    path.addRegion(whole - inner);
+    ApplyClip();
+    FillDevicePath(path, brush);
+}
+
+void Canvas::InvertRegion(const Region& region) {
+    QPainterPath path;
+    path.addRegion(DeviceRegion(region, false));
+    if (!Drawable(path)) return;
+    ApplyClip();
+    painter_.setCompositionMode(QPainter::RasterOp_NotDestination);
+    painter_.fillPath(path, Qt::black);
+    painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+// ---- clipping -------------------------------------------------------------------------
+
+void Canvas::ApplyClip() { state_.clip.ApplyTo(painter_, target_, appliedClip_); }
 
 void Canvas::IntersectClipRect(const QRectF& box) {
-    CombineClip(MappedRect(Mapping(), box, target_), RegionMode::And);
+    state_.clip.Combine(MappedRect(Mapping(), box), RegionMode::And, target_);
 }
 
 void Canvas::ExcludeClipRect(const QRectF& box) {
-    CombineClip(MappedRect(Mapping(), box, target_), RegionMode::Diff);
+    state_.clip.Combine(MappedRect(Mapping(), box), RegionMode::Diff, target_);
 }
 
 QRegion Canvas::DeviceRegion(const Region& region, bool deviceUnits) const {
     const QTransform mapping = deviceUnits ? deviceToTarget_ : Mapping();
     QRegion result;
-    for (const QRectF& rect : region.rects) result |= MappedRect(mapping, rect, target_);
+    for (const QRectF& rect : region.rects) result |= MappedRect(mapping, rect);
     return result;
 }
 
 void Canvas::SelectClipRegion(const Region& region, RegionMode mode, bool deviceUnits) {
     if (mode == RegionMode::Copy && region.rects.empty()) {
-        state_.clip.reset();
-        ++clipVersion_;
+        state_.clip.Reset();
         return;
     }
-    CombineClip(DeviceRegion(region, deviceUnits), mode);
+    state_.clip.Combine(DeviceRegion(region, deviceUnits), mode, target_);
 }
 
 void Canvas::OffsetClip(QPointF offset) {
-    if (!state_.clip) return;
     const QTransform mapping = Mapping();
     const QPointF shift = mapping.map(offset) - mapping.map(QPointF(0, 0));
     if (!Drawable(QRectF(shift, QSizeF(0, 0)))) return;
-    state_.clip->translate(static_cast<int>(std::lround(shift.x())),
-                           static_cast<int>(std::lround(shift.y())));
-    ++clipVersion_;
+    state_.clip.Offset(
+        QPoint(static_cast<int>(std::lround(shift.x())), static_cast<int>(std::lround(shift.y()))));
 }
 
 // ---- paths ----------------------------------------------------------------------------
 
-void Canvas::BeginPath() {
-    path_ = QPainterPath();
-    recording_ = true;
-}
+void Canvas::FillPath() { Paint(recorder_.Take(), Ink::Fill); }
 
-void Canvas::AbortPath() {
-    path_ = QPainterPath();
-    recording_ = false;
-}
+void Canvas::StrokePath() { Paint(recorder_.Take(), Ink::Stroke); }
 
-void Canvas::CloseFigure() {
-    if (recording_) path_.closeSubpath();
-}
-
-void Canvas::FillPath() {
-    PaintDevicePath(path_, true, false);
-    AbortPath();
-}
-
-void Canvas::StrokePath() {
-    PaintDevicePath(path_, false, true);
-    AbortPath();
-}
-
-void Canvas::StrokeAndFillPath() {
-    PaintDevicePath(path_, true, true);
-    AbortPath();
-}
+void Canvas::StrokeAndFillPath() { Paint(recorder_.Take(), Ink::FillAndStroke); }
 
 void Canvas::SelectClipPath(RegionMode mode) {
-    if (!Drawable(path_)) {
-        AbortPath();
-        return;
-    }
+    const QPainterPath path = recorder_.Take();
+    if (!Drawable(path)) return;
     QRegion region;
-    for (const QPolygonF& polygon : path_.toFillPolygons())
+    for (const QPolygonF& polygon : path.toFillPolygons())
         region ^=
-            PolygonRegion(polygon, state_.windingFill ? Qt::WindingFill : Qt::OddEvenFill, target_);
-    CombineClip(region, mode);
-    AbortPath();
+            QRegion(polygon.toPolygon(), state_.windingFill ? Qt::WindingFill : Qt::OddEvenFill);
+    state_.clip.Combine(region, mode, target_);
 }
 
 }  // namespace pixaro::metafile

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -10,20 +10,30 @@
 #include <QPolygonF>
 #include <QRectF>
 
+#include "picture/metafile/ClipState.h"
 #include "picture/metafile/DeviceContext.h"
 #include "picture/metafile/Header.h"
+#include "picture/metafile/PathRecorder.h"
+#include "picture/metafile/TextLayout.h"
 
 namespace pixaro::metafile {
 
 enum class ArcKind { Arc, ArcTo, Pie, Chord };
 
-enum class RegionMode { And = 1, Or = 2, Xor = 3, Diff = 4, Copy = 5 };
-
 inline constexpr int EtoOpaque = 0x2, EtoClipped = 0x4;
+
+// A corner of a gradient: where it lies (logical units) and its colour.
+struct GradientVertex {
+    QPointF point;
+    QColor colour;
+};
+
+enum class GradientMode { Horizontal = 0, Vertical = 1, Triangles = 2 };
 
 // The device context of a playing metafile and its QPainter back end. Geometry comes in
 // logical units and is mapped to the target rectangle here (window and viewport, map mode,
-// world transform); GDI's own drawing rules are kept where QPainter's differ.
+// world transform), then rounded to whole pixels as GDI rounds it; GDI's own drawing rules
+// are kept where QPainter's differ. Every change of the state goes through a setter.
 class Canvas {
   public:
     Canvas(QPainter& painter, const QRect& target, const Header& header);
@@ -31,7 +41,7 @@ class Canvas {
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
-    DcState& State() { return state_; }
+    const DcState& State() const { return state_; }
     ObjectTable& Objects() { return objects_; }
 
     void SaveDc();
@@ -41,12 +51,27 @@ class Canvas {
     void Select(const GdiObject& object);
     void SelectFromTable(std::uint32_t index);
 
+    // Attributes.
+    void SetBackgroundMode(bool opaque) { state_.opaqueBackground = opaque; }
+    void SetBackgroundColor(const QColor& colour) { state_.backgroundColor = colour; }
+    void SetTextColor(const QColor& colour) { state_.textColor = colour; }
+    void SetTextAlign(int align) { state_.textAlign = align; }
+    void SetPolyFillMode(bool winding) { state_.windingFill = winding; }
+    void SetRop2(int rop);
+    void SetStretchMode(int mode) { state_.stretchMode = mode; }
+    void SetArcDirection(bool clockwise) { state_.clockwiseArcs = clockwise; }
+    void SetBrushOrigin(QPointF origin) { state_.brushOrigin = origin; }
+    void SetCharExtra(double extra) { state_.charExtra = extra; }
+    void SetTextJustification(double extra, int breaks);
+
     // Mapping.
     void SetMapMode(int mode);
     void SetWindowOrg(QPointF origin) { state_.windowOrg = origin; }
     void SetWindowExt(QPointF extent);
     void SetViewportOrg(QPointF origin) { state_.viewportOrg = origin; }
     void SetViewportExt(QPointF extent);
+    void ScaleWindowExt(double xNum, double xDenom, double yNum, double yDenom);
+    void ScaleViewportExt(double xNum, double xDenom, double yNum, double yDenom);
     void SetWorldTransform(const QTransform& transform);
     void ModifyWorldTransform(const QTransform& transform, int mode);
     QTransform Mapping() const;
@@ -72,39 +97,49 @@ class Canvas {
     void Bitmap(const QRectF& destination, const QImage& image, const QRectF& source,
                 std::uint32_t rop);
     void PatBlt(const QRectF& destination, std::uint32_t rop);
-    // A region in logical units (WMF) or reference device pixels (EMF), painted with a brush.
-    void FillRegion(const Region& region, const Brush& brush, bool deviceUnits);
+    void GradientFill(const std::vector<GradientVertex>& vertices,
+                      const std::vector<std::array<std::uint32_t, 3>>& shapes, GradientMode mode);
+    // Regions in logical units, painted with a brush, framed or inverted.
+    void FillRegion(const Region& region, const Brush& brush);
+    void FrameRegion(const Region& region, const Brush& brush, QSizeF frame);
+    void InvertRegion(const Region& region);
 
-    // Clipping.
+    // Clipping. Clip regions of EMF records are in reference device pixels.
     void IntersectClipRect(const QRectF& box);
     void ExcludeClipRect(const QRectF& box);
     void SelectClipRegion(const Region& region, RegionMode mode, bool deviceUnits);
     void OffsetClip(QPointF offset);
 
     // Paths.
-    void BeginPath();
-    void EndPath() { recording_ = false; }
-    void AbortPath();
-    void CloseFigure();
+    void BeginPath() { recorder_.Begin(); }
+    void EndPath() { recorder_.End(); }
+    void AbortPath() { recorder_.Abort(); }
+    void CloseFigure() { recorder_.CloseFigure(); }
     void FillPath();
     void StrokePath();
     void StrokeAndFillPath();
     void SelectClipPath(RegionMode mode);
 
   private:
+    enum class Ink { Stroke, Fill, FillAndStroke };
+
     QTransform PageTransform() const;
+    QTransform PlaceableTransform() const;
+    QTransform EnhancedTransform() const;
     double LinearScale(const QTransform& mapping) const;
-    void Shape(const QPainterPath& logical, bool fill, bool stroke);
-    void PaintDevicePath(const QPainterPath& path, bool fill, bool stroke);
+    std::optional<QTransform> BoxToDevice(const QRectF& box) const;
+    void Emit(const QPainterPath& device, Ink ink, bool continues = false);
+    void EmitLogical(const QPainterPath& logical, Ink ink, bool continues = false);
+    void EmitBox(const QRectF& box, const QPainterPath& shape, Ink ink);
+    void Paint(const QPainterPath& path, Ink ink);
     void FillDevicePath(const QPainterPath& path, const Brush& brush);
+    QBrush PatternBrush(const QImage& pattern) const;
     QPen DevicePen() const;
     bool SetCompositionForRop2();
     void ApplyClip();
-    void CombineClip(const QRegion& region, RegionMode mode);
     QRegion DeviceRegion(const Region& region, bool deviceUnits) const;
     QPainterPath ArcPath(const QRectF& box, QPointF start, QPointF end, ArcKind kind) const;
-    double CellToEm(const QString& family);
-    void DrawTextRun(const QString& text, const std::vector<double>& advances, QPointF reference);
+    void DrawText(const TextLayout& layout, const QString& text);
 
     QPainter& painter_;
     QRect target_;
@@ -113,11 +148,8 @@ class Canvas {
     DcState state_;
     std::vector<DcState> saved_;
     ObjectTable objects_;
-    bool recording_ = false;
-    QPainterPath path_;  // the path being recorded, in target pixels
-    std::uint64_t clipVersion_ = 1;
-    std::uint64_t appliedClipVersion_ = 0;
-    std::map<QString, double> cellToEm_;  // ascent plus descent per em, by family
+    PathRecorder recorder_;
+    std::uint64_t appliedClip_ = 0;
 };
 
 }  // namespace pixaro::metafile

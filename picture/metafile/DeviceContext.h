@@ -12,6 +12,7 @@
 #include <QRegion>
 #include <QTransform>
 
+#include "picture/metafile/ClipState.h"
 #include "picture/metafile/Fonts.h"
 
 namespace pixaro::metafile {
@@ -48,7 +49,11 @@ struct Region {
 
 struct Palette {};
 
-using GdiObject = std::variant<Pen, Brush, LogicalFont, Region, Palette>;
+// What a create record that cannot be read leaves in its slot: the slot is taken, as GDI
+// takes it, and selecting it changes nothing.
+struct Unreadable {};
+
+using GdiObject = std::variant<Pen, Brush, LogicalFont, Region, Palette, Unreadable>;
 
 // The metafile's object table. WMF puts each new object into the lowest free slot, EMF names
 // the slot. Bad indexes find nothing; the table never grows beyond MaxObjects slots.
@@ -69,10 +74,11 @@ class ObjectTable {
 inline constexpr int MmText = 1, MmLoMetric = 2, MmHiMetric = 3, MmLoEnglish = 4, MmHiEnglish = 5,
                      MmTwips = 6, MmIsotropic = 7, MmAnisotropic = 8;
 
-inline constexpr int TaUpdateCp = 1, TaRight = 2, TaCenter = 6, TaBottom = 8, TaBaseline = 24;
-
-inline constexpr int R2Black = 1, R2NotCopyPen = 4, R2Not = 6, R2XorPen = 7, R2MaskPen = 9,
-                     R2Nop = 11, R2CopyPen = 13, R2MergePen = 15, R2White = 16;
+// The binary raster operations, 1 to 16.
+inline constexpr int R2Black = 1, R2NotMergePen = 2, R2MaskNotPen = 3, R2NotCopyPen = 4,
+                     R2MaskPenNot = 5, R2Not = 6, R2XorPen = 7, R2NotMaskPen = 8, R2MaskPen = 9,
+                     R2NotXorPen = 10, R2Nop = 11, R2MergeNotPen = 12, R2CopyPen = 13,
+                     R2MergePenNot = 14, R2MergePen = 15, R2White = 16;
 
 // Everything SaveDC keeps and RestoreDC brings back.
 struct DcState {
@@ -92,9 +98,14 @@ struct DcState {
     QPointF windowExt{1, 1};
     QPointF viewportOrg{0, 0};
     QPointF viewportExt{1, 1};
+    bool viewportExtSet = false;  // placeable WMF: the file chose its own viewport extent
     QTransform world;
     QPointF position;
-    std::optional<QRegion> clip;  // in target pixels; none: everything
+    QPointF brushOrigin{0, 0};  // device pixels where hatches and patterns start
+    double charExtra = 0;       // logical units added after every character
+    double breakExtra = 0;      // logical units spread over the breaks of the next text
+    int breakCount = 0;
+    ClipState clip;
 };
 
 }  // namespace pixaro::metafile

@@ -22,6 +22,7 @@ enum : std::uint32_t {
     EmrSetWindowOrgEx = 10,
     EmrSetViewportExtEx = 11,
     EmrSetViewportOrgEx = 12,
+    EmrSetBrushOrgEx = 13,
     EmrEof = 14,
     EmrSetPixelV = 15,
     EmrSetMapMode = 17,
@@ -66,6 +67,8 @@ enum : std::uint32_t {
     EmrSelectClipPath = 67,
     EmrAbortPath = 68,
     EmrFillRgn = 71,
+    EmrFrameRgn = 72,
+    EmrInvertRgn = 73,
     EmrPaintRgn = 74,
     EmrExtSelectClipRgn = 75,
     EmrBitBlt = 76,
@@ -85,6 +88,11 @@ enum : std::uint32_t {
     EmrCreateMonoBrush = 93,
     EmrCreateDibPatternBrushPt = 94,
     EmrExtCreatePen = 95,
+    EmrSmallTextOut = 108,
+    EmrAlphaBlend = 114,
+    EmrTransparentBlt = 116,
+    EmrGradientFill = 118,
+    EmrSetTextJustification = 120,
 };
 
 constexpr std::uint32_t StockObject = 0x80000000;
@@ -188,21 +196,55 @@ GdiObject StockObjectFor(std::uint32_t index) {
     }
 }
 
+// The region data of a region record: its size at `sizeAt`, the data at `dataAt`.
+Region RegionOf(const ByteView& r, std::size_t sizeAt, std::size_t dataAt) {
+    const std::size_t size = r.U32(sizeAt);
+    return size > 0 && r.Has(dataAt, size) ? ReadRegionData(r.Sub(dataAt, size)) : Region{};
+}
+
+QString TextOf(const ByteView& characters, bool wide, const LogicalFont& font) {
+    if (!wide) return DecodeAnsiText(characters, font);
+    QString text;
+    text.reserve(static_cast<qsizetype>(characters.Size() / 2));
+    for (std::size_t i = 0; i + 1 < characters.Size(); i += 2)
+        text.append(QChar(characters.U16(i)));
+    return MapSymbolText(text, font);
+}
+
+bool IsCreateRecord(std::uint32_t type) {
+    switch (type) {
+        case EmrCreatePen:
+        case EmrCreateBrushIndirect:
+        case EmrCreatePalette:
+        case EmrExtCreateFontIndirectW:
+        case EmrCreateMonoBrush:
+        case EmrCreateDibPatternBrushPt:
+        case EmrExtCreatePen:
+            return true;
+        default:
+            return false;
+    }
+}
+
 class EmfPlayer {
   public:
     explicit EmfPlayer(Canvas& canvas) : canvas_(canvas) {}
-    void Play(std::uint32_t type, const ByteView& r);
+    // False for a record we do not play.
+    bool Play(std::uint32_t type, const ByteView& r);
 
   private:
     void Text(const ByteView& r, bool wide);
+    void SmallText(const ByteView& r);
+    void GradientFill(const ByteView& r);
+    void BlendedBitmap(std::uint32_t type, const ByteView& r);
+    const Brush* BrushAt(std::uint32_t index) const;
     void CreateExtPen(const ByteView& r);
     void ClipRegion(const ByteView& r);
 
     Canvas& canvas_;
 };
 
-void EmfPlayer::Play(std::uint32_t type, const ByteView& r) {
-    DcState& state = canvas_.State();
+bool EmfPlayer::Play(std::uint32_t type, const ByteView& r) {
     switch (type) {
         case EmrSetWindowExtEx:
             canvas_.SetWindowExt(PointL(r, 8));
@@ -217,44 +259,43 @@ void EmfPlayer::Play(std::uint32_t type, const ByteView& r) {
             canvas_.SetViewportOrg(PointL(r, 8));
             break;
         case EmrScaleViewportExtEx:
-        case EmrScaleWindowExtEx: {
-            const double xNum = r.I32(8), xDenom = r.I32(12), yNum = r.I32(16), yDenom = r.I32(20);
-            if (xDenom == 0 || yDenom == 0) break;
-            const QPointF extent =
-                type == EmrScaleWindowExtEx ? state.windowExt : state.viewportExt;
-            const QPointF scaled(extent.x() * xNum / xDenom, extent.y() * yNum / yDenom);
-            if (type == EmrScaleWindowExtEx)
-                canvas_.SetWindowExt(scaled);
-            else
-                canvas_.SetViewportExt(scaled);
+            canvas_.ScaleViewportExt(r.I32(8), r.I32(12), r.I32(16), r.I32(20));
             break;
-        }
+        case EmrScaleWindowExtEx:
+            canvas_.ScaleWindowExt(r.I32(8), r.I32(12), r.I32(16), r.I32(20));
+            break;
+        case EmrSetBrushOrgEx:
+            canvas_.SetBrushOrigin(PointL(r, 8));
+            break;
+        case EmrSetTextJustification:
+            canvas_.SetTextJustification(r.I32(8), r.I32(12));
+            break;
         case EmrSetMapMode:
             canvas_.SetMapMode(r.I32(8));
             break;
         case EmrSetBkMode:
-            state.opaqueBackground = r.U32(8) == 2;
+            canvas_.SetBackgroundMode(r.U32(8) == 2);
             break;
         case EmrSetPolyFillMode:
-            state.windingFill = r.U32(8) == 2;
+            canvas_.SetPolyFillMode(r.U32(8) == 2);
             break;
         case EmrSetRop2:
-            state.rop2 = r.I32(8);
+            canvas_.SetRop2(r.I32(8));
             break;
         case EmrSetStretchBltMode:
-            state.stretchMode = r.I32(8);
+            canvas_.SetStretchMode(r.I32(8));
             break;
         case EmrSetTextAlign:
-            state.textAlign = r.I32(8);
+            canvas_.SetTextAlign(r.I32(8));
             break;
         case EmrSetTextColor:
-            state.textColor = ColorRef(r.U32(8));
+            canvas_.SetTextColor(ColorRef(r.U32(8)));
             break;
         case EmrSetBkColor:
-            state.backgroundColor = ColorRef(r.U32(8));
+            canvas_.SetBackgroundColor(ColorRef(r.U32(8)));
             break;
         case EmrSetArcDirection:
-            state.clockwiseArcs = r.U32(8) == 2;
+            canvas_.SetArcDirection(r.U32(8) == 2);
             break;
         case EmrSaveDc:
             canvas_.SaveDc();
@@ -317,11 +358,7 @@ void EmfPlayer::Play(std::uint32_t type, const ByteView& r) {
             font.width = r.I32(16);
             font.escapement = r.I32(20);
             font.weight = r.I32(28);
-            font.italic = r.U8(32);
-            font.underline = r.U8(33);
-            font.strikeOut = r.U8(34);
-            font.charset = r.U8(35);
-            font.pitchAndFamily = r.U8(39);
+            ReadFontFlags(r, 32, font);
             for (std::size_t i = 0; i < 32 && r.Has(40 + 2 * i, 2) && r.U16(40 + 2 * i); ++i)
                 font.face.append(QChar(r.U16(40 + 2 * i)));
             canvas_.Objects().Put(r.U32(8), font);
@@ -448,19 +485,30 @@ void EmfPlayer::Play(std::uint32_t type, const ByteView& r) {
         case EmrExtSelectClipRgn:
             ClipRegion(r);
             break;
-        case EmrFillRgn: {
-            const GdiObject* brush = canvas_.Objects().Find(r.U32(28));
-            const std::size_t size = r.U32(24);
-            if (brush && std::holds_alternative<Brush>(*brush) && r.Has(32, size))
-                canvas_.FillRegion(ReadRegionData(r.Sub(32, size)), std::get<Brush>(*brush), true);
+        case EmrFillRgn:
+            if (const Brush* brush = BrushAt(r.U32(28)))
+                canvas_.FillRegion(RegionOf(r, 24, 32), *brush);
             break;
-        }
-        case EmrPaintRgn: {
-            const std::size_t size = r.U32(24);
-            if (r.Has(28, size))
-                canvas_.FillRegion(ReadRegionData(r.Sub(28, size)), state.brush, true);
+        case EmrFrameRgn:
+            if (const Brush* brush = BrushAt(r.U32(28)))
+                canvas_.FrameRegion(RegionOf(r, 24, 40), *brush, QSizeF(r.I32(32), r.I32(36)));
             break;
-        }
+        case EmrInvertRgn:
+            canvas_.InvertRegion(RegionOf(r, 24, 28));
+            break;
+        case EmrPaintRgn:
+            canvas_.FillRegion(RegionOf(r, 24, 28), canvas_.State().brush);
+            break;
+        case EmrGradientFill:
+            GradientFill(r);
+            break;
+        case EmrSmallTextOut:
+            SmallText(r);
+            break;
+        case EmrAlphaBlend:
+        case EmrTransparentBlt:
+            BlendedBitmap(type, r);
+            break;
 
         case EmrBitBlt:
         case EmrStretchBlt: {
@@ -492,8 +540,9 @@ void EmfPlayer::Play(std::uint32_t type, const ByteView& r) {
             break;
         }
         default:
-            break;  // EMF+ comments and records we do not play draw nothing
+            return false;  // EMF+ comments and records we do not play draw nothing
     }
+    return true;
 }
 
 void EmfPlayer::CreateExtPen(const ByteView& r) {
@@ -511,11 +560,14 @@ void EmfPlayer::CreateExtPen(const ByteView& r) {
 }
 
 void EmfPlayer::ClipRegion(const ByteView& r) {
-    const std::size_t size = r.U32(8);
     const std::uint32_t mode = r.U32(12);
     if (mode < 1 || mode > 5) return;
-    const Region region = size > 0 && r.Has(16, size) ? ReadRegionData(r.Sub(16, size)) : Region{};
-    canvas_.SelectClipRegion(region, static_cast<RegionMode>(mode), true);
+    canvas_.SelectClipRegion(RegionOf(r, 8, 16), static_cast<RegionMode>(mode), true);
+}
+
+const Brush* EmfPlayer::BrushAt(std::uint32_t index) const {
+    const GdiObject* object = canvas_.Objects().Find(index);
+    return object ? std::get_if<Brush>(object) : nullptr;
 }
 
 void EmfPlayer::Text(const ByteView& r, bool wide) {
@@ -527,15 +579,7 @@ void EmfPlayer::Text(const ByteView& r, bool wide) {
     const std::size_t dxOffset = r.U32(72);
     const std::size_t charSize = wide ? 2 : 1;
     if (count > r.Size() || !r.Has(offset, count * charSize)) throw OutOfBounds{};
-    const LogicalFont& font = canvas_.State().font;
-    QString text;
-    if (wide) {
-        text.reserve(static_cast<qsizetype>(count));
-        for (std::size_t i = 0; i < count; ++i) text.append(QChar(r.U16(offset + 2 * i)));
-        text = MapSymbolText(text, font);
-    } else {
-        text = DecodeAnsiText(r.Sub(offset, count), font);
-    }
+    const QString text = TextOf(r.Sub(offset, count * charSize), wide, canvas_.State().font);
     std::vector<double> advances;
     if (dxOffset && r.Has(dxOffset, count * 4)) {
         for (std::size_t i = 0; i < count; ++i) advances.push_back(r.I32(dxOffset + 4 * i));
@@ -545,9 +589,107 @@ void EmfPlayer::Text(const ByteView& r, bool wide) {
                  hasBox ? std::optional<QRectF>(box) : std::nullopt);
 }
 
+void EmfPlayer::SmallText(const ByteView& r) {
+    constexpr std::uint32_t NoRect = 0x100, SmallChars = 0x200;
+    const QPointF origin = PointL(r, 8);
+    const std::size_t count = r.U32(16);
+    const std::uint32_t options = r.U32(20);
+    std::size_t at = 36;
+    std::optional<QRectF> box;
+    if (!(options & NoRect)) {
+        box = RectL(r, at);
+        at += 16;
+    }
+    const bool wide = !(options & SmallChars);
+    if (count > r.Size() || !r.Has(at, count * (wide ? 2 : 1))) throw OutOfBounds{};
+    const QString text = TextOf(r.Sub(at, count * (wide ? 2 : 1)), wide, canvas_.State().font);
+    canvas_.Text(origin, text, {}, static_cast<int>(options & (EtoOpaque | EtoClipped)), box);
+}
+
+void EmfPlayer::GradientFill(const ByteView& r) {
+    constexpr std::size_t MaxVertices = 65536;
+    const std::size_t vertexCount = r.U32(24), shapeCount = r.U32(28);
+    const auto mode = r.U32(32);
+    if (mode > 2 || vertexCount > MaxVertices || shapeCount > MaxVertices) return;
+    std::vector<GradientVertex> vertices;
+    for (std::size_t i = 0; i < vertexCount; ++i) {
+        const std::size_t at = 36 + 16 * i;
+        vertices.push_back(
+            {PointL(r, at), QColor(r.U16(at + 8) >> 8, r.U16(at + 10) >> 8, r.U16(at + 12) >> 8)});
+    }
+    const std::size_t corners = mode == 2 ? 3 : 2;
+    std::size_t at = 36 + 16 * vertexCount;
+    std::vector<std::array<std::uint32_t, 3>> shapes;
+    for (std::size_t i = 0; i < shapeCount; ++i, at += 4 * corners)
+        shapes.push_back({r.U32(at), r.U32(at + 4), corners == 3 ? r.U32(at + 8) : 0});
+    canvas_.GradientFill(vertices, shapes, static_cast<GradientMode>(mode));
+}
+
+namespace {
+
+// The alpha of a 32-bit uncompressed DIB, which the bitmap decoder leaves out.
+QImage WithDibAlpha(const QImage& image, const ByteView& info, const ByteView& bits) {
+    if (info.Size() < 16 || info.U16(14) != 32 || info.U32(16) != 0) return image;
+    const std::size_t width = static_cast<std::size_t>(image.width());
+    if (!bits.Has(0, width * 4 * static_cast<std::size_t>(image.height()))) return image;
+    const bool bottomUp = info.I32(8) > 0;
+    QImage result = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < result.height(); ++y) {
+        const std::size_t row = static_cast<std::size_t>(bottomUp ? result.height() - 1 - y : y);
+        auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (std::size_t x = 0; x < width; ++x) {
+            const std::size_t at = (row * width + x) * 4;
+            line[x] = qRgba(bits.U8(at + 2), bits.U8(at + 1), bits.U8(at), bits.U8(at + 3));
+        }
+    }
+    return result;
+}
+
+QImage WithConstantAlpha(QImage image, int alpha) {
+    if (alpha >= 255) return image;
+    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage faded(image.size(), QImage::Format_ARGB32_Premultiplied);
+    faded.fill(Qt::transparent);
+    QPainter painter(&faded);
+    painter.setOpacity(alpha / 255.0);
+    painter.drawImage(0, 0, image);
+    return faded;
+}
+
+QImage WithoutColour(const QImage& image, QRgb transparent) {
+    QImage result = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < result.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < result.width(); ++x)
+            if ((line[x] & 0xFFFFFF) == (transparent & 0xFFFFFF)) line[x] = 0;
+    }
+    return result;
+}
+
 }  // namespace
 
-void PlayEmf(const ByteView& file, const Header& header, Canvas& canvas) {
+// Alpha blends and transparent blits: a bitmap drawn over what is there.
+void EmfPlayer::BlendedBitmap(std::uint32_t type, const ByteView& r) {
+    constexpr int SourceAlpha = 1;
+    QImage image = BitmapOf(r, 84, 92);
+    if (image.isNull()) return;
+    if (type == EmrAlphaBlend) {
+        const std::size_t infoOffset = r.U32(84), infoSize = r.U32(88);
+        const std::size_t bitsOffset = r.U32(92), bitsSize = r.U32(96);
+        if (r.U8(43) == SourceAlpha && r.Has(infoOffset, infoSize) && r.Has(bitsOffset, bitsSize))
+            image = WithDibAlpha(image, r.Sub(infoOffset, infoSize), r.Sub(bitsOffset, bitsSize));
+        image = WithConstantAlpha(image, r.U8(42));
+    } else {
+        image = WithoutColour(image, ColorRef(r.U32(40)).rgb());
+    }
+    const QRectF destination(r.I32(24), r.I32(28), r.I32(32), r.I32(36));
+    const QRectF source(r.I32(44), r.I32(48), r.I32(100), r.I32(104));
+    canvas_.Bitmap(destination, image, source, 0xCC0020);
+}
+
+}  // namespace
+
+void PlayEmf(const ByteView& file, const Header& header, Canvas& canvas, const RecordLog& log) {
     EmfPlayer player(canvas);
     std::size_t at = header.firstRecord;
     while (file.Has(at, 8)) {
@@ -555,13 +697,20 @@ void PlayEmf(const ByteView& file, const Header& header, Canvas& canvas) {
         const std::size_t size = file.U32(at + 4);
         if (size < 8 || !file.Has(at, size)) break;
         if (type == EmrEof) break;
+        RecordOutcome outcome = RecordOutcome::Played;
         if (type != EmrHeader) {
+            const ByteView record = file.Sub(at, size);
             try {
-                player.Play(type, file.Sub(at, size));
+                if (!player.Play(type, record)) outcome = RecordOutcome::NotPlayed;
             } catch (const OutOfBounds&) {
-                // A record shorter than its contents is skipped.
+                // A record shorter than its contents is skipped; a create record still takes
+                // the slot it names.
+                outcome = RecordOutcome::Damaged;
+                if (IsCreateRecord(type) && record.Has(8, 4))
+                    canvas.Objects().Put(record.U32(8), Unreadable{});
             }
         }
+        if (log) log({at, type, outcome});
         at += size;
     }
 }

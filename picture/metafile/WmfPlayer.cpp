@@ -16,13 +16,17 @@ enum : std::uint16_t {
     SetRop2 = 0x0104,
     SetPolyFillMode = 0x0106,
     SetStretchBltMode = 0x0107,
+    SetTextCharExtra = 0x0108,
+    SetTextJustification = 0x020A,
     SetTextColor = 0x0209,
     SetWindowOrg = 0x020B,
     SetWindowExt = 0x020C,
     SetViewportOrg = 0x020D,
     SetViewportExt = 0x020E,
     OffsetWindowOrg = 0x020F,
+    OffsetViewportOrg = 0x0211,
     ScaleWindowExt = 0x0410,
+    ScaleViewportExt = 0x0412,
     LineTo = 0x0213,
     MoveTo = 0x0214,
     ExcludeClipRect = 0x0415,
@@ -41,6 +45,8 @@ enum : std::uint16_t {
     Polyline = 0x0325,
     RestoreDc = 0x0127,
     FillRegion = 0x0228,
+    FrameRegion = 0x0429,
+    InvertRegion = 0x012A,
     PaintRegion = 0x012B,
     SelectClipRegion = 0x012C,
     SelectObject = 0x012D,
@@ -49,6 +55,8 @@ enum : std::uint16_t {
     ExtTextOut = 0x0A32,
     SetDibToDev = 0x0D33,
     PolyPolygon = 0x0538,
+    BitBlt = 0x0922,
+    StretchBlt = 0x0B23,
     DibBitBlt = 0x0940,
     DibStretchBlt = 0x0B41,
     DibCreatePatternBrush = 0x0142,
@@ -96,11 +104,7 @@ LogicalFont ReadFont(const ByteView& p) {
     font.width = p.I16(2);
     font.escapement = p.I16(4);
     font.weight = p.I16(8);
-    font.italic = p.U8(10);
-    font.underline = p.U8(11);
-    font.strikeOut = p.U8(12);
-    font.charset = p.U8(13);
-    font.pitchAndFamily = p.U8(17);
+    ReadFontFlags(p, 10, font);
     for (std::size_t i = 18; i < 18 + 32 && p.Has(i, 1) && p.U8(i); ++i)
         font.face.append(QLatin1Char(static_cast<char>(p.U8(i))));
     return font;
@@ -125,134 +129,230 @@ Region ReadRegion(const ByteView& p) {
     return region;
 }
 
+// A device-dependent bitmap of the old blit records: one plane of 1, 24 or 32 bits per pixel.
+// Set bits of a monochrome bitmap take the background colour, clear ones the text colour.
+QImage DecodeBitmap16(const ByteView& b, const QColor& foreground, const QColor& background) {
+    const int width = b.I16(2), height = b.I16(4), stride = b.I16(6);
+    const int planes = b.U8(8), bits = b.U8(9);
+    if (width <= 0 || height <= 0 || planes != 1 || (bits != 1 && bits != 24 && bits != 32))
+        return {};
+    if (static_cast<long long>(width) * height > MaxDibPixels ||
+        stride * 8LL < 1LL * width * bits ||
+        !b.Has(10, static_cast<std::size_t>(stride) * static_cast<std::size_t>(height)))
+        return {};
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        const std::size_t row = 10 + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            if (bits == 1) {
+                const bool set = b.U8(row + x / 8) & (0x80 >> (x % 8));
+                line[x] = (set ? background : foreground).rgb();
+            } else {
+                const std::size_t at = row + static_cast<std::size_t>(x) * (bits / 8);
+                line[x] = qRgb(b.U8(at + 2), b.U8(at + 1), b.U8(at));
+            }
+        }
+    }
+    return image;
+}
+
+bool IsCreateRecord(std::uint16_t function) {
+    switch (function) {
+        case CreatePenIndirect:
+        case CreateBrushIndirect:
+        case CreateFontIndirect:
+        case DibCreatePatternBrush:
+        case CreatePatternBrush:
+        case CreatePalette:
+        case CreateRegion:
+            return true;
+        default:
+            return false;
+    }
+}
+
 class WmfPlayer {
   public:
     WmfPlayer(Canvas& canvas) : canvas_(canvas) {}
-    void Play(std::uint16_t function, const ByteView& p, std::size_t words);
+    // False for a record we do not play.
+    bool Play(std::uint16_t function, const ByteView& p, std::size_t words);
 
   private:
+    bool PlayState(std::uint16_t function, const ByteView& p);
+    bool PlayObject(std::uint16_t function, const ByteView& p);
+    bool PlayDrawing(std::uint16_t function, const ByteView& p);
+    bool PlayBitmap(std::uint16_t function, const ByteView& p, std::size_t words);
     void Text(const ByteView& p, bool extended);
-    void StretchBitmap(const QRectF& destination, const ByteView& dib, QRectF source,
-                       std::uint32_t rop, bool bottomUpSource);
+    const Region* RegionAt(std::uint16_t index) const;
+    const Brush* BrushAt(std::uint16_t index) const;
+    QImage DeviceBitmap(const ByteView& bitmap) const;
 
     Canvas& canvas_;
 };
 
-void WmfPlayer::Play(std::uint16_t function, const ByteView& p, std::size_t words) {
-    DcState& state = canvas_.State();
+bool WmfPlayer::Play(std::uint16_t function, const ByteView& p, std::size_t words) {
+    return PlayState(function, p) || PlayObject(function, p) || PlayDrawing(function, p) ||
+           PlayBitmap(function, p, words);
+}
+
+bool WmfPlayer::PlayState(std::uint16_t function, const ByteView& p) {
+    const DcState& state = canvas_.State();
     switch (function) {
         case SetBkColor:
-            state.backgroundColor = ColorRef(p.U32(0));
-            break;
+            canvas_.SetBackgroundColor(ColorRef(p.U32(0)));
+            return true;
         case SetBkMode:
-            state.opaqueBackground = p.U16(0) == 2;
-            break;
+            canvas_.SetBackgroundMode(p.U16(0) == 2);
+            return true;
         case SetMapMode:
             canvas_.SetMapMode(p.U16(0));
-            break;
+            return true;
         case SetRop2:
-            state.rop2 = p.U16(0);
-            break;
+            canvas_.SetRop2(p.U16(0));
+            return true;
         case SetPolyFillMode:
-            state.windingFill = p.U16(0) == 2;
-            break;
+            canvas_.SetPolyFillMode(p.U16(0) == 2);
+            return true;
         case SetStretchBltMode:
-            state.stretchMode = p.U16(0);
-            break;
+            canvas_.SetStretchMode(p.U16(0));
+            return true;
         case SetTextColor:
-            state.textColor = ColorRef(p.U32(0));
-            break;
+            canvas_.SetTextColor(ColorRef(p.U32(0)));
+            return true;
         case SetTextAlign:
-            state.textAlign = p.U16(0);
-            break;
+            canvas_.SetTextAlign(p.U16(0));
+            return true;
+        case SetTextCharExtra:
+            canvas_.SetCharExtra(p.I16(0));
+            return true;
+        case SetTextJustification:
+            canvas_.SetTextJustification(p.I16(2), p.I16(0));
+            return true;
         case SetWindowOrg:
             canvas_.SetWindowOrg(ReversedPointAt(p, 0));
-            break;
+            return true;
         case SetWindowExt:
             canvas_.SetWindowExt(ReversedPointAt(p, 0));
-            break;
+            return true;
         case SetViewportOrg:
             canvas_.SetViewportOrg(ReversedPointAt(p, 0));
-            break;
+            return true;
         case SetViewportExt:
             canvas_.SetViewportExt(ReversedPointAt(p, 0));
-            break;
+            return true;
         case OffsetWindowOrg:
             canvas_.SetWindowOrg(state.windowOrg + ReversedPointAt(p, 0));
-            break;
-        case ScaleWindowExt: {
-            const double yDenom = p.I16(0), yNum = p.I16(2), xDenom = p.I16(4), xNum = p.I16(6);
-            if (xDenom != 0 && yDenom != 0)
-                canvas_.SetWindowExt(QPointF(state.windowExt.x() * xNum / xDenom,
-                                             state.windowExt.y() * yNum / yDenom));
-            break;
-        }
+            return true;
+        case OffsetViewportOrg:
+            canvas_.SetViewportOrg(state.viewportOrg + ReversedPointAt(p, 0));
+            return true;
+        case ScaleWindowExt:
+            canvas_.ScaleWindowExt(p.I16(6), p.I16(4), p.I16(2), p.I16(0));
+            return true;
+        case ScaleViewportExt:
+            canvas_.ScaleViewportExt(p.I16(6), p.I16(4), p.I16(2), p.I16(0));
+            return true;
         case SaveDc:
             canvas_.SaveDc();
-            break;
+            return true;
         case RestoreDc:
             canvas_.RestoreDc(p.I16(0));
-            break;
+            return true;
+        case ExcludeClipRect:
+            canvas_.ExcludeClipRect(ReversedRectAt(p, 0));
+            return true;
+        case IntersectClipRect:
+            canvas_.IntersectClipRect(ReversedRectAt(p, 0));
+            return true;
+        case OffsetClipRgn:
+            canvas_.OffsetClip(ReversedPointAt(p, 0));
+            return true;
+        default:
+            return false;
+    }
+}
 
+bool WmfPlayer::PlayObject(std::uint16_t function, const ByteView& p) {
+    ObjectTable& objects = canvas_.Objects();
+    switch (function) {
         case CreatePenIndirect: {
             Pen pen;
             pen.style = p.U16(0);
             pen.width = p.I16(2);
             pen.color = ColorRef(p.U32(6));
-            canvas_.Objects().AddAtLowestFree(pen);
-            break;
+            objects.AddAtLowestFree(pen);
+            return true;
         }
         case CreateBrushIndirect: {
             Brush brush;
             brush.style = p.U16(0);
             brush.color = ColorRef(p.U32(2));
             brush.hatch = p.U16(6);
-            canvas_.Objects().AddAtLowestFree(brush);
-            break;
+            objects.AddAtLowestFree(brush);
+            return true;
         }
         case CreateFontIndirect:
-            canvas_.Objects().AddAtLowestFree(ReadFont(p));
-            break;
+            objects.AddAtLowestFree(ReadFont(p));
+            return true;
         case DibCreatePatternBrush: {
             Brush brush;
             brush.style = BsDibPattern;
             brush.color = Qt::black;
             brush.pattern = DecodePackedDib(p.From(4));
-            canvas_.Objects().AddAtLowestFree(brush);
-            break;
+            objects.AddAtLowestFree(brush);
+            return true;
         }
-        case CreatePatternBrush:
-            // Device-dependent patterns are shown as a mid grey.
-            canvas_.Objects().AddAtLowestFree(Brush{BsSolid, QColor(128, 128, 128), 0, {}});
-            break;
+        case CreatePatternBrush: {
+            // A device-dependent pattern; one we cannot read shows as a mid grey.
+            Brush brush{BsSolid, QColor(128, 128, 128), 0, {}};
+            const QImage pattern = DeviceBitmap(p);
+            if (!pattern.isNull()) brush = Brush{BsPattern, Qt::black, 0, pattern};
+            objects.AddAtLowestFree(brush);
+            return true;
+        }
         case CreatePalette:
-            canvas_.Objects().AddAtLowestFree(Palette{});
-            break;
+            objects.AddAtLowestFree(Palette{});
+            return true;
         case CreateRegion:
-            canvas_.Objects().AddAtLowestFree(ReadRegion(p));
-            break;
+            objects.AddAtLowestFree(ReadRegion(p));
+            return true;
         case SelectObject:
-            canvas_.SelectFromTable(p.U16(0));
-            break;
         case SelectClipRegion:
             canvas_.SelectFromTable(p.U16(0));
-            break;
+            return true;
         case DeleteObject:
-            canvas_.Objects().Erase(p.U16(0));
-            break;
+            objects.Erase(p.U16(0));
+            return true;
+        default:
+            return false;
+    }
+}
 
+const Region* WmfPlayer::RegionAt(std::uint16_t index) const {
+    const GdiObject* object = canvas_.Objects().Find(index);
+    return object ? std::get_if<Region>(object) : nullptr;
+}
+
+const Brush* WmfPlayer::BrushAt(std::uint16_t index) const {
+    const GdiObject* object = canvas_.Objects().Find(index);
+    return object ? std::get_if<Brush>(object) : nullptr;
+}
+
+bool WmfPlayer::PlayDrawing(std::uint16_t function, const ByteView& p) {
+    switch (function) {
         case MoveTo:
             canvas_.MoveTo(ReversedPointAt(p, 0));
-            break;
+            return true;
         case LineTo:
             canvas_.LineTo(ReversedPointAt(p, 0));
-            break;
+            return true;
         case Polyline:
             canvas_.Polyline(Points(p, 2, static_cast<std::size_t>(p.U16(0))));
-            break;
+            return true;
         case Polygon:
             canvas_.Polygon(Points(p, 2, static_cast<std::size_t>(p.U16(0))));
-            break;
+            return true;
         case PolyPolygon: {
             const std::size_t count = p.U16(0);
             std::size_t at = 2 + 2 * count;
@@ -263,17 +363,17 @@ void WmfPlayer::Play(std::uint16_t function, const ByteView& p, std::size_t word
                 at += 4 * points;
             }
             canvas_.PolyPolygon(polygons);
-            break;
+            return true;
         }
         case Rectangle:
             canvas_.Rectangle(ReversedRectAt(p, 0));
-            break;
+            return true;
         case RoundRect:
             canvas_.RoundRect(ReversedRectAt(p, 4), QSizeF(p.I16(2), p.I16(0)));
-            break;
+            return true;
         case Ellipse:
             canvas_.Ellipse(ReversedRectAt(p, 0));
-            break;
+            return true;
         case Arc:
         case Pie:
         case Chord: {
@@ -281,84 +381,93 @@ void WmfPlayer::Play(std::uint16_t function, const ByteView& p, std::size_t word
                                  : function == Pie ? ArcKind::Pie
                                                    : ArcKind::Chord;
             canvas_.Arc(ReversedRectAt(p, 8), ReversedPointAt(p, 4), ReversedPointAt(p, 0), kind);
-            break;
+            return true;
         }
         case SetPixel:
             canvas_.SetPixel(ReversedPointAt(p, 4), ColorRef(p.U32(0)));
-            break;
-        case PatBlt:
-            canvas_.PatBlt(QRectF(p.I16(10), p.I16(8), p.I16(6), p.I16(4)), p.U32(0));
-            break;
+            return true;
         case TextOut:
             Text(p, false);
-            break;
+            return true;
         case ExtTextOut:
             Text(p, true);
-            break;
-
-        case ExcludeClipRect:
-            canvas_.ExcludeClipRect(ReversedRectAt(p, 0));
-            break;
-        case IntersectClipRect:
-            canvas_.IntersectClipRect(ReversedRectAt(p, 0));
-            break;
-        case OffsetClipRgn:
-            canvas_.OffsetClip(ReversedPointAt(p, 0));
-            break;
-        case FillRegion: {
-            const GdiObject* region = canvas_.Objects().Find(p.U16(0));
-            const GdiObject* brush = canvas_.Objects().Find(p.U16(2));
-            if (region && brush && std::holds_alternative<Region>(*region) &&
-                std::holds_alternative<Brush>(*brush))
-                canvas_.FillRegion(std::get<Region>(*region), std::get<Brush>(*brush), false);
-            break;
-        }
-        case PaintRegion: {
-            const GdiObject* region = canvas_.Objects().Find(p.U16(0));
-            if (region && std::holds_alternative<Region>(*region))
-                canvas_.FillRegion(std::get<Region>(*region), state.brush, false);
-            break;
-        }
-
-        case StretchDib:
-            StretchBitmap(QRectF(p.I16(20), p.I16(18), p.I16(16), p.I16(14)), p.From(22),
-                          QRectF(p.I16(12), p.I16(10), p.I16(8), p.I16(6)), p.U32(0), true);
-            break;
-        case DibStretchBlt:
-            if (words == std::size_t{3} + (function >> 8)) {
-                canvas_.PatBlt(QRectF(p.I16(20), p.I16(18), p.I16(16), p.I16(14)), p.U32(0));
-            } else {
-                StretchBitmap(QRectF(p.I16(18), p.I16(16), p.I16(14), p.I16(12)), p.From(20),
-                              QRectF(p.I16(10), p.I16(8), p.I16(6), p.I16(4)), p.U32(0), false);
-            }
-            break;
-        case DibBitBlt:
-            if (words == std::size_t{3} + (function >> 8)) {
-                canvas_.PatBlt(QRectF(p.I16(16), p.I16(14), p.I16(12), p.I16(10)), p.U32(0));
-            } else {
-                const double width = p.I16(10), height = p.I16(8);
-                StretchBitmap(QRectF(p.I16(14), p.I16(12), width, height), p.From(16),
-                              QRectF(p.I16(6), p.I16(4), width, height), p.U32(0), false);
-            }
-            break;
-        case SetDibToDev: {
-            const double width = p.I16(12), height = p.I16(10);
-            StretchBitmap(QRectF(p.I16(16), p.I16(14), width, height), p.From(18),
-                          QRectF(p.I16(8), p.I16(6), width, height), 0xCC0020, true);
-            break;
-        }
+            return true;
+        case FillRegion:
+            if (const Region* region = RegionAt(p.U16(0)))
+                if (const Brush* brush = BrushAt(p.U16(2))) canvas_.FillRegion(*region, *brush);
+            return true;
+        case PaintRegion:
+            if (const Region* region = RegionAt(p.U16(0)))
+                canvas_.FillRegion(*region, canvas_.State().brush);
+            return true;
+        case FrameRegion:
+            if (const Region* region = RegionAt(p.U16(0)))
+                if (const Brush* brush = BrushAt(p.U16(2)))
+                    canvas_.FrameRegion(*region, *brush, QSizeF(p.I16(6), p.I16(4)));
+            return true;
+        case InvertRegion:
+            if (const Region* region = RegionAt(p.U16(0))) canvas_.InvertRegion(*region);
+            return true;
         default:
-            break;  // records we do not play change nothing we draw
+            return false;
     }
 }
 
-void WmfPlayer::StretchBitmap(const QRectF& destination, const ByteView& dib, QRectF source,
-                              std::uint32_t rop, bool bottomUpSource) {
-    const QImage image = DecodePackedDib(dib);
-    if (image.isNull()) return;
-    // Source rectangles of DIB records count rows from the bottom.
-    if (bottomUpSource) source.moveTop(image.height() - source.top() - source.height());
-    canvas_.Bitmap(destination, image, source, rop);
+QImage WmfPlayer::DeviceBitmap(const ByteView& bitmap) const {
+    return DecodeBitmap16(bitmap, canvas_.State().textColor, canvas_.State().backgroundColor);
+}
+
+bool WmfPlayer::PlayBitmap(std::uint16_t function, const ByteView& p, std::size_t words) {
+    // The blit records leave out the bitmap when their raster operation needs none.
+    const bool withoutBitmap = words == std::size_t{3} + (function >> 8);
+    const bool dib = function == DibBitBlt || function == DibStretchBlt;
+    const auto image = [&](std::size_t at) {
+        return dib ? DecodePackedDib(p.From(at)) : DeviceBitmap(p.From(at));
+    };
+    switch (function) {
+        case PatBlt:
+            canvas_.PatBlt(QRectF(p.I16(10), p.I16(8), p.I16(6), p.I16(4)), p.U32(0));
+            return true;
+        case StretchDib: {
+            const QImage bitmap = DecodePackedDib(p.From(22));
+            QRectF source(p.I16(12), p.I16(10), p.I16(8), p.I16(6));
+            // Source rectangles of DIB records count rows from the bottom.
+            source.moveTop(bitmap.height() - source.top() - source.height());
+            canvas_.Bitmap(QRectF(p.I16(20), p.I16(18), p.I16(16), p.I16(14)), bitmap, source,
+                           p.U32(0));
+            return true;
+        }
+        case SetDibToDev: {
+            const QImage bitmap = DecodePackedDib(p.From(18));
+            const double width = p.I16(12), height = p.I16(10);
+            QRectF source(p.I16(8), p.I16(6), width, height);
+            source.moveTop(bitmap.height() - source.top() - source.height());
+            canvas_.Bitmap(QRectF(p.I16(16), p.I16(14), width, height), bitmap, source, 0xCC0020);
+            return true;
+        }
+        case StretchBlt:
+        case DibStretchBlt:
+            if (withoutBitmap) {
+                canvas_.PatBlt(QRectF(p.I16(20), p.I16(18), p.I16(16), p.I16(14)), p.U32(0));
+                return true;
+            }
+            canvas_.Bitmap(QRectF(p.I16(18), p.I16(16), p.I16(14), p.I16(12)), image(20),
+                           QRectF(p.I16(10), p.I16(8), p.I16(6), p.I16(4)), p.U32(0));
+            return true;
+        case BitBlt:
+        case DibBitBlt: {
+            if (withoutBitmap) {
+                canvas_.PatBlt(QRectF(p.I16(16), p.I16(14), p.I16(12), p.I16(10)), p.U32(0));
+                return true;
+            }
+            const double width = p.I16(10), height = p.I16(8);
+            canvas_.Bitmap(QRectF(p.I16(14), p.I16(12), width, height), image(16),
+                           QRectF(p.I16(6), p.I16(4), width, height), p.U32(0));
+            return true;
+        }
+        default:
+            return false;
+    }
 }
 
 void WmfPlayer::Text(const ByteView& p, bool extended) {
@@ -390,7 +499,7 @@ void WmfPlayer::Text(const ByteView& p, bool extended) {
 
 }  // namespace
 
-void PlayWmf(const ByteView& file, const Header& header, Canvas& canvas) {
+void PlayWmf(const ByteView& file, const Header& header, Canvas& canvas, const RecordLog& log) {
     WmfPlayer player(canvas);
     std::size_t at = header.firstRecord;
     while (file.Has(at, 6)) {
@@ -398,11 +507,17 @@ void PlayWmf(const ByteView& file, const Header& header, Canvas& canvas) {
         const std::uint16_t function = file.U16(at + 4);
         if (words < 3 || !file.Has(at, words * 2)) break;
         if (function == WmfEof) break;
+        RecordOutcome outcome = RecordOutcome::Played;
         try {
-            player.Play(function, file.Sub(at + 6, words * 2 - 6), words);
+            if (!player.Play(function, file.Sub(at + 6, words * 2 - 6), words))
+                outcome = RecordOutcome::NotPlayed;
         } catch (const OutOfBounds&) {
-            // A record shorter than its contents is skipped.
+            // A record shorter than its contents is skipped; a create record still takes
+            // its slot, or every later object index would name the wrong object.
+            outcome = RecordOutcome::Damaged;
+            if (IsCreateRecord(function)) canvas.Objects().AddAtLowestFree(Unreadable{});
         }
+        if (log) log({at, function, outcome});
         at += words * 2;
     }
 }

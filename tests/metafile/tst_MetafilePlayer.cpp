@@ -330,7 +330,7 @@ void MetafilePlayerTest::clipStaysOnTheDevice() {
                                     .Add(IntersectClipRect, {500, 500, 0, 0})
                                     .Add(SetWindowOrg, {0, 500})
                                     .Add(SetWindowExt, {1000, 1000})
-                                    .Rect(0, 0, 1000, 1000)
+                                    .Rect(0, 0, 1100, 1000)  // reaches past the clip: no pen
                                     .Build());
     QCOMPARE(image.pixel(25, 25), qRgb(255, 0, 0));
     QCOMPARE(image.pixel(75, 25), qRgb(255, 255, 255));
