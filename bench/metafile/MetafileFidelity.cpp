@@ -1,6 +1,7 @@
 // Fidelity and speed of the metafile player against peer renderings of the public corpus.
 //
 //   metafile_fidelity [corpus-dir] [folder-for-our-renders]
+//   metafile_fidelity --dump file.wmf     (every record: offset, name, played or skipped and why)
 //
 // Every file with an image in oracle-libreoffice-7.4/ (a peer's rendering at natural size,
 // flattened on white) or reference-png/ (renderings by the system's own GDI) is drawn into a
@@ -23,6 +24,7 @@
 
 #include "catalogue/Error.h"
 #include "picture/Graphic.h"
+#include "picture/metafile/Players.h"
 
 namespace {
 
@@ -170,11 +172,53 @@ void PrintTimings(const QString& corpus) {
         qPrintable(times.back().second));
 }
 
+const char* OutcomeName(pixaro::metafile::RecordOutcome outcome) {
+    switch (outcome) {
+        case pixaro::metafile::RecordOutcome::Played:
+            return "played";
+        case pixaro::metafile::RecordOutcome::NotPlayed:
+            return "skipped: not played";
+        case pixaro::metafile::RecordOutcome::Damaged:
+            return "skipped: damaged, shorter than its contents";
+    }
+    return "";
+}
+
+// Every record of one file: offset, name and what the player did with it.
+int DumpRecords(const QString& path) {
+    namespace mf = pixaro::metafile;
+    const pixaro::Bytes bytes = ReadFile(path);
+    mf::Header header;
+    try {
+        header = mf::ReadHeader(bytes);
+    } catch (const pixaro::Error& error) {
+        std::printf("%s: %s\n", qPrintable(path), error.what());
+        return 1;
+    }
+    QImage scratch(std::max(1, header.width), std::max(1, header.height), QImage::Format_RGB32);
+    if (scratch.isNull()) scratch = QImage(1, 1, QImage::Format_RGB32);
+    QPainter painter(&scratch);
+    mf::Canvas canvas(painter, scratch.rect(), header);
+    const mf::ByteView view(bytes.data(), bytes.size());
+    const mf::RecordLog log = [&](const mf::RecordEvent& event) {
+        std::printf("%8zu  %-28s %s\n", event.offset,
+                    qPrintable(mf::RecordName(header.format, event.type)),
+                    OutcomeName(event.outcome));
+    };
+    if (header.format == mf::Format::PlaceableWmf)
+        mf::PlayWmf(view, header, canvas, log);
+    else
+        mf::PlayEmf(view, header, canvas, log);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    if (argc == 3 && std::string(argv[1]) == "--dump")
+        return DumpRecords(QString::fromLocal8Bit(argv[2]));
     const QString corpus =
         (argc > 1 && argv[1][0] ? QString::fromLocal8Bit(argv[1]) : QString(PIXARO_CORPUS_DIR)) +
         "/metafile";

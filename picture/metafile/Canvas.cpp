@@ -803,9 +803,11 @@ void Canvas::GradientFill(const std::vector<GradientVertex>& vertices,
             const QRectF box = QRectF(first.point, second.point).normalized();
             if (!Drawable(box) || box.isEmpty()) continue;
             const bool horizontal = mode == GradientMode::Horizontal;
-            QLinearGradient gradient(first.point, horizontal
-                                                      ? QPointF(second.point.x(), first.point.y())
-                                                      : QPointF(first.point.x(), second.point.y()));
+            // Each pixel takes the colour at its own coordinate, not at its centre.
+            const QPointF start = first.point + QPointF(0.5, 0.5);
+            const QPointF end = second.point + QPointF(0.5, 0.5);
+            QLinearGradient gradient(
+                start, horizontal ? QPointF(end.x(), start.y()) : QPointF(start.x(), end.y()));
             gradient.setColorAt(0, first.colour);
             gradient.setColorAt(1, second.colour);
             painter_.fillRect(box, gradient);

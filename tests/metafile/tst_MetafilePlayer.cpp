@@ -4,145 +4,14 @@
 #include <QTest>
 
 #include <cstdint>
-#include <cstring>
-#include <initializer_list>
-#include <vector>
 
 #include "catalogue/Error.h"
 #include "picture/Graphic.h"
+#include "tests/metafile/MetafileWriters.h"
+
+using namespace metafile_test;
 
 namespace {
-
-// Record functions used below.
-enum : std::uint16_t {
-    SetBkColor = 0x0201,
-    SetBkMode = 0x0102,
-    SetPolyFillMode = 0x0106,
-    SetWindowOrg = 0x020B,
-    SetWindowExt = 0x020C,
-    MoveTo = 0x0214,
-    LineTo = 0x0213,
-    IntersectClipRect = 0x0416,
-    Rectangle = 0x041B,
-    Pie = 0x081A,
-    SaveDc = 0x001E,
-    RestoreDc = 0x0127,
-    PolyPolygon = 0x0538,
-    SelectObject = 0x012D,
-    DeleteObject = 0x01F0,
-    CreatePenIndirect = 0x02FA,
-    CreateBrushIndirect = 0x02FC,
-};
-
-std::int16_t Low(std::uint32_t value) { return static_cast<std::int16_t>(value & 0xFFFF); }
-std::int16_t High(std::uint32_t value) { return static_cast<std::int16_t>(value >> 16); }
-
-// A placeable metafile with a 0..1000 box at 1000 units per inch (96 × 96 pixels).
-class WmfWriter {
-  public:
-    WmfWriter& Add(std::uint16_t function, std::initializer_list<std::int16_t> parameters) {
-        Word32(static_cast<std::uint32_t>(3 + parameters.size()));
-        Word(function);
-        for (std::int16_t parameter : parameters) Word(static_cast<std::uint16_t>(parameter));
-        return *this;
-    }
-    WmfWriter& Pen(std::uint16_t style, std::int16_t width, std::uint32_t colour) {
-        return Add(CreatePenIndirect,
-                   {static_cast<std::int16_t>(style), width, 0, Low(colour), High(colour)});
-    }
-    WmfWriter& Brush(std::uint16_t style, std::uint32_t colour, std::uint16_t hatch) {
-        return Add(CreateBrushIndirect, {static_cast<std::int16_t>(style), Low(colour),
-                                         High(colour), static_cast<std::int16_t>(hatch)});
-    }
-    WmfWriter& Select(std::int16_t index) { return Add(SelectObject, {index}); }
-    WmfWriter& Rect(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom) {
-        return Add(Rectangle, {bottom, right, top, left});
-    }
-
-    pixaro::Bytes Build(std::int16_t boxRight = 1000, std::int16_t boxBottom = 1000) const {
-        std::vector<std::uint16_t> header = {0xCDD7,
-                                             0x9AC6,
-                                             0,
-                                             0,
-                                             0,
-                                             static_cast<std::uint16_t>(boxRight),
-                                             static_cast<std::uint16_t>(boxBottom),
-                                             1000,
-                                             0,
-                                             0};
-        std::uint16_t checksum = 0;
-        for (std::uint16_t word : header) checksum ^= word;
-        header.push_back(checksum);
-        const std::vector<std::uint16_t> standard = {1, 9, 0x300, 0, 0, 8, 0, 0, 0};
-        pixaro::Bytes bytes;
-        for (std::uint16_t word : header) Append(bytes, word);
-        for (std::uint16_t word : standard) Append(bytes, word);
-        bytes.insert(bytes.end(), records_.begin(), records_.end());
-        for (std::uint16_t word : {std::uint16_t{3}, std::uint16_t{0}, std::uint16_t{0}})
-            Append(bytes, word);
-        return bytes;
-    }
-
-  private:
-    static void Append(pixaro::Bytes& bytes, std::uint16_t word) {
-        bytes.push_back(static_cast<std::uint8_t>(word & 0xFF));
-        bytes.push_back(static_cast<std::uint8_t>(word >> 8));
-    }
-    void Word(std::uint16_t word) { Append(records_, word); }
-    void Word32(std::uint32_t value) {
-        Word(static_cast<std::uint16_t>(value & 0xFFFF));
-        Word(static_cast<std::uint16_t>(value >> 16));
-    }
-
-    pixaro::Bytes records_;
-};
-
-// An enhanced metafile whose frame is one inch on a reference device of 100 pixels per
-// inch: 100 × 100 pixels, one device pixel per pixel.
-class EmfWriter {
-  public:
-    EmfWriter& Add(std::uint32_t type, std::initializer_list<std::uint32_t> parameters) {
-        Put(records_, type);
-        Put(records_, static_cast<std::uint32_t>(8 + 4 * parameters.size()));
-        for (std::uint32_t parameter : parameters) Put(records_, parameter);
-        return *this;
-    }
-    static std::uint32_t Float(float value) {
-        std::uint32_t bits;
-        std::memcpy(&bits, &value, sizeof bits);
-        return bits;
-    }
-    pixaro::Bytes Build() const {
-        pixaro::Bytes bytes;
-        const std::vector<std::uint32_t> header = {1,    88,   0,          0,       99,  99, 0, 0,
-                                                   2540, 2540, 0x464D4520, 0x10000, 0,   0,  0, 0,
-                                                   0,    0,    1000,       1000,    254, 254};
-        for (std::uint32_t value : header) Put(bytes, value);
-        bytes.insert(bytes.end(), records_.begin(), records_.end());
-        for (std::uint32_t value : {14u, 20u, 0u, 16u, 20u}) Put(bytes, value);
-        return bytes;
-    }
-
-  private:
-    static void Put(pixaro::Bytes& bytes, std::uint32_t value) {
-        for (int shift = 0; shift < 32; shift += 8)
-            bytes.push_back(static_cast<std::uint8_t>(value >> shift));
-    }
-
-    pixaro::Bytes records_;
-};
-
-constexpr std::uint32_t Red = 0x0000FF, Blue = 0xFF0000, Black = 0;
-constexpr std::uint16_t PsNull = 5, BsSolid = 0, BsNull = 1, BsHatched = 2, HsHorizontal = 0;
-
-QImage Render(const pixaro::Bytes& file, QSize size = QSize(100, 100)) {
-    const auto graphic = pixaro::DecodeMetafile(file);
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    graphic->Draw(painter, image.rect());
-    return image;
-}
 
 int CountPixels(const QImage& image, QRgb colour) {
     int count = 0;

@@ -1,0 +1,341 @@
+// What GDI draws, to the pixel, for small metafiles of our own: where box outlines and
+// one-pixel lines fall, which slots objects take, hatch phase, raster operations and text
+// widths. Every file is drawn at one logical unit per pixel unless a case says otherwise.
+#include <QTest>
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/metafile/MetafileWriters.h"
+
+using namespace metafile_test;
+
+namespace {
+
+enum : std::uint16_t {
+    SetRop2Wmf = 0x0104,
+    SetTextCharExtra = 0x0108,
+    SetTextJustification = 0x020A,
+    OffsetViewportOrg = 0x0211,
+    ScaleViewportExt = 0x0412,
+    RoundRect = 0x061C,
+    Ellipse = 0x0418,
+    Chord = 0x0830,
+};
+
+enum : std::uint32_t {
+    EmrSetBrushOrgEx = 13,
+    EmrSetMapMode = 17,
+    EmrSetBkMode = 18,
+    EmrSetRop2 = 20,
+    EmrSetWindowExtEx = 9,
+    EmrSetViewportExtEx = 11,
+    EmrSelectObject = 37,
+    EmrCreateBrushIndirect = 39,
+    EmrRectangle = 43,
+    EmrFillRgn = 71,
+    EmrExtCreateFontIndirectW = 82,
+    EmrExtTextOutW = 84,
+    EmrSmallTextOut = 108,
+    EmrGradientFill = 118,
+};
+
+constexpr std::uint32_t NullPen = 0x80000008;
+
+// The smallest rectangle holding every pixel that is not white (or, for anti-aliased
+// curves, every pixel at least half dark), and how many there are.
+struct Ink {
+    QRect box;
+    int pixels = 0;
+    int pure = 0;  // of those, how many have exactly the expected colour
+};
+
+Ink InkOf(const QImage& image, QRgb expected, bool halfDark = false) {
+    Ink ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (halfDark ? qGray(pixel) >= 128 : pixel == qRgb(255, 255, 255)) continue;
+            ink.box |= QRect(x, y, 1, 1);
+            ++ink.pixels;
+            ink.pure += pixel == expected;
+        }
+    return ink;
+}
+
+WmfWriter PenAndBrush(bool pen, std::uint16_t brushStyle, std::uint32_t brushColour) {
+    WmfWriter writer;
+    if (pen)
+        writer.Pen(0, 1, Black);
+    else
+        writer.Pen(PsNull, 0, Black);
+    return std::move(writer.Select(0).Brush(brushStyle, brushColour, 0).Select(1));
+}
+
+// Two wide characters to a word, for EMF text records.
+std::vector<std::uint32_t> Utf16Words(const char16_t* text) {
+    std::vector<std::uint32_t> words;
+    for (const char16_t* c = text; *c; c += 2)
+        words.push_back(static_cast<std::uint32_t>(c[0]) |
+                        (c[1] ? static_cast<std::uint32_t>(c[1]) << 16 : 0));
+    return words;
+}
+
+// An EMF with Arial of the given em height selected, transparent background.
+EmfWriter EmfWithFont(int emHeight) {
+    std::vector<std::uint32_t> font = {1, static_cast<std::uint32_t>(-emHeight), 0, 0, 0, 400, 0, 0,
+                                       0};
+    std::vector<std::uint32_t> face = Utf16Words(u"Arial");
+    face.resize(16, 0);
+    font.insert(font.end(), face.begin(), face.end());
+    font.resize(1 + 23, 0);  // the rest of the logical font
+    EmfWriter writer;
+    writer.Add(EmrExtCreateFontIndirectW, font).Add(EmrSelectObject, {1}).Add(EmrSetBkMode, {1});
+    return writer;
+}
+
+}  // namespace
+
+class MetafileGeometryTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void inkWhereGdiPutsIt_data();
+    void inkWhereGdiPutsIt();
+    void hatchPhaseFollowsBrushOrigin_data();
+    void hatchPhaseFollowsBrushOrigin();
+    void binaryRasterOperations_data();
+    void binaryRasterOperations();
+    void naturalFontWidthDoesNotSqueeze();
+    void characterExtraAndJustificationMoveTheLastGlyph_data();
+    void characterExtraAndJustificationMoveTheLastGlyph();
+    void smallTextOutDrawsAsExtTextOut();
+    void horizontalGradientRunsBetweenItsCorners();
+};
+
+void MetafileGeometryTest::inkWhereGdiPutsIt_data() {
+    QTest::addColumn<pixaro::Bytes>("file");
+    QTest::addColumn<QRgb>("colour");
+    QTest::addColumn<QRect>("box");
+    QTest::addColumn<int>("pixels");  // -1: anti-aliased curves, not counted
+    const QRgb black = qRgb(0, 0, 0), red = qRgb(255, 0, 0);
+    const QRect outline(QPoint(10, 10), QPoint(49, 39));
+    QTest::newRow("rectangle, one-pixel pen: edges at 10 and 49, 10 and 39")
+        << PenAndBrush(true, BsNull, 0).Rect(10, 10, 50, 40).Build(100, 100) << black << outline
+        << 2 * 40 + 2 * 28;
+    QTest::newRow("rectangle without pen: the fill one pixel smaller again")
+        << PenAndBrush(false, BsSolid, Red).Rect(10, 10, 50, 40).Build(100, 100) << red
+        << QRect(QPoint(10, 10), QPoint(48, 38)) << 39 * 29;
+    QTest::newRow("rectangle given right to left")
+        << PenAndBrush(false, BsSolid, Red).Rect(50, 40, 10, 10).Build(100, 100) << red
+        << QRect(QPoint(10, 10), QPoint(48, 38)) << 39 * 29;
+    QTest::newRow("ellipse")
+        << PenAndBrush(true, BsNull, 0).Add(Ellipse, {40, 50, 10, 10}).Build(100, 100) << black
+        << outline << -1;
+    QTest::newRow("round rectangle")
+        << PenAndBrush(true, BsNull, 0).Add(RoundRect, {8, 8, 40, 50, 10, 10}).Build(100, 100)
+        << black << outline << -1;
+    QTest::newRow("chord round the whole ellipse")
+        << PenAndBrush(true, BsNull, 0).Add(Chord, {25, 50, 25, 50, 40, 50, 10, 10}).Build(100, 100)
+        << black << outline << -1;
+    QTest::newRow("line ends before its last pixel")
+        << PenAndBrush(true, BsNull, 0).Add(MoveTo, {10, 10}).Add(LineTo, {10, 50}).Build(100, 100)
+        << black << QRect(QPoint(10, 10), QPoint(49, 10)) << 40;
+    QTest::newRow("diagonal line")
+        << PenAndBrush(true, BsNull, 0).Add(MoveTo, {10, 10}).Add(LineTo, {20, 20}).Build(100, 100)
+        << black << QRect(QPoint(10, 10), QPoint(19, 19)) << 10;
+    // Three units to the pixel: y 32 is 10.67 pixels, rounded to row 11.
+    QTest::newRow("line at a fractional position on whole pixels")
+        << PenAndBrush(true, BsNull, 0).Add(MoveTo, {32, 0}).Add(LineTo, {32, 300}).Build(300, 300)
+        << black << QRect(QPoint(0, 11), QPoint(99, 11)) << 100;
+    // The pen record is cut short: it still takes slot 0, the brush slot 1.
+    QTest::newRow("unreadable create record keeps its slot")
+        << WmfWriter()
+               .Add(CreatePenIndirect, {0})
+               .Brush(BsSolid, Red, 0)
+               .Pen(PsNull, 0, Black)
+               .Select(1)
+               .Select(2)
+               .Rect(10, 10, 50, 40)
+               .Build(100, 100)
+        << red << QRect(QPoint(10, 10), QPoint(48, 38)) << 39 * 29;
+    QTest::newRow("offset viewport origin of a placeable file")
+        << PenAndBrush(false, BsSolid, Red)
+               .Add(OffsetViewportOrg, {20, 10})
+               .Rect(0, 0, 20, 20)
+               .Build(100, 100)
+        << red << QRect(QPoint(10, 20), QPoint(28, 38)) << 19 * 19;
+    QTest::newRow("scaled viewport extent of a placeable file")
+        << PenAndBrush(false, BsSolid, Red)
+               .Add(ScaleViewportExt, {2, 1, 2, 1})
+               .Rect(0, 0, 40, 40)
+               .Build(100, 100)
+        << red << QRect(QPoint(0, 0), QPoint(18, 18)) << 19 * 19;
+    // Two logical units to the pixel; the region is logical, so 10..20 covers 20..39.
+    QTest::newRow("fill region in logical units")
+        << EmfWriter()
+               .Add(EmrSetMapMode, {8})
+               .Add(EmrSetWindowExtEx, {50, 50})
+               .Add(EmrSetViewportExtEx, {100, 100})
+               .Add(EmrCreateBrushIndirect, {1, BsSolid, Red, 0})
+               .Add(EmrFillRgn, {0, 0, 0, 0, 48, 1, 32, 1, 1, 16, 10, 10, 20, 20, 10, 10, 20, 20})
+               .Build()
+        << red << QRect(QPoint(20, 20), QPoint(39, 39)) << 400;
+}
+
+void MetafileGeometryTest::inkWhereGdiPutsIt() {
+    QFETCH(pixaro::Bytes, file);
+    QFETCH(QRgb, colour);
+    QFETCH(QRect, box);
+    QFETCH(int, pixels);
+    const Ink ink = InkOf(Render(file), colour, pixels < 0);
+    QCOMPARE(ink.box, box);
+    if (pixels < 0) return;
+    QCOMPARE(ink.pixels, pixels);
+    QCOMPARE(ink.pure, pixels);
+}
+
+void MetafileGeometryTest::hatchPhaseFollowsBrushOrigin_data() {
+    QTest::addColumn<int>("hatch");
+    QTest::addColumn<QPoint>("origin");
+    QTest::addColumn<int>("row");     // y % 8 of the hatch's rows, -1: none
+    QTest::addColumn<int>("column");  // x % 8 of its columns, -1: none
+    QTest::newRow("horizontal") << 0 << QPoint(0, 0) << 3 << -1;
+    QTest::newRow("horizontal from 0, 5") << 0 << QPoint(0, 5) << 0 << -1;
+    QTest::newRow("vertical") << 1 << QPoint(0, 0) << -1 << 4;
+    QTest::newRow("vertical from 3, 0") << 1 << QPoint(3, 0) << -1 << 7;
+    QTest::newRow("cross from 2, 2") << 4 << QPoint(2, 2) << 5 << 6;
+}
+
+void MetafileGeometryTest::hatchPhaseFollowsBrushOrigin() {
+    QFETCH(int, hatch);
+    QFETCH(QPoint, origin);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    const auto u = [](int v) { return static_cast<std::uint32_t>(v); };
+    const QImage image = Render(EmfWriter()
+                                    .Add(EmrSelectObject, {NullPen})
+                                    .Add(EmrSetBkMode, {1})
+                                    .Add(EmrSetBrushOrgEx, {u(origin.x()), u(origin.y())})
+                                    .Add(EmrCreateBrushIndirect, {1, BsHatched, Black, u(hatch)})
+                                    .Add(EmrSelectObject, {1})
+                                    .Add(EmrRectangle, {0, 0, 100, 100})
+                                    .Build());
+    for (int y = 0; y < 99; ++y)
+        for (int x = 0; x < 99; ++x) {
+            const bool line = y % 8 == row || x % 8 == column;
+            QCOMPARE(image.pixel(x, y), line ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+        }
+}
+
+void MetafileGeometryTest::binaryRasterOperations_data() {
+    // The pen's colour is red, what is there blue.
+    QTest::addColumn<int>("rop");
+    QTest::addColumn<QRgb>("result");
+    const QRgb table[16] = {
+        qRgb(0, 0, 0),   qRgb(0, 255, 0),   qRgb(0, 0, 255),   qRgb(0, 255, 255),
+        qRgb(255, 0, 0), qRgb(255, 255, 0), qRgb(255, 0, 255), qRgb(255, 255, 255),
+        qRgb(0, 0, 0),   qRgb(0, 255, 0),   qRgb(0, 0, 255),   qRgb(0, 255, 255),
+        qRgb(255, 0, 0), qRgb(255, 255, 0), qRgb(255, 0, 255), qRgb(255, 255, 255)};
+    for (int rop = 1; rop <= 16; ++rop) QTest::addRow("R2 %d", rop) << rop << table[rop - 1];
+}
+
+void MetafileGeometryTest::binaryRasterOperations() {
+    QFETCH(int, rop);
+    QFETCH(QRgb, result);
+    const QImage image = Render(EmfWriter()
+                                    .Add(EmrSelectObject, {NullPen})
+                                    .Add(EmrCreateBrushIndirect, {1, BsSolid, Blue, 0})
+                                    .Add(EmrSelectObject, {1})
+                                    .Add(EmrRectangle, {0, 0, 101, 101})
+                                    .Add(EmrCreateBrushIndirect, {2, BsSolid, Red, 0})
+                                    .Add(EmrSelectObject, {2})
+                                    .Add(EmrSetRop2, {static_cast<std::uint32_t>(rop)})
+                                    .Add(EmrRectangle, {20, 20, 61, 61})
+                                    .Build());
+    QCOMPARE(image.pixel(40, 40), result);
+    QCOMPARE(image.pixel(20, 20), result);
+    QCOMPARE(image.pixel(60, 60), qRgb(0, 0, 255));
+    QCOMPARE(image.pixel(10, 10), qRgb(0, 0, 255));
+}
+
+void MetafileGeometryTest::naturalFontWidthDoesNotSqueeze() {
+    // Arial's average character width is 0.441 em: 88 of the 200-unit em. Ten units a pixel.
+    const auto widthOfRun = [](std::int16_t width) {
+        const pixaro::Bytes file = WmfWriter()
+                                       .Font(-200, width, "Arial")
+                                       .Select(0)
+                                       .Text(100, 100, "Metafile text")
+                                       .Build(4000, 1000);
+        return InkOf(Render(file, QSize(400, 100)), 0).box.width();
+    };
+    const int natural = widthOfRun(0);
+    QVERIFY(natural > 100);
+    QVERIFY2(std::abs(widthOfRun(88) - natural) <= 1,
+             qPrintable(QString("%1 against %2").arg(widthOfRun(88)).arg(natural)));
+    QVERIFY2(std::abs(widthOfRun(176) - 2 * natural) <= 4,
+             qPrintable(QString("%1 against %2").arg(widthOfRun(176)).arg(natural)));
+}
+
+void MetafileGeometryTest::characterExtraAndJustificationMoveTheLastGlyph_data() {
+    QTest::addColumn<std::uint16_t>("function");
+    QTest::addColumn<std::vector<std::int16_t>>("parameters");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("shift");
+    QTest::newRow("5 units after each of 4 characters")
+        << std::uint16_t(SetTextCharExtra) << std::vector<std::int16_t>{5} << QByteArray("abcd")
+        << 15;
+    QTest::newRow("20 units over 2 breaks")
+        << std::uint16_t(SetTextJustification) << std::vector<std::int16_t>{2, 20}
+        << QByteArray("a b c") << 20;
+}
+
+void MetafileGeometryTest::characterExtraAndJustificationMoveTheLastGlyph() {
+    QFETCH(std::uint16_t, function);
+    QFETCH(std::vector<std::int16_t>, parameters);
+    QFETCH(QByteArray, text);
+    QFETCH(int, shift);
+    const auto ink = [&](bool spaced) {
+        WmfWriter writer;
+        writer.Font(-20, 0, "Arial").Select(0);
+        if (spaced) writer.Add(function, parameters);
+        writer.Text(10, 10, text.toStdString());
+        return InkOf(Render(writer.Build(100, 100)), 0).box;
+    };
+    const QRect plain = ink(false), spaced = ink(true);
+    QVERIFY(!plain.isEmpty());
+    QCOMPARE(spaced.left(), plain.left());
+    QCOMPARE(spaced.right(), plain.right() + shift);
+}
+
+void MetafileGeometryTest::smallTextOutDrawsAsExtTextOut() {
+    const std::vector<std::uint32_t> text = Utf16Words(u"Small");
+    std::vector<std::uint32_t> small = {10, 30, 5, 0x100, 1, 0, 0};
+    small.insert(small.end(), text.begin(), text.end());
+    std::vector<std::uint32_t> extended = {0, 0, 0, 0, 1, 0, 0, 10, 30, 5, 76, 0, 0, 0, 0, 0, 0};
+    extended.insert(extended.end(), text.begin(), text.end());
+    const QImage ours = Render(EmfWithFont(20).Add(EmrSmallTextOut, small).Build());
+    QVERIFY(InkOf(ours, 0).pixels > 20);
+    QCOMPARE(ours, Render(EmfWithFont(20).Add(EmrExtTextOutW, extended).Build()));
+}
+
+void MetafileGeometryTest::horizontalGradientRunsBetweenItsCorners() {
+    // Red at x 0 to blue at x 100, each channel 16 bits.
+    const QImage image =
+        Render(EmfWriter()
+                   .Add(EmrGradientFill, {0, 0, 100, 100, 2, 1, 0, 0, 0, 0xFF00, 0xFF000000, 100,
+                                          100, 0, 0xFF00FF00, 0, 1})
+                   .Build());
+    QCOMPARE(image.pixel(0, 50), qRgb(255, 0, 0));
+    int lastRed = 256;
+    for (int x = 0; x < 100; x += 9) {
+        const QColor colour = image.pixelColor(x, 50);
+        QVERIFY(colour.red() < lastRed);
+        QCOMPARE(colour.red() + colour.blue(), 255);
+        lastRed = colour.red();
+    }
+    QVERIFY(image.pixelColor(99, 50).blue() >= 250);
+}
+
+QTEST_MAIN(MetafileGeometryTest)
+#include "tst_MetafileGeometry.moc"
