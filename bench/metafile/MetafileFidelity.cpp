@@ -1,13 +1,17 @@
-// Fidelity and speed of the metafile player against peer renderings of the public corpus.
+// Fidelity and speed of the metafile player against the public corpus.
 //
 //   metafile_fidelity [corpus-dir] [folder-for-our-renders]
 //   metafile_fidelity --dump file.wmf     (every record: offset, name, played or skipped and why)
 //
 // Every file with an image in oracle-libreoffice-7.4/ (a peer's rendering at natural size,
 // flattened on white) or reference-png/ (renderings by the system's own GDI) is drawn into a
-// white surface of the oracle's size and compared in grey levels: mean absolute difference
-// and structural similarity. Then every wmf/ and emf/ file is drawn into the 338 × 456
-// preview box and the median and slowest drawing times are printed.
+// white surface of the reference's size and compared: a structure score (ink precision and
+// recall, edge F1 within 2 pixels, after the best alignment within ±2 pixels) and a tone
+// score (grey difference after a 1-pixel blur). A reference known to draw something else
+// carries its evidence in Expectations.inc. Then checks that need no reference: the ink box
+// of each EMF against the bounds in its header, where those are tight, and files that hold
+// only one bitmap against that bitmap, pixel for pixel. Last, every wmf/ and emf/ file is
+// drawn into the 338 × 456 preview box and the median and slowest drawing times are printed.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,32 +22,52 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "catalogue/Error.h"
 #include "picture/Graphic.h"
+#include "picture/metafile/Dib.h"
 #include "picture/metafile/Players.h"
+
+#include "Measure.h"
 
 namespace {
 
-constexpr double Threshold = 0.03;
+namespace mf = pixaro::metafile;
+
+constexpr double StructureTarget = 0.95;
+
+enum class Judgement {
+    ReferenceDiffers,  // the reference draws something else; how we know is the evidence
+    StructureOnly,     // the reference's tone differs for a known reason; judged on structure
+};
+
+struct Expectation {
+    const char* name;
+    Judgement judgement;
+    const char* evidence;
+};
+
+const std::vector<Expectation>& Expectations() {
+    static const std::vector<Expectation> table = {
+#include "Expectations.inc"
+    };
+    return table;
+}
+
+const Expectation* ExpectationOf(const QString& name) {
+    for (const Expectation& expectation : Expectations())
+        if (name == QLatin1String(expectation.name)) return &expectation;
+    return nullptr;
+}
 
 struct Comparison {
     QString name;
-    double meanDifference = 1;
-    double similarity = 0;
+    pixaro::bench::Agreement agreement;
     QString failure;
 };
-
-// Why a file stays above the threshold, as found by looking at both renderings.
-const std::map<QString, QString>& KnownReasons() {
-    static const std::map<QString, QString> reasons = {
-#include "KnownReasons.inc"
-    };
-    return reasons;
-}
 
 pixaro::Bytes ReadFile(const QString& path) {
     QFile file(path);
@@ -52,78 +76,32 @@ pixaro::Bytes ReadFile(const QString& path) {
     return pixaro::Bytes(data.begin(), data.end());
 }
 
-std::vector<double> Grey(const QImage& image) {
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    std::vector<double> grey;
-    grey.reserve(static_cast<std::size_t>(rgb.width()) * rgb.height());
-    for (int y = 0; y < rgb.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        for (int x = 0; x < rgb.width(); ++x) grey.push_back(qGray(line[x]));
-    }
-    return grey;
+// Our rendering into a white surface of `size`, the whole surface the target.
+QImage Ours(const pixaro::Graphic& graphic, QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    graphic.Draw(painter, image.rect());
+    return image;
 }
 
-// Mean structural similarity over 8 × 8 windows (step 4) of the grey levels.
-double Ssim(const std::vector<double>& a, const std::vector<double>& b, int width, int height) {
-    constexpr double c1 = (0.01 * 255) * (0.01 * 255), c2 = (0.03 * 255) * (0.03 * 255);
-    const int window = std::min({8, width, height});
-    double total = 0;
-    int windows = 0;
-    for (int top = 0; top + window <= height; top += std::max(1, window / 2)) {
-        for (int left = 0; left + window <= width; left += std::max(1, window / 2)) {
-            double ma = 0, mb = 0;
-            for (int y = top; y < top + window; ++y)
-                for (int x = left; x < left + window; ++x) {
-                    ma += a[static_cast<std::size_t>(y) * width + x];
-                    mb += b[static_cast<std::size_t>(y) * width + x];
-                }
-            const double n = window * window;
-            ma /= n;
-            mb /= n;
-            double va = 0, vb = 0, cov = 0;
-            for (int y = top; y < top + window; ++y)
-                for (int x = left; x < left + window; ++x) {
-                    const double da = a[static_cast<std::size_t>(y) * width + x] - ma;
-                    const double db = b[static_cast<std::size_t>(y) * width + x] - mb;
-                    va += da * da;
-                    vb += db * db;
-                    cov += da * db;
-                }
-            va /= n - 1;
-            vb /= n - 1;
-            cov /= n - 1;
-            total +=
-                ((2 * ma * mb + c1) * (2 * cov + c2)) / ((ma * ma + mb * mb + c1) * (va + vb + c2));
-            ++windows;
-        }
-    }
-    return windows ? total / windows : 1;
-}
-
-Comparison Compare(const QString& name, const QString& metafile, const QString& oraclePath,
-                   const QString& outputDir) {
-    Comparison result{name, 1, 0, {}};
-    const QImage oracle(oraclePath);
-    if (oracle.isNull()) {
-        result.failure = "oracle image unreadable";
+Comparison CompareWithReference(const QString& name, const QString& metafile,
+                                const QString& referencePath, const QString& outputDir) {
+    Comparison result{name, {}, {}};
+    const QImage reference(referencePath);
+    if (reference.isNull()) {
+        result.failure = "reference image unreadable";
         return result;
     }
-    QImage ours(oracle.size(), QImage::Format_RGB32);
-    ours.fill(Qt::white);
+    QImage ours;
     try {
-        const auto graphic = pixaro::DecodeMetafile(ReadFile(metafile));
-        QPainter painter(&ours);
-        graphic->Draw(painter, QRect(QPoint(0, 0), oracle.size()));
+        ours = Ours(*pixaro::DecodeMetafile(ReadFile(metafile)), reference.size());
     } catch (const pixaro::Error& error) {
         result.failure = QString::fromUtf8(error.what());
         return result;
     }
     if (!outputDir.isEmpty()) ours.save(outputDir + "/" + name + ".png");
-    const std::vector<double> a = Grey(ours), b = Grey(oracle);
-    double sum = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) sum += std::abs(a[i] - b[i]);
-    result.meanDifference = sum / (255.0 * static_cast<double>(a.size()));
-    result.similarity = Ssim(a, b, oracle.width(), oracle.height());
+    result.agreement = pixaro::bench::Compare(ours, reference);
     return result;
 }
 
@@ -172,44 +150,241 @@ void PrintTimings(const QString& corpus) {
         qPrintable(times.back().second));
 }
 
-const char* OutcomeName(pixaro::metafile::RecordOutcome outcome) {
+const char* OutcomeName(mf::RecordOutcome outcome) {
     switch (outcome) {
-        case pixaro::metafile::RecordOutcome::Played:
+        case mf::RecordOutcome::Played:
             return "played";
-        case pixaro::metafile::RecordOutcome::NotPlayed:
+        case mf::RecordOutcome::NotPlayed:
             return "skipped: not played";
-        case pixaro::metafile::RecordOutcome::Damaged:
+        case mf::RecordOutcome::Damaged:
             return "skipped: damaged, shorter than its contents";
     }
     return "";
 }
 
-// Every record of one file: offset, name and what the player did with it.
-int DumpRecords(const QString& path) {
-    namespace mf = pixaro::metafile;
-    const pixaro::Bytes bytes = ReadFile(path);
-    mf::Header header;
-    try {
-        header = mf::ReadHeader(bytes);
-    } catch (const pixaro::Error& error) {
-        std::printf("%s: %s\n", qPrintable(path), error.what());
-        return 1;
-    }
-    QImage scratch(std::max(1, header.width), std::max(1, header.height), QImage::Format_RGB32);
-    if (scratch.isNull()) scratch = QImage(1, 1, QImage::Format_RGB32);
+// Plays the whole file onto a scratch surface, telling `log` of every record.
+void PlayWithLog(const pixaro::Bytes& bytes, const mf::Header& header, const mf::RecordLog& log) {
+    QImage scratch(std::clamp(header.width, 1, 4096), std::clamp(header.height, 1, 4096),
+                   QImage::Format_RGB32);
     QPainter painter(&scratch);
     mf::Canvas canvas(painter, scratch.rect(), header);
     const mf::ByteView view(bytes.data(), bytes.size());
-    const mf::RecordLog log = [&](const mf::RecordEvent& event) {
-        std::printf("%8zu  %-28s %s\n", event.offset,
-                    qPrintable(mf::RecordName(header.format, event.type)),
-                    OutcomeName(event.outcome));
-    };
     if (header.format == mf::Format::PlaceableWmf)
         mf::PlayWmf(view, header, canvas, log);
     else
         mf::PlayEmf(view, header, canvas, log);
+}
+
+int DumpRecords(const QString& path) {
+    const pixaro::Bytes bytes = ReadFile(path);
+    try {
+        const mf::Header header = mf::ReadHeader(bytes);
+        PlayWithLog(bytes, header, [&](const mf::RecordEvent& event) {
+            std::printf("%8zu  %-28s %s\n", event.offset,
+                        qPrintable(mf::RecordName(header.format, event.type)),
+                        OutcomeName(event.outcome));
+        });
+    } catch (const pixaro::Error& error) {
+        std::printf("%s: %s\n", qPrintable(path), error.what());
+        return 1;
+    }
     return 0;
+}
+
+// Where the records that carry a bitmap keep it.
+struct BitmapRecord {
+    mf::Format format;
+    std::uint32_t type;
+    std::size_t packedAt;        // WMF: the packed bitmap's offset in the record
+    std::size_t infoAt, bitsAt;  // EMF: where the offsets of header and bits are
+};
+
+constexpr BitmapRecord BitmapRecords[] = {
+    {mf::Format::PlaceableWmf, 0x0F43, 6 + 22, 0, 0},
+    {mf::Format::PlaceableWmf, 0x0D33, 6 + 18, 0, 0},
+    {mf::Format::PlaceableWmf, 0x0B41, 6 + 20, 0, 0},
+    {mf::Format::PlaceableWmf, 0x0940, 6 + 16, 0, 0},
+    {mf::Format::Emf, 81, 0, 48, 56},
+    {mf::Format::Emf, 80, 0, 48, 56},
+    {mf::Format::Emf, 76, 0, 84, 92},
+    {mf::Format::Emf, 77, 0, 84, 92},
+};
+
+const BitmapRecord* BitmapRecordOf(mf::Format format, std::uint32_t type) {
+    for (const BitmapRecord& record : BitmapRecords)
+        if (record.format == format && record.type == type) return &record;
+    return nullptr;
+}
+
+// Records that put something on the page other than through a bitmap.
+bool Draws(const QString& name) {
+    static const QStringList drawing = {"LINE",  "POLY",    "RECTANGLE", "ELLIPSE", "ARC",
+                                        "CHORD", "PIE",     "TEXTOUT",   "FILLRGN", "FILLREGION",
+                                        "PAINT", "FRAME",   "INVERT",    "PIXEL",   "PATBLT",
+                                        "PATH",  "GRADIENT"};
+    if (name.contains("CLIP")) return false;
+    for (const QString& word : drawing)
+        if (name.contains(word)) return true;
+    return false;
+}
+
+QImage DecodedBitmap(const mf::ByteView& record, const BitmapRecord& where) {
+    if (where.format == mf::Format::PlaceableWmf)
+        return mf::DecodePackedDib(record.From(where.packedAt));
+    const std::size_t infoOffset = record.U32(where.infoAt),
+                      infoSize = record.U32(where.infoAt + 4);
+    const std::size_t bitsOffset = record.U32(where.bitsAt),
+                      bitsSize = record.U32(where.bitsAt + 4);
+    if (!record.Has(infoOffset, infoSize) || !record.Has(bitsOffset, bitsSize)) return {};
+    return mf::DecodeDib(record.Sub(infoOffset, infoSize), record.Sub(bitsOffset, bitsSize));
+}
+
+// The file's only bitmap, when it draws nothing else; a null image otherwise.
+QImage OnlyBitmap(const pixaro::Bytes& bytes, const mf::Header& header) {
+    const mf::ByteView view(bytes.data(), bytes.size());
+    QImage bitmap;
+    int bitmaps = 0;
+    bool other = false;
+    PlayWithLog(bytes, header, [&](const mf::RecordEvent& event) {
+        const BitmapRecord* where = BitmapRecordOf(header.format, event.type);
+        if (!where) {
+            other = other || Draws(mf::RecordName(header.format, event.type));
+            return;
+        }
+        ++bitmaps;
+        const std::size_t size = header.format == mf::Format::Emf
+                                     ? view.U32(event.offset + 4)
+                                     : std::size_t{view.U32(event.offset)} * 2;
+        try {
+            bitmap = DecodedBitmap(view.Sub(event.offset, size), *where);
+        } catch (const mf::OutOfBounds&) {
+            bitmap = QImage();
+        }
+    });
+    return bitmaps == 1 && !other ? bitmap : QImage();
+}
+
+// Files that hold one bitmap and draw nothing else, drawn at the bitmap's size: every
+// pixel must be the bitmap's.
+void CheckBitmapOnlyFiles(const QString& corpus) {
+    int checked = 0, exact = 0;
+    QStringList misses;
+    for (const QString folder : {"wmf", "emf"}) {
+        const QDir dir(corpus + "/" + folder);
+        for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
+            const pixaro::Bytes bytes = ReadFile(dir.filePath(name));
+            try {
+                const mf::Header header = mf::ReadHeader(bytes);
+                const QImage bitmap = OnlyBitmap(bytes, header);
+                if (bitmap.isNull()) continue;
+                ++checked;
+                const QImage ours = Ours(*pixaro::DecodeMetafile(bytes), bitmap.size());
+                if (ours == bitmap.convertToFormat(QImage::Format_RGB32))
+                    ++exact;
+                else
+                    misses << folder + "/" + name;
+            } catch (const pixaro::Error&) {
+            }
+        }
+    }
+    std::printf("\nBitmap-only files against their own bitmap: %d of %d exact%s%s\n", exact,
+                checked, misses.isEmpty() ? "" : "; differ: ", qPrintable(misses.join(", ")));
+}
+
+// An EMF's header bounds, inclusive device pixels, mapped onto a surface of its natural
+// size; none unless they are tight (inside the frame, not the whole of it).
+std::optional<QRect> TightBounds(const pixaro::Bytes& bytes, const mf::Header& header) {
+    const mf::ByteView view(bytes.data(), bytes.size());
+    const QRectF bounds(QPointF(view.I32(8), view.I32(12)),
+                        QPointF(view.I32(16) + 1, view.I32(20) + 1));
+    const QRectF& frame = header.box;
+    if (bounds.isEmpty() || !frame.adjusted(-1, -1, 1, 1).contains(bounds)) return {};
+    if (std::abs(bounds.width() - frame.width()) < 3 &&
+        std::abs(bounds.height() - frame.height()) < 3)
+        return {};
+    const double sx = header.width / frame.width(), sy = header.height / frame.height();
+    return QRectF((bounds.left() - frame.left()) * sx, (bounds.top() - frame.top()) * sy,
+                  bounds.width() * sx, bounds.height() * sy)
+        .toAlignedRect();
+}
+
+// Our ink box against the header's tight bounds, within a pixel on each side.
+void CheckHeaderBounds(const QString& corpus) {
+    int checked = 0, matched = 0;
+    QStringList misses;
+    const QDir dir(corpus + "/emf");
+    for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
+        const pixaro::Bytes bytes = ReadFile(dir.filePath(name));
+        try {
+            const mf::Header header = mf::ReadHeader(bytes);
+            if (header.width > 4000 || header.height > 4000) continue;
+            const std::optional<QRect> bounds = TightBounds(bytes, header);
+            if (!bounds) continue;
+            ++checked;
+            const QRect ink = pixaro::bench::InkBox(
+                Ours(*pixaro::DecodeMetafile(bytes), QSize(header.width, header.height)));
+            const auto near = [](int a, int b) { return std::abs(a - b) <= 1; };
+            if (near(ink.left(), bounds->left()) && near(ink.top(), bounds->top()) &&
+                near(ink.right(), bounds->right()) && near(ink.bottom(), bounds->bottom()))
+                ++matched;
+            else
+                misses << QString("%1 (ink %2,%3-%4,%5, bounds %6,%7-%8,%9)")
+                              .arg(name)
+                              .arg(ink.left())
+                              .arg(ink.top())
+                              .arg(ink.right())
+                              .arg(ink.bottom())
+                              .arg(bounds->left())
+                              .arg(bounds->top())
+                              .arg(bounds->right())
+                              .arg(bounds->bottom());
+        } catch (const pixaro::Error&) {
+        }
+    }
+    std::printf("\nInk box against tight header bounds (EMF, within 1 pixel): %d of %d\n", matched,
+                checked);
+    for (const QString& miss : misses) std::printf("  %s\n", qPrintable(miss));
+}
+
+const char* JudgementName(Judgement judgement) {
+    return judgement == Judgement::ReferenceDiffers ? "reference differs" : "structure only";
+}
+
+void PrintComparisons(const std::vector<Comparison>& results) {
+    std::printf("%-56s %9s %6s %6s %6s %6s %6s\n", "file", "structure", "ink-P", "ink-R", "edge",
+                "tone", "shift");
+    int reached = 0;
+    double toneSum = 0;
+    for (const Comparison& c : results) {
+        const auto& a = c.agreement;
+        if (!c.failure.isEmpty()) {
+            std::printf("%-56s refused: %s\n", qPrintable(c.name), qPrintable(c.failure));
+            continue;
+        }
+        std::printf("%-56s %9.3f %6.3f %6.3f %6.3f %6.3f %3d,%d\n", qPrintable(c.name), a.structure,
+                    a.inkPrecision, a.inkRecall, a.edgeF1, a.tone, a.shift.x(), a.shift.y());
+        reached += a.structure >= StructureTarget;
+        toneSum += a.tone;
+    }
+    const auto count = static_cast<double>(results.size());
+    std::printf("\nTotal: %zu comparisons, %d (%.1f%%) with structure >= %.2f; mean tone %.3f\n",
+                results.size(), reached, 100 * reached / count, StructureTarget, toneSum / count);
+
+    std::printf("\nBelow %.2f:\n", StructureTarget);
+    int unexplained = 0;
+    for (const Comparison& c : results) {
+        if (c.failure.isEmpty() && c.agreement.structure >= StructureTarget) continue;
+        const Expectation* expectation = ExpectationOf(c.name);
+        unexplained += expectation == nullptr;
+        std::printf("  %-54s %6.3f  %s%s%s\n", qPrintable(c.name), c.agreement.structure,
+                    expectation ? JudgementName(expectation->judgement) : "UNEXPLAINED",
+                    expectation ? ": " : "", expectation ? expectation->evidence : "");
+    }
+    std::printf("  %d unexplained\n", unexplained);
+    std::printf("\nJudged on structure only (tone not expected to match):\n");
+    for (const Expectation& expectation : Expectations())
+        if (expectation.judgement == Judgement::StructureOnly)
+            std::printf("  %-54s %s\n", expectation.name, expectation.evidence);
 }
 
 }  // namespace
@@ -227,39 +402,17 @@ int main(int argc, char** argv) {
     std::vector<Comparison> results;
     const QDir oracles(corpus + "/oracle-libreoffice-7.4");
     for (const QString& image : oracles.entryList({"*.png"}, QDir::Files, QDir::Name))
-        results.push_back(Compare("oracle:" + image.chopped(4), SourceOfOracle(corpus, image),
-                                  oracles.filePath(image), outputDir));
+        results.push_back(CompareWithReference("oracle:" + image.chopped(4),
+                                               SourceOfOracle(corpus, image),
+                                               oracles.filePath(image), outputDir));
     const QDir references(corpus + "/reference-png");
     for (const QString& image : references.entryList({"*.png"}, QDir::Files, QDir::Name))
-        results.push_back(Compare("gdi:" + image.chopped(4), SourceOfReference(corpus, image),
-                                  references.filePath(image), outputDir));
-
-    std::printf("%-60s %8s %7s\n", "file", "mean abs", "SSIM");
-    int below = 0;
-    double sumDifference = 0, sumSimilarity = 0;
-    for (const Comparison& c : results) {
-        if (!c.failure.isEmpty())
-            std::printf("%-60s refused: %s\n", qPrintable(c.name), qPrintable(c.failure));
-        else
-            std::printf("%-60s %7.2f%% %7.3f\n", qPrintable(c.name), 100 * c.meanDifference,
-                        c.similarity);
-        if (c.meanDifference < Threshold) ++below;
-        sumDifference += c.meanDifference;
-        sumSimilarity += c.similarity;
-    }
-    const auto count = static_cast<double>(results.size());
-    std::printf(
-        "\nTotal: %zu files, %d (%.1f%%) under %.0f%% mean absolute difference; "
-        "mean difference %.2f%%, mean SSIM %.3f\n",
-        results.size(), below, 100 * below / count, 100 * Threshold, 100 * sumDifference / count,
-        sumSimilarity / count);
-    std::printf("\nAbove %.0f%%:\n", 100 * Threshold);
-    for (const Comparison& c : results) {
-        if (c.meanDifference < Threshold) continue;
-        const auto known = KnownReasons().find(c.name);
-        std::printf("  %-58s %6.2f%%  %s\n", qPrintable(c.name), 100 * c.meanDifference,
-                    known != KnownReasons().end() ? qPrintable(known->second) : "unexplained");
-    }
+        results.push_back(CompareWithReference("gdi:" + image.chopped(4),
+                                               SourceOfReference(corpus, image),
+                                               references.filePath(image), outputDir));
+    PrintComparisons(results);
+    CheckHeaderBounds(corpus);
+    CheckBitmapOnlyFiles(corpus);
     PrintTimings(corpus);
     return 0;
 }

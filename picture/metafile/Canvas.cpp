@@ -680,9 +680,13 @@ void Canvas::DrawText(const TextLayout& layout, const QString& text) {
         painter_.drawText(layout.start, text);
         return;
     }
-    for (qsizetype i = 0; i < text.size(); ++i)
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isLowSurrogate()) continue;
+        // A character beyond the first plane is two units, drawn together.
+        const qsizetype units = text[i].isHighSurrogate() ? 2 : 1;
         painter_.drawText(layout.start + QPointF(layout.offsets[static_cast<std::size_t>(i)], 0),
-                          QString(text[i]));
+                          text.mid(i, units));
+    }
 }
 
 // ---- bitmaps --------------------------------------------------------------------------

@@ -202,13 +202,17 @@ Region RegionOf(const ByteView& r, std::size_t sizeAt, std::size_t dataAt) {
     return size > 0 && r.Has(dataAt, size) ? ReadRegionData(r.Sub(dataAt, size)) : Region{};
 }
 
-QString TextOf(const ByteView& characters, bool wide, const LogicalFont& font) {
+DecodedText TextOf(const ByteView& characters, bool wide, const LogicalFont& font) {
     if (!wide) return DecodeAnsiText(characters, font);
     QString text;
     text.reserve(static_cast<qsizetype>(characters.Size() / 2));
     for (std::size_t i = 0; i + 1 < characters.Size(); i += 2)
         text.append(QChar(characters.U16(i)));
-    return MapSymbolText(text, font);
+    text = MapSymbolText(text, font);
+    // A symbol's picture may take two units where its code took one.
+    std::vector<std::size_t> perUnit;
+    for (const QChar unit : text) perUnit.push_back(unit.isLowSurrogate() ? 0 : 1);
+    return {text, perUnit};
 }
 
 bool IsCreateRecord(std::uint32_t type) {
@@ -579,13 +583,14 @@ void EmfPlayer::Text(const ByteView& r, bool wide) {
     const std::size_t dxOffset = r.U32(72);
     const std::size_t charSize = wide ? 2 : 1;
     if (count > r.Size() || !r.Has(offset, count * charSize)) throw OutOfBounds{};
-    const QString text = TextOf(r.Sub(offset, count * charSize), wide, canvas_.State().font);
+    const DecodedText decoded = TextOf(r.Sub(offset, count * charSize), wide, canvas_.State().font);
     std::vector<double> advances;
     if (dxOffset && r.Has(dxOffset, count * 4)) {
         for (std::size_t i = 0; i < count; ++i) advances.push_back(r.I32(dxOffset + 4 * i));
+        advances = AdvancesPerUnit(advances, decoded.bytesPerUnit);
     }
     const bool hasBox = box.width() != 0 && box.height() != 0;
-    canvas_.Text(origin, text, advances, options,
+    canvas_.Text(origin, decoded.text, advances, options,
                  hasBox ? std::optional<QRectF>(box) : std::nullopt);
 }
 
@@ -602,7 +607,7 @@ void EmfPlayer::SmallText(const ByteView& r) {
     }
     const bool wide = !(options & SmallChars);
     if (count > r.Size() || !r.Has(at, count * (wide ? 2 : 1))) throw OutOfBounds{};
-    const QString text = TextOf(r.Sub(at, count * (wide ? 2 : 1)), wide, canvas_.State().font);
+    const QString text = TextOf(r.Sub(at, count * (wide ? 2 : 1)), wide, canvas_.State().font).text;
     canvas_.Text(origin, text, {}, static_cast<int>(options & (EtoOpaque | EtoClipped)), box);
 }
 

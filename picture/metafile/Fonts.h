@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include <QFont>
 #include <QString>
@@ -26,15 +28,27 @@ struct LogicalFont {
 inline constexpr std::uint8_t SymbolCharset = 2;
 
 // The installed font that stands in for the metafile's face: Liberation Sans, Serif or Mono,
-// chosen by name and, for unknown names, by the family bits.
+// chosen by name and, for unknown names, by the family bits; a Chinese, Japanese or Korean
+// character set takes WenQuanYi Micro Hei, Wingdings' pictures Symbola.
 QString MappedFamily(const LogicalFont& font);
 
-// True when the font's characters are in the Symbol font's own encoding.
-bool UsesSymbolEncoding(const LogicalFont& font);
+// Text in a font's own encoding as Unicode, and how many bytes each UTF-16 unit came from
+// (0 for the second half of a surrogate pair), so that per-byte advances can follow.
+struct DecodedText {
+    QString text;
+    std::vector<std::size_t> bytesPerUnit;
+};
 
-// Text of the given font into Unicode: 8-bit text in code page 1252, Symbol characters
-// (also those in the private-use range U+F020..U+F0FF) mapped to what they show.
-QString DecodeAnsiText(const ByteView& bytes, const LogicalFont& font);
+// 8-bit text: the font's character set chooses the code page (the Windows code pages,
+// Shift-JIS, GBK, Big5 and the Korean one); the Symbol font and Wingdings their own tables.
+DecodedText DecodeAnsiText(const ByteView& bytes, const LogicalFont& font);
+
+// 16-bit text: the private-use range U+F020..U+F0FF of symbol fonts, and their low codes,
+// through the Symbol font's or Wingdings' table.
 QString MapSymbolText(const QString& text, const LogicalFont& font);
+
+// Per-byte advances summed into one for each UTF-16 unit.
+std::vector<double> AdvancesPerUnit(const std::vector<double>& perByte,
+                                    const std::vector<std::size_t>& bytesPerUnit);
 
 }  // namespace pixaro::metafile

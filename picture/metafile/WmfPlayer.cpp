@@ -476,7 +476,7 @@ void WmfPlayer::Text(const ByteView& p, bool extended) {
         const std::size_t length = static_cast<std::size_t>(std::max<int>(0, p.I16(0)));
         const std::size_t after = 2 + ((length + 1) & ~std::size_t{1});
         const QPointF origin = ReversedPointAt(p, after);
-        canvas_.Text(origin, DecodeAnsiText(p.Sub(2, length), font), {}, 0, std::nullopt);
+        canvas_.Text(origin, DecodeAnsiText(p.Sub(2, length), font).text, {}, 0, std::nullopt);
         return;
     }
     const QPointF origin = ReversedPointAt(p, 0);
@@ -488,13 +488,14 @@ void WmfPlayer::Text(const ByteView& p, bool extended) {
         box = QRectF(QPointF(p.I16(8), p.I16(10)), QPointF(p.I16(12), p.I16(14)));
         at += 8;
     }
-    const QString text = DecodeAnsiText(p.Sub(at, length), font);
+    const DecodedText decoded = DecodeAnsiText(p.Sub(at, length), font);
     at += (length + 1) & ~std::size_t{1};
     std::vector<double> advances;
     if (p.Has(at, 2 * length)) {
         for (std::size_t i = 0; i < length; ++i) advances.push_back(p.I16(at + 2 * i));
+        advances = AdvancesPerUnit(advances, decoded.bytesPerUnit);
     }
-    canvas_.Text(origin, text, advances, options, box);
+    canvas_.Text(origin, decoded.text, advances, options, box);
 }
 
 }  // namespace

@@ -59,9 +59,11 @@ class WmfWriter {
     WmfWriter& Rect(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom) {
         return Add(Rectangle, {bottom, right, top, left});
     }
-    // A font of the given em height (negative) or cell height, in Windows-1252.
-    WmfWriter& Font(std::int16_t height, std::int16_t width, std::string_view face) {
-        std::vector<std::int16_t> words = {height, width, 0, 0, 400, 0, 0, 0, 0};
+    // A font of the given em height (negative) or cell height and character set.
+    WmfWriter& Font(std::int16_t height, std::int16_t width, std::string_view face,
+                    std::uint8_t charset = 0) {
+        const auto charsetWord = static_cast<std::int16_t>(charset << 8);
+        std::vector<std::int16_t> words = {height, width, 0, 0, 400, 0, charsetWord, 0, 0};
         std::string name(face);
         name.resize(32, '\0');
         for (std::size_t i = 0; i < name.size(); i += 2)

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tests/metafile/MetafileWriters.h"
@@ -81,17 +82,28 @@ std::vector<std::uint32_t> Utf16Words(const char16_t* text) {
     return words;
 }
 
-// An EMF with Arial of the given em height selected, transparent background.
-EmfWriter EmfWithFont(int emHeight) {
-    std::vector<std::uint32_t> font = {1, static_cast<std::uint32_t>(-emHeight), 0, 0, 0, 400, 0, 0,
-                                       0};
-    std::vector<std::uint32_t> face = Utf16Words(u"Arial");
-    face.resize(16, 0);
-    font.insert(font.end(), face.begin(), face.end());
-    font.resize(1 + 23, 0);  // the rest of the logical font
+// An EMF with a font of the given em height selected, transparent background.
+EmfWriter EmfWithFont(int emHeight, const char16_t* face = u"Arial", std::uint32_t charset = 0) {
+    std::vector<std::uint32_t> font = {
+        1, static_cast<std::uint32_t>(-emHeight), 0, 0, 0, 400, charset << 24, 0};
+    std::vector<std::uint32_t> name = Utf16Words(face);
+    name.resize(16, 0);
+    font.insert(font.end(), name.begin(), name.end());
     EmfWriter writer;
     writer.Add(EmrExtCreateFontIndirectW, font).Add(EmrSelectObject, {1}).Add(EmrSetBkMode, {1});
     return writer;
+}
+
+// EXTTEXTOUTW of `text` at 10, 30 without advances.
+std::vector<std::uint32_t> WideText(const char16_t* text) {
+    std::size_t length = 0;
+    while (text[length]) ++length;
+    std::vector<std::uint32_t> record = {0, 0, 0, 0, 1, 0, 0, 10, 30};
+    record.push_back(static_cast<std::uint32_t>(length));
+    record.insert(record.end(), {76, 0, 0, 0, 0, 0, 0});
+    const std::vector<std::uint32_t> words = Utf16Words(text);
+    record.insert(record.end(), words.begin(), words.end());
+    return record;
 }
 
 }  // namespace
@@ -110,6 +122,8 @@ class MetafileGeometryTest : public QObject {
     void characterExtraAndJustificationMoveTheLastGlyph_data();
     void characterExtraAndJustificationMoveTheLastGlyph();
     void smallTextOutDrawsAsExtTextOut();
+    void eightBitTextInItsFontsEncoding_data();
+    void eightBitTextInItsFontsEncoding();
     void horizontalGradientRunsBetweenItsCorners();
 };
 
@@ -312,11 +326,49 @@ void MetafileGeometryTest::smallTextOutDrawsAsExtTextOut() {
     const std::vector<std::uint32_t> text = Utf16Words(u"Small");
     std::vector<std::uint32_t> small = {10, 30, 5, 0x100, 1, 0, 0};
     small.insert(small.end(), text.begin(), text.end());
-    std::vector<std::uint32_t> extended = {0, 0, 0, 0, 1, 0, 0, 10, 30, 5, 76, 0, 0, 0, 0, 0, 0};
-    extended.insert(extended.end(), text.begin(), text.end());
     const QImage ours = Render(EmfWithFont(20).Add(EmrSmallTextOut, small).Build());
     QVERIFY(InkOf(ours, 0).pixels > 20);
-    QCOMPARE(ours, Render(EmfWithFont(20).Add(EmrExtTextOutW, extended).Build()));
+    QCOMPARE(ours, Render(EmfWithFont(20).Add(EmrExtTextOutW, WideText(u"Small")).Build()));
+}
+
+void MetafileGeometryTest::eightBitTextInItsFontsEncoding_data() {
+    QTest::addColumn<QByteArray>("face");
+    QTest::addColumn<int>("charset");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("unicode");
+    QTest::newRow("Cyrillic code page")
+        << QByteArray("Arial") << 204 << QByteArray("\xC0\xE1") << QStringLiteral(u"\u0410\u0431");
+    QTest::newRow("Central European code page")
+        << QByteArray("Arial") << 238 << QByteArray("\x8A\xB9") << QStringLiteral(u"\u0160\u0105");
+    QTest::newRow("Big5") << QByteArray("MingLiU") << 136 << QByteArray("\xA4\xA4\xA4\xE5")
+                          << QStringLiteral(u"\u4E2D\u6587");
+    QTest::newRow("Shift-JIS") << QByteArray("MS Mincho") << 128 << QByteArray("\x82\xA0\x8E\x9A")
+                               << QStringLiteral(u"\u3042\u5B57");
+    QTest::newRow("Symbol") << QByteArray("Symbol") << 2 << QByteArray("abp")
+                            << QStringLiteral(u"\u03B1\u03B2\u03C0");
+    QTest::newRow("Wingdings, not Symbol's letters")
+        << QByteArray("Wingdings") << 2 << QByteArray("J\xFC") << QStringLiteral(u"\u263A\u2714");
+}
+
+// A WMF's 8-bit text draws as the same characters given as Unicode in an EMF.
+void MetafileGeometryTest::eightBitTextInItsFontsEncoding() {
+    QFETCH(QByteArray, face);
+    QFETCH(int, charset);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, unicode);
+    const QImage ours =
+        Render(WmfWriter()
+                   .Font(-20, 0, face.toStdString(), static_cast<std::uint8_t>(charset))
+                   .Select(0)
+                   .Add(SetBkMode, {1})
+                   .Text(10, 30, bytes.toStdString())
+                   .Build(100, 100));
+    QVERIFY(InkOf(ours, 0).pixels > 20);
+    const std::u16string text = unicode.toStdU16String();
+    const std::u16string wideFace = QString::fromLatin1(face).toStdU16String();
+    QCOMPARE(ours, Render(EmfWithFont(20, wideFace.c_str(), static_cast<std::uint32_t>(charset))
+                              .Add(EmrExtTextOutW, WideText(text.c_str()))
+                              .Build()));
 }
 
 void MetafileGeometryTest::horizontalGradientRunsBetweenItsCorners() {
