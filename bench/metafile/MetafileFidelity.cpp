@@ -302,10 +302,12 @@ std::optional<QRect> TightBounds(const pixaro::Bytes& bytes, const mf::Header& h
     if (std::abs(bounds.width() - frame.width()) < 3 &&
         std::abs(bounds.height() - frame.height()) < 3)
         return {};
+    // Inclusive pixels: each side's pixel edge, scaled, then back to the pixel inside.
     const double sx = header.width / frame.width(), sy = header.height / frame.height();
-    return QRectF((bounds.left() - frame.left()) * sx, (bounds.top() - frame.top()) * sy,
-                  bounds.width() * sx, bounds.height() * sy)
-        .toAlignedRect();
+    const auto x = [&](double v) { return static_cast<int>(std::lround((v - frame.left()) * sx)); };
+    const auto y = [&](double v) { return static_cast<int>(std::lround((v - frame.top()) * sy)); };
+    return QRect(QPoint(x(bounds.left()), y(bounds.top())),
+                 QPoint(x(bounds.right()) - 1, y(bounds.bottom()) - 1));
 }
 
 // Our ink box against the header's tight bounds, within a pixel on each side.
