@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "bench/metafile/Measure.h"
 #include "catalogue/Error.h"
 #include "picture/Graphic.h"
 
@@ -181,41 +182,49 @@ void MetafileCorpusTest::closeToReference_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("reference");
     QTest::addColumn<double>("limit");
+    // False where the reference is known to draw something else (see the fidelity tool's
+    // expectations): only the mean difference is held then.
+    QTest::addColumn<bool>("structureJudged");
     // Ground truth made by the system's GDI.
     QTest::newRow("GDI emf") << "emf/pillow-drawing.emf"
-                             << "reference-png/pillow-drawing_emf_ref.png" << 0.01;
-    QTest::newRow("GDI emf 72x144") << "emf/pillow-drawing.emf"
-                                    << "reference-png/pillow-drawing_emf_ref_72_144.png" << 0.03;
+                             << "reference-png/pillow-drawing_emf_ref.png" << 0.01 << true;
+    QTest::newRow("GDI emf 72x144")
+        << "emf/pillow-drawing.emf"
+        << "reference-png/pillow-drawing_emf_ref_72_144.png" << 0.03 << true;
     // A peer's renderings of files whose drawing both agree on.
     const char* oracle = "oracle-libreoffice-7.4/";
     QTest::newRow("placeable wmf")
         << "wmf/synthetic-valid-placeable.wmf"
-        << QString(oracle) + "wmf-synthetic-valid-placeable.wmf.png" << 0.03;
+        << QString(oracle) + "wmf-synthetic-valid-placeable.wmf.png" << 0.03 << true;
     QTest::newRow("offset bounding box")
         << "wmf/synthetic-valid-offset-bbox.wmf"
-        << QString(oracle) + "wmf-synthetic-valid-offset-bbox.wmf.png" << 0.02;
+        << QString(oracle) + "wmf-synthetic-valid-offset-bbox.wmf.png" << 0.02 << true;
     QTest::newRow("pillow wmf") << "wmf/pillow-drawing.wmf"
-                                << QString(oracle) + "wmf-pillow-drawing.wmf.png" << 0.02;
+                                << QString(oracle) + "wmf-pillow-drawing.wmf.png" << 0.02 << true;
     QTest::newRow("300 dpi reference device")
         << "emf/synthetic-valid-300dpi-ref.emf"
-        << QString(oracle) + "emf-synthetic-valid-300dpi-ref.emf.png" << 0.02;
+        << QString(oracle) + "emf-synthetic-valid-300dpi-ref.emf.png" << 0.02 << true;
     QTest::newRow("car") << "wmf/rtfjs-car-1.wmf" << QString(oracle) + "wmf-rtfjs-car-1.wmf.png"
-                         << 0.02;
+                         << 0.02 << true;
     QTest::newRow("lometric map mode")
         << "emf/libuemf-test_mm_lometric_ref.emf"
-        << QString(oracle) + "emf-libuemf-test_mm_lometric_ref.emf.png" << 0.02;
+        << QString(oracle) + "emf-libuemf-test_mm_lometric_ref.emf.png" << 0.02 << false;
 }
 
 void MetafileCorpusTest::closeToReference() {
     QFETCH(QString, file);
     QFETCH(QString, reference);
     QFETCH(double, limit);
+    QFETCH(bool, structureJudged);
     const QImage expected(Corpus + reference);
     QVERIFY(!expected.isNull());
     const auto graphic = pixaro::DecodeMetafile(ReadCorpusFile(file));
     const QImage ours = Render(*graphic, expected.size(), expected.rect());
     const double difference = MeanGreyDifference(ours, expected);
     QVERIFY2(difference < limit, qPrintable(QString::number(difference * 100) + " %"));
+    if (!structureJudged) return;
+    const double structure = pixaro::bench::Compare(ours, expected).structure;
+    QVERIFY2(structure >= 0.95, qPrintable(QString("structure %1").arg(structure)));
 }
 
 QTEST_MAIN(MetafileCorpusTest)
