@@ -798,7 +798,10 @@ void Canvas::GradientFill(const std::vector<GradientVertex>& vertices,
                           GradientMode mode) {
     const QTransform mapping = Mapping();
     ApplyClip();
+    // However many shapes a record holds, together they paint the target a few times at most.
+    long long budget = 4LL * target_.width() * target_.height() + MaxGradientPixels / 16;
     for (const auto& shape : shapes) {
+        if (budget <= 0) return;
         if (shape[0] >= vertices.size() || shape[1] >= vertices.size()) continue;
         GradientVertex first = vertices[shape[0]], second = vertices[shape[1]];
         first.point = Rounded(mapping.map(first.point));
@@ -806,6 +809,8 @@ void Canvas::GradientFill(const std::vector<GradientVertex>& vertices,
         if (mode != GradientMode::Triangles) {
             const QRectF box = QRectF(first.point, second.point).normalized();
             if (!Drawable(box) || box.isEmpty()) continue;
+            const QRect covered = box.toAlignedRect().intersected(target_);
+            budget -= static_cast<long long>(covered.width()) * covered.height() + 1;
             const bool horizontal = mode == GradientMode::Horizontal;
             // Each pixel takes the colour at its own coordinate, not at its centre.
             const QPointF start = first.point + QPointF(0.5, 0.5);
@@ -823,9 +828,9 @@ void Canvas::GradientFill(const std::vector<GradientVertex>& vertices,
         const QRectF bounds = QPolygonF({first.point, second.point, third.point}).boundingRect();
         if (!Drawable(bounds)) continue;
         const QRect area = bounds.toAlignedRect().intersected(target_);
-        if (area.isEmpty() ||
-            static_cast<long long>(area.width()) * area.height() > MaxGradientPixels)
-            continue;
+        const long long pixels = static_cast<long long>(area.width()) * area.height();
+        if (area.isEmpty() || pixels > MaxGradientPixels) continue;
+        budget -= pixels + 1;
         painter_.drawImage(area.topLeft(), ShadedTriangle({first, second, third}, area));
     }
 }

@@ -10,6 +10,16 @@ namespace pixaro::metafile {
 
 namespace {
 
+// GDI rectangles leave out their right and bottom edge.
+QRect PixelRect(const QRectF& box) {
+    const QRectF normal = box.normalized();
+    const auto clampPixel = [](double v) {
+        return std::isfinite(v) ? static_cast<int>(std::clamp(std::round(v), -1.0e8, 1.0e8)) : 0;
+    };
+    return QRect(QPoint(clampPixel(normal.left()), clampPixel(normal.top())),
+                 QPoint(clampPixel(normal.right()) - 1, clampPixel(normal.bottom()) - 1));
+}
+
 std::uint64_t NextGeneration() {
     static std::atomic<std::uint64_t> last{0};
     return ++last;
@@ -23,15 +33,6 @@ bool Drawable(const QRectF& bounds) {
            std::isfinite(bounds.top()) && std::isfinite(bounds.bottom()) &&
            std::abs(bounds.left()) < limit && std::abs(bounds.right()) < limit &&
            std::abs(bounds.top()) < limit && std::abs(bounds.bottom()) < limit;
-}
-
-QRect PixelRect(const QRectF& box) {
-    const QRectF normal = box.normalized();
-    const auto clampPixel = [](double v) {
-        return std::isfinite(v) ? static_cast<int>(std::clamp(std::round(v), -1.0e8, 1.0e8)) : 0;
-    };
-    return QRect(QPoint(clampPixel(normal.left()), clampPixel(normal.top())),
-                 QPoint(clampPixel(normal.right()) - 1, clampPixel(normal.bottom()) - 1));
 }
 
 QRegion MappedRect(const QTransform& mapping, const QRectF& box) {

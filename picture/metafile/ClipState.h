@@ -30,9 +30,6 @@ class ClipState {
     std::uint64_t generation_ = 0;  // 0: never set
 };
 
-// GDI rectangles leave out their right and bottom edge.
-QRect PixelRect(const QRectF& box);
-
 // A logical rectangle as the pixels it covers on the target.
 QRegion MappedRect(const QTransform& mapping, const QRectF& box);
 

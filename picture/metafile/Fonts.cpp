@@ -148,7 +148,10 @@ const char* CodePageOf(std::uint8_t charset) {
 
 QString MappedFamily(const LogicalFont& font) {
     if (SymbolSetOf(font) == SymbolSet::Wingdings) return QStringLiteral("Symbola");
-    if (SymbolSetOf(font) == SymbolSet::OwnFace) return font.face.trimmed();
+    if (SymbolSetOf(font) == SymbolSet::OwnFace) {
+        for (const char* name : {"Wingdings 2", "Wingdings 3", "Webdings"})
+            if (NamedLike(font.face.trimmed(), {name})) return QLatin1String(name);
+    }
     if (EastAsian(font.charset)) return QStringLiteral("WenQuanYi Micro Hei");
     const QString face = font.face.trimmed();
     if (NamedLike(face, {"Courier New", "Courier", "Lucida Console", "Consolas", "Fixedsys",

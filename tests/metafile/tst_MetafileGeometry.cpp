@@ -35,6 +35,8 @@ enum : std::uint32_t {
     EmrCreateBrushIndirect = 39,
     EmrRectangle = 43,
     EmrFillRgn = 71,
+    EmrFrameRgn = 72,
+    EmrInvertRgn = 73,
     EmrExtCreateFontIndirectW = 82,
     EmrExtTextOutW = 84,
     EmrSmallTextOut = 108,
@@ -195,6 +197,20 @@ void MetafileGeometryTest::inkWhereGdiPutsIt_data() {
                .Add(EmrFillRgn, {0, 0, 0, 0, 48, 1, 32, 1, 1, 16, 10, 10, 20, 20, 10, 10, 20, 20})
                .Build()
         << red << QRect(QPoint(20, 20), QPoint(39, 39)) << 400;
+    // A region of one rectangle, 10, 10 to 50, 40: its data header and the rectangle.
+    const std::vector<std::uint32_t> region = {32, 1, 1, 16, 10, 10, 50, 40, 10, 10, 50, 40};
+    std::vector<std::uint32_t> frame = {0, 0, 0, 0, 48, 1, 2, 2};
+    frame.insert(frame.end(), region.begin(), region.end());
+    QTest::newRow("frame region two pixels wide inside the region")
+        << EmfWriter()
+               .Add(EmrCreateBrushIndirect, {1, BsSolid, Red, 0})
+               .Add(EmrFrameRgn, frame)
+               .Build()
+        << red << QRect(QPoint(10, 10), QPoint(49, 39)) << 40 * 30 - 36 * 26;
+    std::vector<std::uint32_t> invert = {0, 0, 0, 0, 48};
+    invert.insert(invert.end(), region.begin(), region.end());
+    QTest::newRow("invert region") << EmfWriter().Add(EmrInvertRgn, invert).Build() << black
+                                   << QRect(QPoint(10, 10), QPoint(49, 39)) << 40 * 30;
 }
 
 void MetafileGeometryTest::inkWhereGdiPutsIt() {
