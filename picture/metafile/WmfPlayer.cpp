@@ -112,8 +112,12 @@ LogicalFont ReadFont(const ByteView& p) {
 
 Region ReadRegion(const ByteView& p) {
     Region region;
-    const int scanCount = p.I16(10);
-    std::size_t at = 22;
+    // The object count is a 32-bit field by the format; some writers give it 16 bits, and
+    // then the region's own size (the record's parameter bytes) comes two bytes earlier.
+    const bool shortCount = p.U16(8) != p.Size() && p.U16(6) == p.Size();
+    const std::size_t fields = shortCount ? 6 : 8;
+    const int scanCount = p.I16(fields + 2);
+    std::size_t at = fields + 14;
     for (int scan = 0; scan < scanCount && region.rects.size() < MaxRegionRects; ++scan) {
         const std::size_t count = p.U16(at);
         const int top = p.U16(at + 2), bottom = p.U16(at + 4);

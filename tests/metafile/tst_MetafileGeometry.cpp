@@ -14,7 +14,8 @@ using namespace metafile_test;
 namespace {
 
 enum : std::uint16_t {
-    SetRop2Wmf = 0x0104,
+    CreateRegion = 0x06FF,
+    FillRegion = 0x0228,
     SetTextCharExtra = 0x0108,
     SetTextJustification = 0x020A,
     OffsetViewportOrg = 0x0211,
@@ -197,6 +198,21 @@ void MetafileGeometryTest::inkWhereGdiPutsIt_data() {
                .Add(EmrFillRgn, {0, 0, 0, 0, 48, 1, 32, 1, 1, 16, 10, 10, 20, 20, 10, 10, 20, 20})
                .Build()
         << red << QRect(QPoint(20, 20), QPoint(39, 39)) << 400;
+    // One scan from y 10 to 40 with one span from x 10 to 50, after the region's header.
+    const std::vector<std::int16_t> scans = {1, 2, 10, 10, 50, 40, 2, 10, 40, 10, 50, 2};
+    std::vector<std::int16_t> documented = {0, 6, 0, 0, 34};
+    documented.insert(documented.end(), scans.begin(), scans.end());
+    std::vector<std::int16_t> shortCount = {0, 6, 0, 32};
+    shortCount.insert(shortCount.end(), scans.begin(), scans.end());
+    for (const auto& [name, parameters] :
+         {std::pair{"fill region, 32-bit object count", documented},
+          std::pair{"fill region, 16-bit object count", shortCount}})
+        QTest::newRow(name) << WmfWriter()
+                                   .Brush(BsSolid, Red, 0)
+                                   .Add(CreateRegion, parameters)
+                                   .Add(FillRegion, {1, 0})
+                                   .Build(100, 100)
+                            << red << QRect(QPoint(10, 10), QPoint(49, 39)) << 40 * 30;
     // A region of one rectangle, 10, 10 to 50, 40: its data header and the rectangle.
     const std::vector<std::uint32_t> region = {32, 1, 1, 16, 10, 10, 50, 40, 10, 10, 50, 40};
     std::vector<std::uint32_t> frame = {0, 0, 0, 0, 48, 1, 2, 2};
