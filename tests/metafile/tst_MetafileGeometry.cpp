@@ -78,10 +78,12 @@ WmfWriter PenAndBrush(bool pen, std::uint16_t brushStyle, std::uint32_t brushCol
 
 // Two wide characters to a word, for EMF text records.
 std::vector<std::uint32_t> Utf16Words(const char16_t* text) {
+    const std::u16string units(text);
     std::vector<std::uint32_t> words;
-    for (const char16_t* c = text; *c; c += 2)
-        words.push_back(static_cast<std::uint32_t>(c[0]) |
-                        (c[1] ? static_cast<std::uint32_t>(c[1]) << 16 : 0));
+    for (std::size_t i = 0; i < units.size(); i += 2)
+        words.push_back(
+            static_cast<std::uint32_t>(units[i]) |
+            (i + 1 < units.size() ? static_cast<std::uint32_t>(units[i + 1]) << 16 : 0));
     return words;
 }
 
