@@ -38,6 +38,7 @@ namespace {
 namespace mf = pixaro::metafile;
 
 constexpr double StructureTarget = 0.95;
+constexpr double ToneTarget = 0.96;
 
 enum class Judgement {
     ReferenceDiffers,  // the reference draws something else; how we know is the evidence
@@ -383,10 +384,17 @@ void PrintComparisons(const std::vector<Comparison>& results) {
                     expectation ? ": " : "", expectation ? expectation->evidence : "");
     }
     std::printf("  %d unexplained\n", unexplained);
-    std::printf("\nJudged on structure only (tone not expected to match):\n");
+    std::printf("\nJudged on structure only (tone not expected to reach %.2f):\n", ToneTarget);
     for (const Expectation& expectation : Expectations())
         if (expectation.judgement == Judgement::StructureOnly)
             std::printf("  %-54s %s\n", expectation.name, expectation.evidence);
+    std::printf("\nTone below %.2f with structure reached, not listed above:\n", ToneTarget);
+    for (const Comparison& c : results) {
+        const Expectation* expectation = ExpectationOf(c.name);
+        if (c.failure.isEmpty() && c.agreement.structure >= StructureTarget &&
+            c.agreement.tone < ToneTarget && !expectation)
+            std::printf("  %-54s %6.3f\n", qPrintable(c.name), c.agreement.tone);
+    }
 }
 
 }  // namespace
