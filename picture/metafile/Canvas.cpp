@@ -434,6 +434,34 @@ void Canvas::PolyPolyline(const std::vector<QPolygonF>& polylines) {
     EmitLogical(path, Ink::Stroke);
 }
 
+void Canvas::PolyDraw(const QPolygonF& points, const std::vector<std::uint8_t>& types) {
+    constexpr std::uint8_t CloseFigure = 0x01, LineTo = 0x02, BezierTo = 0x04, MoveTo = 0x06;
+    QPainterPath path(state_.position);
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const std::uint8_t type = types[static_cast<std::size_t>(i)];
+        switch (type & ~CloseFigure) {
+            case MoveTo:
+                path.moveTo(points[i]);
+                break;
+            case LineTo:
+                path.lineTo(points[i]);
+                break;
+            case BezierTo:
+                if (i + 2 >= points.size()) return;
+                path.cubicTo(points[i], points[i + 1], points[i + 2]);
+                i += 2;
+                break;
+            default:
+                return;  // GDI draws nothing of a list with an unknown kind
+        }
+        // A Bézier's flag is on its last point.
+        if (types[static_cast<std::size_t>(i)] & CloseFigure) path.closeSubpath();
+    }
+    if (points.isEmpty()) return;
+    state_.position = path.currentPosition();
+    EmitLogical(path, Ink::Stroke, true);
+}
+
 void Canvas::Rectangle(const QRectF& box) {
     QPainterPath path;
     path.addRect(box.normalized());

@@ -86,6 +86,9 @@ class Canvas {
     void Polygon(const QPolygonF& points);
     void PolyPolygon(const std::vector<QPolygonF>& polygons);
     void PolyPolyline(const std::vector<QPolygonF>& polylines);
+    // Points with a kind each: move to, line to, Bézier to (three points), and the flag
+    // that closes the figure.
+    void PolyDraw(const QPolygonF& points, const std::vector<std::uint8_t>& types);
     void Rectangle(const QRectF& box);
     void RoundRect(const QRectF& box, QSizeF corner);
     void Ellipse(const QRectF& box);

@@ -57,6 +57,7 @@ enum : std::uint32_t {
     EmrCreatePalette = 49,
     EmrLineTo = 54,
     EmrArcTo = 55,
+    EmrPolyDraw = 56,
     EmrSetArcDirection = 57,
     EmrBeginPath = 59,
     EmrEndPath = 60,
@@ -85,9 +86,12 @@ enum : std::uint32_t {
     EmrPolylineTo16 = 89,
     EmrPolyPolyline16 = 90,
     EmrPolyPolygon16 = 91,
+    EmrPolyDraw16 = 92,
     EmrCreateMonoBrush = 93,
     EmrCreateDibPatternBrushPt = 94,
     EmrExtCreatePen = 95,
+    EmrPolyTextOutA = 96,
+    EmrPolyTextOutW = 97,
     EmrSmallTextOut = 108,
     EmrAlphaBlend = 114,
     EmrTransparentBlt = 116,
@@ -237,7 +241,10 @@ class EmfPlayer {
     bool Play(std::uint32_t type, const ByteView& r);
 
   private:
-    void Text(const ByteView& r, bool wide);
+    // One EMRTEXT structure of a text record, starting at `at`.
+    void Text(const ByteView& r, std::size_t at, bool wide);
+    void PolyText(const ByteView& r, bool wide);
+    void PolyDraw(const ByteView& r, bool small);
     void SmallText(const ByteView& r);
     void GradientFill(const ByteView& r);
     void BlendedBitmap(std::uint32_t type, const ByteView& r);
@@ -445,10 +452,10 @@ bool EmfPlayer::Play(std::uint32_t type, const ByteView& r) {
             canvas_.SetPixel(PointL(r, 8), ColorRef(r.U32(16)));
             break;
         case EmrExtTextOutA:
-            Text(r, false);
+            Text(r, 36, false);
             break;
         case EmrExtTextOutW:
-            Text(r, true);
+            Text(r, 36, true);
             break;
 
         case EmrBeginPath:
@@ -508,6 +515,14 @@ bool EmfPlayer::Play(std::uint32_t type, const ByteView& r) {
             break;
         case EmrSmallTextOut:
             SmallText(r);
+            break;
+        case EmrPolyTextOutA:
+        case EmrPolyTextOutW:
+            PolyText(r, type == EmrPolyTextOutW);
+            break;
+        case EmrPolyDraw:
+        case EmrPolyDraw16:
+            PolyDraw(r, type == EmrPolyDraw16);
             break;
         case EmrAlphaBlend:
         case EmrTransparentBlt:
@@ -574,13 +589,13 @@ const Brush* EmfPlayer::BrushAt(std::uint32_t index) const {
     return object ? std::get_if<Brush>(object) : nullptr;
 }
 
-void EmfPlayer::Text(const ByteView& r, bool wide) {
-    const QPointF origin = PointL(r, 36);
-    const std::size_t count = r.U32(44);
-    const std::size_t offset = r.U32(48);
-    const int options = static_cast<int>(r.U32(52));
-    const QRectF box = RectL(r, 56);
-    const std::size_t dxOffset = r.U32(72);
+void EmfPlayer::Text(const ByteView& r, std::size_t at, bool wide) {
+    const QPointF origin = PointL(r, at);
+    const std::size_t count = r.U32(at + 8);
+    const std::size_t offset = r.U32(at + 12);
+    const int options = static_cast<int>(r.U32(at + 16));
+    const QRectF box = RectL(r, at + 20);
+    const std::size_t dxOffset = r.U32(at + 36);
     const std::size_t charSize = wide ? 2 : 1;
     if (count > r.Size() || !r.Has(offset, count * charSize)) throw OutOfBounds{};
     const DecodedText decoded = TextOf(r.Sub(offset, count * charSize), wide, canvas_.State().font);
@@ -592,6 +607,23 @@ void EmfPlayer::Text(const ByteView& r, bool wide) {
     const bool hasBox = box.width() != 0 && box.height() != 0;
     canvas_.Text(origin, decoded.text, advances, options,
                  hasBox ? std::optional<QRectF>(box) : std::nullopt);
+}
+
+void EmfPlayer::PolyText(const ByteView& r, bool wide) {
+    constexpr std::size_t EmrTextSize = 40;
+    const std::size_t strings = r.U32(36);
+    for (std::size_t i = 0; i < strings && r.Has(40 + i * EmrTextSize, EmrTextSize); ++i)
+        Text(r, 40 + i * EmrTextSize, wide);
+}
+
+void EmfPlayer::PolyDraw(const ByteView& r, bool small) {
+    const std::size_t count = r.U32(24);
+    const QPolygonF points = Points(r, 28, count, small);
+    const std::size_t typesAt = 28 + count * (small ? 4 : 8);
+    if (!r.Has(typesAt, count)) throw OutOfBounds{};
+    std::vector<std::uint8_t> types;
+    for (std::size_t i = 0; i < count; ++i) types.push_back(r.U8(typesAt + i));
+    canvas_.PolyDraw(points, types);
 }
 
 void EmfPlayer::SmallText(const ByteView& r) {

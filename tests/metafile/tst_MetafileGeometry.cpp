@@ -40,6 +40,9 @@ enum : std::uint32_t {
     EmrInvertRgn = 73,
     EmrExtCreateFontIndirectW = 82,
     EmrExtTextOutW = 84,
+    EmrPolyline16 = 87,
+    EmrPolyDraw16 = 92,
+    EmrPolyTextOutW = 97,
     EmrSmallTextOut = 108,
     EmrGradientFill = 118,
 };
@@ -127,6 +130,7 @@ class MetafileGeometryTest : public QObject {
     void characterExtraAndJustificationMoveTheLastGlyph_data();
     void characterExtraAndJustificationMoveTheLastGlyph();
     void smallTextOutDrawsAsExtTextOut();
+    void polyDrawAndPolyTextOutDrawAsTheirSimpleForms();
     void eightBitTextInItsFontsEncoding_data();
     void eightBitTextInItsFontsEncoding();
     void horizontalGradientRunsBetweenItsCorners();
@@ -363,6 +367,26 @@ void MetafileGeometryTest::smallTextOutDrawsAsExtTextOut() {
     const QImage ours = Render(EmfWithFont(20).Add(EmrSmallTextOut, small).Build());
     QVERIFY(InkOf(ours, 0).pixels > 20);
     QCOMPARE(ours, Render(EmfWithFont(20).Add(EmrExtTextOutW, WideText(u"Small")).Build()));
+}
+
+void MetafileGeometryTest::polyDrawAndPolyTextOutDrawAsTheirSimpleForms() {
+    const auto point = [](std::uint32_t x, std::uint32_t y) { return x | y << 16; };
+    const QImage drawn =
+        Render(EmfWriter()
+                   .Add(EmrPolyDraw16, {0, 0, 0, 0, 3, point(10, 10), point(50, 10), point(50, 40),
+                                        0x00030206})  // move to, line to, line to and close
+                   .Build());
+    QVERIFY(InkOf(drawn, 0).pixels > 100);
+    QCOMPARE(drawn, Render(EmfWriter()
+                               .Add(EmrPolyline16, {0, 0, 0, 0, 4, point(10, 10), point(50, 10),
+                                                    point(50, 40), point(10, 10)})
+                               .Build()));
+    std::vector<std::uint32_t> poly = {0, 0, 0, 0, 1, 0, 0, 1, 10, 30, 5, 80, 0, 0, 0, 0, 0, 0};
+    const std::vector<std::uint32_t> text = Utf16Words(u"Multi");
+    poly.insert(poly.end(), text.begin(), text.end());
+    const QImage written = Render(EmfWithFont(20).Add(EmrPolyTextOutW, poly).Build());
+    QVERIFY(InkOf(written, 0).pixels > 20);
+    QCOMPARE(written, Render(EmfWithFont(20).Add(EmrExtTextOutW, WideText(u"Multi")).Build()));
 }
 
 void MetafileGeometryTest::eightBitTextInItsFontsEncoding_data() {
