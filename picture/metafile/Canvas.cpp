@@ -899,17 +899,17 @@ void Canvas::InvertRegion(const Region& region) {
 void Canvas::ApplyClip() { state_.clip.ApplyTo(painter_, target_, appliedClip_); }
 
 void Canvas::IntersectClipRect(const QRectF& box) {
-    state_.clip.Combine(MappedRect(Mapping(), box), RegionMode::And, target_);
+    state_.clip.Combine(MappedRect(Mapping(), box, target_), RegionMode::And, target_);
 }
 
 void Canvas::ExcludeClipRect(const QRectF& box) {
-    state_.clip.Combine(MappedRect(Mapping(), box), RegionMode::Diff, target_);
+    state_.clip.Combine(MappedRect(Mapping(), box, target_), RegionMode::Diff, target_);
 }
 
 QRegion Canvas::DeviceRegion(const Region& region, bool deviceUnits) const {
     const QTransform mapping = deviceUnits ? deviceToTarget_ : Mapping();
     QRegion result;
-    for (const QRectF& rect : region.rects) result |= MappedRect(mapping, rect);
+    for (const QRectF& rect : region.rects) result |= MappedRect(mapping, rect, target_);
     return result;
 }
 
@@ -943,7 +943,7 @@ void Canvas::SelectClipPath(RegionMode mode) {
     QRegion region;
     for (const QPolygonF& polygon : path.toFillPolygons())
         region ^=
-            QRegion(polygon.toPolygon(), state_.windingFill ? Qt::WindingFill : Qt::OddEvenFill);
+            PolygonRegion(polygon, state_.windingFill ? Qt::WindingFill : Qt::OddEvenFill, target_);
     state_.clip.Combine(region, mode, target_);
 }
 

@@ -35,11 +35,44 @@ bool Drawable(const QRectF& bounds) {
            std::abs(bounds.top()) < limit && std::abs(bounds.bottom()) < limit;
 }
 
-QRegion MappedRect(const QTransform& mapping, const QRectF& box) {
+namespace {
+
+// One pass of polygon clipping against a row: keeps the part at or below `edge` (at or above
+// it when `below` is false). Winding numbers inside the kept part stay as they were, so both
+// fill rules give the same pixels there.
+QPolygonF CutAtRow(const QPolygonF& polygon, double edge, bool below) {
+    const auto inside = [&](QPointF p) { return below ? p.y() >= edge : p.y() <= edge; };
+    QPolygonF kept;
+    for (qsizetype i = 0; i < polygon.size(); ++i) {
+        const QPointF from = polygon[i == 0 ? polygon.size() - 1 : i - 1];
+        const QPointF to = polygon[i];
+        if (inside(from) != inside(to)) {
+            const double t = (edge - from.y()) / (to.y() - from.y());
+            kept << QPointF(from.x() + t * (to.x() - from.x()), edge);
+        }
+        if (inside(to)) kept << to;
+    }
+    return kept;
+}
+
+}  // namespace
+
+QRegion PolygonRegion(const QPolygonF& polygon, Qt::FillRule rule, const QRect& rows) {
+    constexpr int BandRows = 50000;
+    QRegion region;
+    for (int top = rows.top(); top <= rows.bottom(); top += BandRows) {
+        const int end = std::min(rows.bottom() + 1, top + BandRows);
+        const QPolygonF band = CutAtRow(CutAtRow(polygon, top, true), end, false);
+        if (band.size() > 2) region |= QRegion(band.toPolygon(), rule);
+    }
+    return region;
+}
+
+QRegion MappedRect(const QTransform& mapping, const QRectF& box, const QRect& rows) {
     const QPolygonF corners = mapping.map(QPolygonF(box.normalized()));
     if (mapping.type() <= QTransform::TxScale || !Drawable(corners.boundingRect()))
         return QRegion(PixelRect(corners.boundingRect()));
-    return QRegion(corners.toPolygon());
+    return PolygonRegion(corners, Qt::OddEvenFill, rows);
 }
 
 void ClipState::Changed() { generation_ = NextGeneration(); }

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <QPainter>
+#include <QPolygonF>
 #include <QRectF>
 #include <QRegion>
 #include <QTransform>
@@ -30,8 +31,13 @@ class ClipState {
     std::uint64_t generation_ = 0;  // 0: never set
 };
 
-// A logical rectangle as the pixels it covers on the target.
-QRegion MappedRect(const QTransform& mapping, const QRectF& box);
+// The toolkit's polygon regions give up on polygons taller than 100,000 rows and leak their
+// edge tables when they do. A clip never reaches beyond the target's rows, so the polygon is
+// cut to them first, in bands well below that height.
+QRegion PolygonRegion(const QPolygonF& polygon, Qt::FillRule rule, const QRect& rows);
+
+// A logical rectangle as the pixels it covers on the target, whose `rows` bound it.
+QRegion MappedRect(const QTransform& mapping, const QRectF& box, const QRect& rows);
 
 // Coordinates the raster engine can work with: finite and within a hundred million pixels.
 bool Drawable(const QRectF& bounds);
