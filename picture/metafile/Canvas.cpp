@@ -14,11 +14,10 @@ constexpr std::size_t MaxSavedStates = 1024;
 constexpr double MaxPenPixels = 100000;
 constexpr int MaxGradientPixels = 1 << 24;
 
-constexpr std::uint32_t RopSrcCopy = 0xCC0020, RopSrcPaint = 0xEE0086, RopSrcAnd = 0x8800C6,
-                        RopSrcInvert = 0x660046, RopNotSrcCopy = 0x330008, RopSrcErase = 0x440328,
-                        RopNotSrcErase = 0x1100A6, RopMergePaint = 0xBB0226, RopPatCopy = 0xF00021,
-                        RopPatInvert = 0x5A0049, RopDstInvert = 0x550009, RopBlackness = 0x000042,
-                        RopWhiteness = 0xFF0062;
+constexpr std::uint32_t RopSrcPaint = 0xEE0086, RopSrcAnd = 0x8800C6, RopSrcInvert = 0x660046,
+                        RopNotSrcCopy = 0x330008, RopSrcErase = 0x440328, RopNotSrcErase = 0x1100A6,
+                        RopMergePaint = 0xBB0226, RopPatCopy = 0xF00021, RopPatInvert = 0x5A0049,
+                        RopDstInvert = 0x550009, RopBlackness = 0x000042, RopWhiteness = 0xFF0062;
 constexpr int StretchHalftone = 4;
 
 bool Finite(const QTransform& t) {
