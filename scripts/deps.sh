@@ -13,6 +13,8 @@ packages=(
   # tests: a real X server, a driver for it, screenshots, a real print queue
   xvfb xdotool x11-utils imagemagick libjpeg-turbo-progs poppler-utils
   cups printer-driver-cups-pdf
+  # packaging: the Wayland platform plugin the folder carries, run paths, bare roots to test in
+  qt6-wayland patchelf debootstrap
 )
 
 missing=()

@@ -1,13 +1,16 @@
 #include <QApplication>
 
 #include "assets/Assets.h"
+#include "package/PrivateRuntime.h"
 #include "ui/Fonts.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 
 // Reads no arguments and no settings: the program's own folder is its whole configuration.
 int main(int argc, char* argv[]) {
+    const QString runtime = pixaro::UsePrivateRuntime();
     QApplication application(argc, argv);
+    pixaro::AddPrivateFonts(runtime);
     pixaro::InstallFontSubstitutions();
     QApplication::setWindowIcon(pixaro::ProgramIcon());
     pixaro::TForm1 form1;

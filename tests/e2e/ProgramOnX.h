@@ -32,19 +32,35 @@ class ProgramOnX {
         QFile::setPermissions(Content.filePath("pixaro"),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
+        StartServer();
+        if (QTest::currentTestFailed()) return;
+        StartProgram({Content.filePath("pixaro")}, Environment(),
+                     QDir::tempPath());  // never the content folder
+    }
+
+    // Xvfb, started through `launcher` when given (a command that runs it elsewhere, such as
+    // in another root file system; its clients here still reach it by the display's number).
+    void StartServer(const QStringList& launcher = {}) {
         const FailureReport reportOnFailure{*this};
         // -noreset: the server lives as long as the test and never regenerates itself when the
         // last client (an xdotool call before the program has connected) leaves.
-        xserver_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten",
-                                "tcp", "-noreset"});
+        const QStringList command = launcher + QStringList{"Xvfb"};
+        xserver_.start(command.first(),
+                       command.mid(1) + QStringList{"-displayfd", "1", "-screen", "0",
+                                                    "1024x768x24", "-nolisten", "tcp", "-noreset"});
         QVERIFY(xserver_.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(xserver_.canReadLine(), 20000);
         display_ = ":" + QString::fromLatin1(xserver_.readLine()).trimmed();
+    }
 
-        program_.setProcessEnvironment(Environment());
-        program_.setWorkingDirectory(QDir::tempPath());  // never the content folder
+    // The program started by `command`; its main window is awaited and measured.
+    void StartProgram(const QStringList& command, const QProcessEnvironment& environment,
+                      const QString& workingDirectory) {
+        const FailureReport reportOnFailure{*this};
+        program_.setProcessEnvironment(environment);
+        program_.setWorkingDirectory(workingDirectory);
         program_.setProcessChannelMode(QProcess::MergedChannels);
-        program_.start(Content.filePath("pixaro"), {});
+        program_.start(command.first(), command.mid(1));
         QVERIFY(program_.waitForStarted());
         QByteArray id;
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -63,6 +79,9 @@ class ProgramOnX {
         }
         QCOMPARE(Window, QPoint((1024 - 640) / 2, (768 - 480) / 2));
     }
+
+    QString Display() const { return display_; }
+    qint64 ProgramId() const { return program_.processId(); }
 
     void Stop() {
         for (QProcess* process : {&program_, &xserver_}) {
@@ -112,6 +131,23 @@ class ProgramOnX {
             qWarning().noquote() << "last screenshot:" << name;
     }
 
+    // The preview shows `picture` in `drawn` (preview coordinates) with white around it.
+    bool PreviewShows(QRect drawn, QColor colour) {
+        const QImage screen = Screen();
+        if (screen.isNull()) return false;
+        auto at = [&](int x, int y) { return PreviewPixel(screen, Window, x, y); };
+        const QColor white(Qt::white);
+        for (int y = 0; y < 456; y += 7)
+            for (int x = 0; x < 338; x += 5)
+                if (at(x, y) != (drawn.contains(x, y) ? colour : white)) return false;
+        return at(drawn.left(), drawn.top()) == colour &&
+               at(drawn.right(), drawn.bottom()) == colour &&
+               (drawn.left() == 0 || at(drawn.left() - 1, drawn.top()) == white) &&
+               (drawn.top() == 0 || at(drawn.left(), drawn.top() - 1) == white) &&
+               (drawn.right() == 337 || at(drawn.right() + 1, drawn.bottom()) == white) &&
+               (drawn.bottom() == 455 || at(drawn.right(), drawn.bottom() + 1) == white);
+    }
+
     // xdotool arguments that put the pointer on a client-area point.
     QStringList MoveTo(QPoint client) const {
         const QPoint screen = Window + client;
@@ -119,6 +155,11 @@ class ProgramOnX {
     }
 
   private:
+    // The preview's pixel at (x, y) of its own area.
+    static QColor PreviewPixel(const QImage& screen, QPoint window, int x, int y) {
+        return screen.pixelColor(window + QPoint(276 + x, 11 + y));
+    }
+
     struct FailureReport {
         ProgramOnX& program;
         ~FailureReport() {

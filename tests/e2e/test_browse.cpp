@@ -8,28 +8,6 @@ class BrowseTest : public QObject {
   private:
     ProgramOnX program_;
 
-    // The preview's pixel at (x, y) of its own area.
-    static QColor PreviewPixel(const QImage& screen, QPoint window, int x, int y) {
-        return screen.pixelColor(window + QPoint(276 + x, 11 + y));
-    }
-
-    // The preview shows `picture` in `drawn` (preview coordinates) with white around it.
-    bool PreviewShows(QRect drawn, QColor colour) {
-        const QImage screen = program_.Screen();
-        if (screen.isNull()) return false;
-        auto at = [&](int x, int y) { return PreviewPixel(screen, program_.Window, x, y); };
-        const QColor white(Qt::white);
-        for (int y = 0; y < 456; y += 7)
-            for (int x = 0; x < 338; x += 5)
-                if (at(x, y) != (drawn.contains(x, y) ? colour : white)) return false;
-        return at(drawn.left(), drawn.top()) == colour &&
-               at(drawn.right(), drawn.bottom()) == colour &&
-               (drawn.left() == 0 || at(drawn.left() - 1, drawn.top()) == white) &&
-               (drawn.top() == 0 || at(drawn.left(), drawn.top() - 1) == white) &&
-               (drawn.right() == 337 || at(drawn.right() + 1, drawn.bottom()) == white) &&
-               (drawn.bottom() == 455 || at(drawn.right(), drawn.bottom() + 1) == white);
-    }
-
     void ClickAt(QPoint client) {
         program_.Run("xdotool", program_.MoveTo(client) + QStringList{"click", "1"});
     }
@@ -57,21 +35,21 @@ class BrowseTest : public QObject {
 
     // Picture 1 (200 x 100) is enlarged to the preview's width: 338 x 169 from y 143.
     void firstPictureOnStart() {
-        QTRY_VERIFY_WITH_TIMEOUT(PreviewShows(QRect(0, 143, 338, 169), Qt::red), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(program_.PreviewShows(QRect(0, 143, 338, 169), Qt::red), 10000);
     }
 
     // ">" shows picture 2 (100 x 300): 152 x 456 from x 93, white bands beside it.
     void nextLabelButton() {
         ClickAt({160, 275});
-        QTRY_VERIFY_WITH_TIMEOUT(PreviewShows(QRect(93, 0, 152, 456), Qt::blue), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(program_.PreviewShows(QRect(93, 0, 152, 456), Qt::blue), 10000);
     }
 
     // The list's first entry "Bild 1" brings picture 1 back; the arrow key then shows 2.
     void listEntryAndArrowKey() {
         ClickAt({120, 296 + 8});
-        QTRY_VERIFY_WITH_TIMEOUT(PreviewShows(QRect(0, 143, 338, 169), Qt::red), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(program_.PreviewShows(QRect(0, 143, 338, 169), Qt::red), 10000);
         program_.Run("xdotool", {"key", "Down"});
-        QTRY_VERIFY_WITH_TIMEOUT(PreviewShows(QRect(93, 0, 152, 456), Qt::blue), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(program_.PreviewShows(QRect(93, 0, 152, 456), Qt::blue), 10000);
     }
 };
 
