@@ -17,13 +17,19 @@ TGraphicControl::TGraphicControl(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-TLabel::TLabel(QWidget* parent) : TGraphicControl(parent) {}
+TLabel::TLabel(QWidget* parent) : TGraphicControl(parent) {
+    AccessibleRole = QAccessible::StaticText;
+}
 
 void TLabel::SetCaption(const QString& caption) {
     if (caption == caption_) return;
     caption_ = caption;
     AdjustSize();
     update();
+    if (accessibleName().isEmpty()) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void TLabel::SetFontColor(const QColor& color) {

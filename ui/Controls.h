@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QAccessible>
 #include <QColor>
 #include <QImage>
 #include <QListView>
@@ -48,9 +49,14 @@ class TGraphicControl : public QWidget {
     TControlEvents Events;
     // Shown as a tooltip by the router after the pointer rests on the control; empty: none.
     QString Hint;
+    // What a screen reader is told the control is; NoRole leaves the toolkit's default.
+    QAccessible::Role AccessibleRole = QAccessible::NoRole;
+    // What a screen reader's press action runs; empty: the control offers none.
+    TNotifyEvent OnPress;
 };
 
-// A transparent text label: it draws only its text, never a background.
+// A transparent text label: it draws only its text, never a background. A screen reader reads
+// its caption unless it has an accessible name of its own.
 class TLabel : public TGraphicControl {
   public:
     explicit TLabel(QWidget* parent);

@@ -6,6 +6,8 @@
 
 #include "assets/Assets.h"
 #include "catalogue/FitRect.h"
+#include "output/CopyPicture.h"
+#include "ui/Accessible.h"
 #include "ui/BusyCursor.h"
 #include "ui/DefaultErrorDialog.h"
 #include "ui/Fonts.h"
@@ -59,8 +61,11 @@ TForm1::TForm1(std::string programFolder)
     setPalette(white);
     setAutoFillBackground(true);
     setFont(WindowsFont(QStringLiteral("MS Sans Serif"), 11));
+    InstallControlAccessibility();
     CreateControls();
     WireEvents();
+    DescribeControls();
+    CreateShortcuts();
     if (!Form1) Form1 = this;
 }
 
@@ -165,6 +170,41 @@ void TForm1::WireEvents() {
     connect(GewinnTimer, &QTimer::timeout, this, [this] { GewinnTimerTimer(GewinnTimer); });
 }
 
+void TForm1::DescribeControls() {
+    const std::array<std::pair<TLabel*, const char*>, 8> buttons{{
+        {SBFirst, "Erstes Bild"},
+        {SBPrev, "Vorheriges Bild"},
+        {SBNext, "Nächstes Bild"},
+        {SBLast, "Letztes Bild"},
+        {SBInfo, "Info"},
+        {SBPrint, "Drucken"},
+        {SBCopy, "Kopieren"},
+        {SBExit, "Beenden"},
+    }};
+    for (const auto& [button, name] : buttons) {
+        button->AccessibleRole = QAccessible::Button;
+        button->setAccessibleName(QString::fromUtf8(name));
+        button->OnPress = button->Events.OnClick;
+    }
+    Bild->AccessibleRole = QAccessible::Graphic;
+    Bild->setAccessibleName(QStringLiteral("Bildvorschau"));
+    Auswahl->setAccessibleName(QStringLiteral("Bildauswahl"));
+    Bestllg->AccessibleRole = QAccessible::Link;
+    Bestllg->OnPress = Bestllg->Events.OnClick;
+    // The marquee's caption turns every tick; its name stays put.
+    Gewinn->setAccessibleName(QString::fromUtf8("Für Gewinnspiel hier klicken..."));
+    Gewinnshape->AccessibleRole = QAccessible::Button;
+    Gewinnshape->setAccessibleName(QStringLiteral("Gewinnspiel"));
+    Gewinnshape->OnPress = [this](QObject* Sender) {
+        GewinnshapeMouseUp(Sender, Qt::LeftButton, {Qt::NoButton, Qt::NoModifier}, 2, 2);
+    };
+}
+
+void TForm1::DescribePreview() {
+    const QString shown = CurrentFile.empty() ? NotFoundText : Text(FileNamePart(CurrentFile));
+    Bild->setAccessibleDescription(QStringLiteral("Bild %1: %2").arg(BildNr->Caption(), shown));
+}
+
 std::array<TLabel*, 8> TForm1::LabelButtons() const {
     return {SBInfo, SBFirst, SBLast, SBPrev, SBNext, SBCopy, SBExit, SBPrint};
 }
@@ -256,17 +296,17 @@ void TForm1::AuswahlClick(QObject*) {
 }
 
 void TForm1::ShowPictureFile(const std::string& path) {
-    if (FileExists(path)) {
-        if (path == CurrentFile) return;
+    if (!FileExists(path)) {
+        Beschr->SetCaption(NotFoundText);
+        Beschr->SetFontColor(clRed);
+        CurrentFile.clear();
+        Bild->ClearPicture();
+    } else if (path != CurrentFile) {
         LadeBild(path);
         Beschr->SetCaption(Text(path));
         CurrentFile = path;
-        return;
     }
-    Beschr->SetCaption(NotFoundText);
-    Beschr->SetFontColor(clRed);
-    CurrentFile.clear();
-    Bild->ClearPicture();
+    DescribePreview();
 }
 
 }  // namespace pixaro

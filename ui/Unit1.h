@@ -13,6 +13,8 @@
 #include "ui/Controls.h"
 #include "ui/PointerRouter.h"
 
+class QShortcut;
+
 namespace pixaro {
 
 class TPrintDialog;
@@ -79,6 +81,15 @@ class TForm1 : public QWidget {
     // its error reported by the default error dialog; then the window is centred and shown.
     void ShowMainWindow();
 
+    // Keyboard: "<" and ">" on the left and right arrow keys, zoom on Enter, Print on Ctrl+P,
+    // Copy on Ctrl+S, Info on F1, Exit on the window's close keys. In zoom the arrow keys pan.
+    void FormKeyLeft();
+    void FormKeyRight();
+    void FormKeyUp();
+    void FormKeyDown();
+    void FormKeyEnter();
+    static constexpr int PanStep = 40;
+
     // The eight label-buttons in creation order.
     std::array<TLabel*, 8> LabelButtons() const;
     PointerRouter& Router() { return *router_; }
@@ -104,6 +115,14 @@ class TForm1 : public QWidget {
   private:
     void CreateControls();
     void WireEvents();
+    void DescribeControls();
+    void CreateShortcuts();
+    // Runs a label-button's click when the button is on show, as a click on it would.
+    void PressLabelButton(TLabel* button);
+    // The preview's description for screen readers: the counter and the file on show.
+    void DescribePreview();
+    // Moves the zoomed picture by the same clamp as a drag.
+    void PanBy(int dx, int dy);
     void EnterZoomMode();
     void LeaveZoomMode();
     // The controls zoom mode hides, in the order it hides and shows them again.
@@ -115,6 +134,8 @@ class TForm1 : public QWidget {
     }
 
     PointerRouter* router_;
+    // Up and down belong to the list except in zoom, where they pan.
+    std::array<QShortcut*, 2> zoomPanKeys_{};
     // Copy's and print's dialogs and messages, and the printer kept for the run.
     std::unique_ptr<WindowOutput> output_;
 };

@@ -1,5 +1,7 @@
 // Zoom and pan: a double-click on the preview shows the picture at its natural size over the
 // whole window, where a left drag moves it; a second double-click brings the normal view back.
+#include <QShortcut>
+
 #include "catalogue/Error.h"
 #include "ui/Unit1.h"
 
@@ -53,10 +55,12 @@ void TForm1::EnterZoomMode() {
     }
     Dragging = false;
     ZoomActive = true;
+    for (QShortcut* shortcut : zoomPanKeys_) shortcut->setEnabled(true);
 }
 
 void TForm1::LeaveZoomMode() {
     ZoomActive = false;
+    for (QShortcut* shortcut : zoomPanKeys_) shortcut->setEnabled(false);
     Bild->setGeometry(HomeGeometry);
     for (QWidget* control : ZoomHiddenControls()) control->show();
     // Tested afresh: the order form may have come or gone while zoomed.
@@ -86,8 +90,12 @@ void TForm1::BildMouseDown(QObject*, TMouseButton, TShiftState Shift, int X, int
 // Panning only moves the control: the picture was drawn once at its natural size.
 void TForm1::BildMouseMove(QObject*, TShiftState, int X, int Y) {
     if (PreviewAtHome() || !ZoomActive || !Dragging) return;
-    Bild->move(PanPosition(Bild->x() + (X - DragStartX), width() - Bild->width()), Bild->y());
-    Bild->move(Bild->x(), PanPosition(Bild->y() + (Y - DragStartY), height() - Bild->height()));
+    PanBy(X - DragStartX, Y - DragStartY);
+}
+
+void TForm1::PanBy(int dx, int dy) {
+    Bild->move(PanPosition(Bild->x() + dx, width() - Bild->width()), Bild->y());
+    Bild->move(Bild->x(), PanPosition(Bild->y() + dy, height() - Bild->height()));
 }
 
 void TForm1::BildMouseUp(QObject*, TMouseButton, TShiftState, int, int) { Dragging = false; }

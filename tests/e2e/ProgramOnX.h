@@ -15,6 +15,8 @@ class ProgramOnX {
   public:
     QTemporaryDir Content;
     QPoint Window;  // the client area's top-left corner on the screen
+    // Set before Start: more variables for the program and the tools.
+    QProcessEnvironment ExtraEnvironment;
 
     // Whether the tools are installed; the test is skipped when not.
     static QString MissingTool() {
@@ -172,6 +174,7 @@ class ProgramOnX {
         env.insert("DISPLAY", display_);
         env.insert("XDG_RUNTIME_DIR", runtime_.path());
         env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert(ExtraEnvironment);
         return env;
     }
 
