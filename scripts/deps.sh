@@ -15,6 +15,8 @@ packages=(
   cups printer-driver-cups-pdf
   # packaging: the Wayland platform plugin the folder carries, run paths, bare roots to test in
   qt6-wayland patchelf debootstrap
+  # tests: the accessibility bus and a screen reader's view of it
+  dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
 )
 
 missing=()

@@ -1,0 +1,124 @@
+#include "ProgramOnX.h"
+
+// The real program driven by the keyboard alone through xdotool: the list keeps the focus and
+// its keys, the arrows page and pan, Enter zooms, F1, Ctrl+S and Ctrl+W reach their commands.
+class KeyboardTest : public QObject {
+    Q_OBJECT
+
+  private:
+    ProgramOnX program_;
+
+    // Picture 3 is larger than the window: red where x < 100, blue where y < 100, green half.
+    static QColor Quadrant(int x, int y) {
+        return QColor(x < 100 ? 255 : 0, 128, y < 100 ? 255 : 0);
+    }
+
+    void Key(const QString& keys) { program_.Run("xdotool", {"key", keys}); }
+
+    QColor At(QPoint client) { return program_.Screen().pixelColor(program_.Window + client); }
+    QColor PreviewCentre() { return At({276 + 169, 11 + 228}); }
+
+    // There is no window manager to give the main window the focus back after a dialog.
+    void FocusMainWindow() {
+        program_.Run("xdotool", {"search", "--onlyvisible", "--name", "^Pixaro$", "windowfocus",
+                                 "--sync"});
+    }
+
+    bool WindowShown(const QString& title) {
+        return !program_.Run("xdotool", {"search", "--onlyvisible", "--name", title}).isEmpty();
+    }
+
+    // The zoomed picture's top-left corner lies at `origin` (client coordinates, <= 0).
+    bool ZoomedAt(QPoint origin) {
+        const QImage screen = program_.Screen();
+        auto at = [&](int x, int y) { return screen.pixelColor(program_.Window + QPoint(x, y)); };
+        for (const QPoint picture : {QPoint(99, 99), QPoint(100, 100), QPoint(99, 300),
+                                     QPoint(300, 99), QPoint(799, 599), QPoint(400, 300)}) {
+            const QPoint client = picture + origin;
+            if (client.x() < 0 || client.y() < 0 || client.x() >= 640 || client.y() >= 480)
+                continue;
+            if (at(client.x(), client.y()) != Quadrant(picture.x(), picture.y())) return false;
+        }
+        return true;
+    }
+
+  private slots:
+    void initTestCase() {
+        const QString missing = ProgramOnX::MissingTool();
+        if (!missing.isEmpty()) QSKIP(qPrintable(missing + " is not installed"));
+        QVERIFY(QDir(program_.Content.path()).mkpath("Bilder"));
+        for (const auto& [name, colour] : {std::pair{"1.BMP", Qt::red}, {"2.BMP", Qt::blue}}) {
+            QImage image(60, 80, QImage::Format_RGB32);
+            image.fill(colour);
+            QVERIFY(image.save(program_.Content.filePath(QString("Bilder/") + name), "BMP"));
+        }
+        QImage large(800, 600, QImage::Format_RGB32);
+        for (int y = 0; y < large.height(); ++y)
+            for (int x = 0; x < large.width(); ++x) large.setPixelColor(x, y, Quadrant(x, y));
+        QVERIFY(large.save(program_.Content.filePath("Bilder/3.BMP"), "BMP"));
+        program_.Start();
+        QTRY_COMPARE_WITH_TIMEOUT(PreviewCentre(), QColor(Qt::red), 10000);
+    }
+
+    void cleanupTestCase() { program_.Stop(); }
+
+    void arrowsPageAndTheListKeepsItsKeys() {
+        Key("Right");
+        QTRY_COMPARE_WITH_TIMEOUT(PreviewCentre(), QColor(Qt::blue), 10000);
+        Key("Right");
+        QTRY_COMPARE_WITH_TIMEOUT(PreviewCentre(), Quadrant(400, 300), 10000);
+        Key("Left");
+        QTRY_COMPARE_WITH_TIMEOUT(PreviewCentre(), QColor(Qt::blue), 10000);
+        // The list has the focus: its first Down selects "Bild 1".
+        Key("Down");
+        QTRY_COMPARE_WITH_TIMEOUT(PreviewCentre(), QColor(Qt::red), 10000);
+        Key("Right");
+        Key("Right");
+        QTRY_COMPARE_WITH_TIMEOUT(PreviewCentre(), Quadrant(400, 300), 10000);
+    }
+
+    // Enter zooms; the arrows pan by 40 within the same clamp as a drag; Enter goes back.
+    void enterZoomsAndArrowsPan() {
+        Key("Return");
+        QTRY_VERIFY_WITH_TIMEOUT(ZoomedAt({0, 0}), 10000);
+        Key("Right");
+        QTRY_VERIFY_WITH_TIMEOUT(ZoomedAt({-40, 0}), 10000);
+        Key("Down");
+        QTRY_VERIFY_WITH_TIMEOUT(ZoomedAt({-40, -40}), 10000);
+        for (int i = 0; i < 6; ++i) Key("Right Down");
+        QTRY_VERIFY_WITH_TIMEOUT(ZoomedAt({640 - 800, 480 - 600}), 10000);
+        Key("Left");
+        Key("Up");
+        QTRY_VERIFY_WITH_TIMEOUT(ZoomedAt({640 - 800 + 40, 480 - 600 + 40}), 10000);
+        for (int i = 0; i < 6; ++i) Key("Left Up");
+        QTRY_VERIFY_WITH_TIMEOUT(ZoomedAt({0, 0}), 10000);
+        Key("KP_Enter");
+        // Back home: picture 3 fitted, 338 x 253 from y 101, white above it.
+        QTRY_COMPARE_WITH_TIMEOUT(PreviewCentre(), Quadrant(400, 300), 10000);
+        QCOMPARE(At({276 + 169, 11 + 50}), QColor(Qt::white));
+    }
+
+    void f1ShowsInfo() {
+        Key("F1");
+        QTRY_VERIFY_WITH_TIMEOUT(WindowShown("^Info$"), 10000);
+        Key("Return");
+        QTRY_VERIFY_WITH_TIMEOUT(!WindowShown("^Info$"), 10000);
+        FocusMainWindow();
+    }
+
+    void ctrlSOpensTheCopyDialog() {
+        Key("ctrl+s");
+        QTRY_VERIFY_WITH_TIMEOUT(WindowShown("^Kopieren nach$"), 10000);
+        Key("Escape");
+        QTRY_VERIFY_WITH_TIMEOUT(!WindowShown("^Kopieren nach$"), 10000);
+        FocusMainWindow();
+    }
+
+    void ctrlWCloses() {
+        Key("ctrl+w");
+        QTRY_VERIFY_WITH_TIMEOUT(!WindowShown("^Pixaro$"), 10000);
+    }
+};
+
+QTEST_GUILESS_MAIN(KeyboardTest)
+#include "test_keyboard.moc"
