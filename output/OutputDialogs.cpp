@@ -1,10 +1,13 @@
 #include "output/OutputDialogs.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QStandardPaths>
 
 #include "output/CopyPicture.h"
 #include "output/PicturePreview.h"
@@ -27,7 +30,18 @@ void AddPreviewPane(QFileDialog& dialog) {
 
 }  // namespace
 
-std::unique_ptr<QFileDialog> MakeCopyDialog(const CopyDialogSetup& setup, QWidget* parent) {
+std::string PicturesFolder() {
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    const QString folder = QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
+    return QFile::encodeName(folder).toStdString();
+}
+
+std::string FolderOf(const std::string& path) {
+    return QFile::encodeName(QFileInfo(PathText(path)).absolutePath()).toStdString();
+}
+
+std::unique_ptr<QFileDialog> MakeCopyDialog(const CopyDialogSetup& setup, QWidget* parent,
+                                            const std::string& folder) {
     auto dialog = std::make_unique<QFileDialog>(parent, QString::fromUtf8("Kopieren nach"));
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
@@ -35,6 +49,7 @@ std::unique_ptr<QFileDialog> MakeCopyDialog(const CopyDialogSetup& setup, QWidge
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilter(QString::fromStdString(DialogNameFilter(setup.Filter)));
     dialog->setDefaultSuffix(QString::fromStdString(setup.DefaultExt));
+    if (!folder.empty()) dialog->setDirectory(PathText(folder));
     dialog->selectFile(PathText(setup.FileName));
     AddPreviewPane(*dialog);
     return dialog;
@@ -50,7 +65,7 @@ std::unique_ptr<QPrintDialog> MakePrintDialog(QPrinter& printer, QWidget* parent
 }
 
 std::optional<std::string> QtOutputDialogs::AskCopyTarget(const CopyDialogSetup& setup) {
-    const auto dialog = MakeCopyDialog(setup, parent_);
+    const auto dialog = MakeCopyDialog(setup, parent_, copyFolder_);
     if (dialog->exec() != QDialog::Accepted) return std::nullopt;
     const QStringList chosen = dialog->selectedFiles();
     if (chosen.isEmpty()) return std::nullopt;

@@ -7,11 +7,14 @@
 
 namespace pixaro {
 
-TSavePictureDialog::TSavePictureDialog(QWidget* owner) : QObject(owner), owner_(owner) {}
+TSavePictureDialog::TSavePictureDialog(QWidget* owner)
+    : QObject(owner), InitialDir(PicturesFolder()), owner_(owner) {}
 
 std::optional<std::string> TSavePictureDialog::Execute(const CopyDialogSetup& setup) {
-    if (Answer) return Answer(setup);
-    return QtOutputDialogs(owner_).AskCopyTarget(setup);
+    std::optional<std::string> chosen =
+        Answer ? Answer(setup) : QtOutputDialogs(owner_, InitialDir).AskCopyTarget(setup);
+    if (chosen) InitialDir = FolderOf(*chosen);
+    return chosen;
 }
 
 TPrintDialog::TPrintDialog(QWidget* owner) : QObject(owner), owner_(owner) {}

@@ -22,6 +22,8 @@ class TSavePictureDialog : public QObject {
     // The full path chosen, nothing when the user cancels.
     std::optional<std::string> Execute(const CopyDialogSetup& setup);
     std::function<std::optional<std::string>(const CopyDialogSetup&)> Answer;
+    // Where the dialog opens: the pictures folder at first, then the folder last chosen.
+    std::string InitialDir;
 
   private:
     QWidget* owner_;

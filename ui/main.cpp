@@ -3,6 +3,7 @@
 #include "assets/Assets.h"
 #include "package/PrivateRuntime.h"
 #include "ui/Fonts.h"
+#include "ui/Translations.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     pixaro::AddPrivateFonts(runtime);
     pixaro::InstallFontSubstitutions();
+    pixaro::InstallGermanTranslations(pixaro::ToolkitTranslationsFolder());
     QApplication::setWindowIcon(pixaro::ProgramIcon());
     pixaro::TForm1 form1;
     pixaro::TForm2 form2;

@@ -1,0 +1,103 @@
+// The toolkit's own dialogs in German on an English desktop, and where the copy dialog opens.
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "output/CopyPicture.h"
+#include "output/OutputDialogs.h"
+#include "ui/Translations.h"
+#include "ui/Unit1Output.h"
+
+using namespace pixaro;
+
+namespace {
+
+// Every text a person reads on the dialog's labels and buttons, mnemonics taken out.
+QStringList Texts(const QWidget& dialog) {
+    QStringList texts;
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) texts << label->text();
+    for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+        texts << button->text();
+    texts.replaceInStrings(QStringLiteral("&"), QString());
+    return texts;
+}
+
+}  // namespace
+
+class DialogLanguageTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() {
+        QCOMPARE(QLocale::system().language(), QLocale::C);
+        QVERIFY(InstallGermanTranslations(ToolkitTranslationsFolder()));
+    }
+
+    void dialogsSpeakGerman_data() {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QStringList>("german");
+        QTest::addColumn<QStringList>("english");
+        QTest::newRow("copy") << "copy"
+                              << QStringList{"Suchen in:", "Dateiname:", "Dateien des Typs:",
+                                             "Speichern", "Abbrechen"}
+                              << QStringList{"Look in:", "File name:", "Files of type:", "Save",
+                                             "Cancel"};
+        QTest::newRow("print") << "print"
+                               << QStringList{"Standort:", "Typ:", "Eigenschaften", "Drucken",
+                                              "Abbrechen"}
+                               << QStringList{"Location:", "Type:", "Properties", "Print",
+                                              "Cancel"};
+    }
+
+    void dialogsSpeakGerman() {
+        QFETCH(QString, dialog);
+        QFETCH(QStringList, german);
+        QFETCH(QStringList, english);
+        QPrinter printer;
+        const std::unique_ptr<QDialog> shown =
+            dialog == "copy" ? std::unique_ptr<QDialog>(MakeCopyDialog(
+                                   {"7.GIF", ".GIF", "GIF Bilddatei (*.gif)|*.gif"}, nullptr))
+                             : std::unique_ptr<QDialog>(MakePrintDialog(printer, nullptr));
+        shown->show();
+        const QStringList texts = Texts(*shown);
+        for (const QString& text : german)
+            QVERIFY2(texts.contains(text), qPrintable(texts.join('|')));
+        for (const QString& text : english) QVERIFY2(!texts.contains(text), qPrintable(text));
+    }
+
+    // The pictures folder the first time (home while there is none), then the last chosen.
+    void copyDialogFolders() {
+        QTemporaryDir home;
+        qputenv("HOME", home.path().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", home.filePath("config").toLocal8Bit());
+        QWidget window;
+        QCOMPARE(QString::fromStdString(TSavePictureDialog(&window).InitialDir), home.path());
+        QVERIFY(QDir(home.path()).mkpath("Pictures"));
+        TSavePictureDialog copyPicture(&window);
+        QCOMPARE(QString::fromStdString(copyPicture.InitialDir), home.filePath("Pictures"));
+
+        const std::string chosen = home.filePath("Ablage/7.GIF").toStdString();
+        copyPicture.Answer = [&](const CopyDialogSetup&) { return std::optional(chosen); };
+        QCOMPARE(copyPicture.Execute({}), std::optional(chosen));
+        QCOMPARE(QString::fromStdString(copyPicture.InitialDir), home.filePath("Ablage"));
+        copyPicture.Answer = [](const CopyDialogSetup&) { return std::optional<std::string>(); };
+        QCOMPARE(copyPicture.Execute({}), std::nullopt);
+        QCOMPARE(QString::fromStdString(copyPicture.InitialDir), home.filePath("Ablage"));
+    }
+
+    // The real dialog opens where it is told, with the picture's name preset.
+    void copyDialogOpensInItsFolder() {
+        QTemporaryDir folder;
+        const auto dialog = MakeCopyDialog({"7.GIF", ".GIF", "GIF Bilddatei (*.gif)|*.gif"},
+                                           nullptr, folder.path().toStdString());
+        QCOMPARE(dialog->directory().absolutePath(), folder.path());
+        QCOMPARE(dialog->selectedFiles(), QStringList{folder.filePath("7.GIF")});
+    }
+};
+
+QTEST_MAIN(DialogLanguageTest)
+#include "test_dialog_language.moc"
