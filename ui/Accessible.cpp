@@ -1,6 +1,7 @@
 #include "ui/Accessible.h"
 
 #include <QAccessibleWidget>
+#include <QPointer>
 
 #include "ui/Controls.h"
 #include "ui/DefaultErrorDialog.h"
@@ -33,8 +34,14 @@ class GraphicControlAccessible : public QAccessibleWidget {
 
     void doAction(const QString& name) override {
         if (name != pressAction() || !Control()->OnPress) return QAccessibleWidget::doAction(name);
-        TGraphicControl* control = Control();
-        HandleEvent([control] { control->OnPress(control); });
+        // Queued: a press that opens a modal dialog must not keep the screen reader waiting.
+        QPointer<TGraphicControl> control = Control();
+        QMetaObject::invokeMethod(
+            control,
+            [control] {
+                if (control) HandleEvent([&] { control->OnPress(control); });
+            },
+            Qt::QueuedConnection);
     }
 
   private:

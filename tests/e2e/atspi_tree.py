@@ -2,7 +2,7 @@
 """Reads a program's accessible tree from the AT-SPI bus, as a screen reader does.
 
   atspi_tree.py APP            prints one line per object: role, name, description, states
-  atspi_tree.py APP press NAME runs the press action of the object named NAME
+  atspi_tree.py APP press NAME runs the press action of the object named NAME, says "pressed"
   atspi_tree.py --enable       tells programs that a screen reader runs, as one does at its start
 Exits with 2 while APP is not on the bus yet.
 """
@@ -68,7 +68,10 @@ def main():
         return 2
     app.set_cache_mask(Atspi.Cache.NONE)
     if sys.argv[2:3] == ["press"]:
-        return 0 if press(app, sys.argv[3]) else 1
+        if not press(app, sys.argv[3]):
+            return 1
+        print("pressed")
+        return 0
     for node in walk(app):
         print(describe(node))
     return 0

@@ -8,6 +8,7 @@ class AccessibilityTest : public QObject {
   private:
     ProgramOnX program_;
     QProcess sessionBus_;
+    QTemporaryDir home_;
 
     struct Node {
         QString role, name, description;
@@ -17,6 +18,8 @@ class AccessibilityTest : public QObject {
     QByteArray Tool(const QStringList& arguments) {
         return program_.Run(PIXARO_SOURCE_DIR "/tests/e2e/atspi_tree.py", arguments);
     }
+
+    bool Press(const QString& name) { return Tool({"pixaro", "press", name}) == "pressed\n"; }
 
     QList<Node> Tree() {
         QList<Node> nodes;
@@ -70,6 +73,8 @@ class AccessibilityTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(sessionBus_.canReadLine(), 20000);
         program_.ExtraEnvironment.insert("DBUS_SESSION_BUS_ADDRESS",
                                          QString::fromUtf8(sessionBus_.readLine()).trimmed());
+        program_.ExtraEnvironment.insert("HOME", home_.path());
+        program_.ExtraEnvironment.insert("XDG_CONFIG_HOME", home_.filePath("config"));
         program_.Start();
         // What a screen reader does at its start; the program follows the switch.
         Tool({"--enable"});
@@ -116,15 +121,31 @@ class AccessibilityTest : public QObject {
     // The press action runs the label-button's own handler: the counter, the preview's
     // description and the picture on screen all move on.
     void pressingNextShowsTheNextPicture() {
-        QCOMPARE(Tool({"pixaro", "press", QString::fromUtf8("Nächstes Bild")}), QByteArray());
+        QVERIFY(Press(QString::fromUtf8("Nächstes Bild")));
         QTRY_COMPARE_WITH_TIMEOUT(PreviewDescription(), QString("Bild 2 / 3: 2.BMP"), 10000);
         QVERIFY(Has(Tree(), "label", "2 / 3"));
         QVERIFY(!Has(Tree(), "label", "1 / 3"));
         QTRY_COMPARE_WITH_TIMEOUT(PreviewCentre(), QColor(Qt::blue), 10000);
     }
 
+    // Qt's own dialogs speak German too, though the locale is English.
+    void copyDialogInGerman() {
+        QCOMPARE(qgetenv("LC_ALL"), QByteArray("C.UTF-8"));
+        QVERIFY(Press("Kopieren"));
+        QTRY_VERIFY_WITH_TIMEOUT(Has(Tree(), "dialog", "Kopieren nach"), 10000);
+        const QList<Node> tree = Tree();
+        for (const char* label : {"Suchen in:", "Dateiname:", "Dateien des Typs:"})
+            QVERIFY2(Has(tree, "label", label), label);
+        for (const char* button : {"Speichern", "Abbrechen"})
+            QVERIFY2(Has(tree, "push button", button), button);
+        for (const char* english : {"Look in:", "File name:", "Save", "Cancel"})
+            QVERIFY2(!Has(tree, "label", english) && !Has(tree, "push button", english), english);
+        QVERIFY(Press("Abbrechen"));
+        QTRY_VERIFY_WITH_TIMEOUT(!Has(Tree(), "dialog", "Kopieren nach"), 10000);
+    }
+
     void pressingThePrizeAreaShowsThePrize() {
-        QCOMPARE(Tool({"pixaro", "press", "Gewinnspiel"}), QByteArray());
+        QVERIFY(Press("Gewinnspiel"));
         QTRY_COMPARE_WITH_TIMEOUT(PreviewDescription(), QString("Bild 0 / 3: Gewinn.BMP"), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(PreviewCentre(), QColor(Qt::yellow), 10000);
     }

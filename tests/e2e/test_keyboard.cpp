@@ -7,6 +7,7 @@ class KeyboardTest : public QObject {
 
   private:
     ProgramOnX program_;
+    QTemporaryDir home_;
 
     // Picture 3 is larger than the window: red where x < 100, blue where y < 100, green half.
     static QColor Quadrant(int x, int y) {
@@ -18,10 +19,26 @@ class KeyboardTest : public QObject {
     QColor At(QPoint client) { return program_.Screen().pixelColor(program_.Window + client); }
     QColor PreviewCentre() { return At({276 + 169, 11 + 228}); }
 
+    // Copies the shown picture with Ctrl+S, typing `target` over the preset name unless empty,
+    // and confirms the report.
+    void Copy(const QString& target) {
+        Key("ctrl+s");
+        QTRY_VERIFY_WITH_TIMEOUT(WindowShown("^Kopieren nach$"), 10000);
+        if (!target.isEmpty()) {
+            Key("ctrl+a");
+            program_.Run("xdotool", {"type", "--delay", "20", target});
+        }
+        Key("Return");
+        QTRY_VERIFY_WITH_TIMEOUT(WindowShown("^Info$"), 10000);
+        Key("Return");
+        QTRY_VERIFY_WITH_TIMEOUT(!WindowShown("^Info$"), 10000);
+        FocusMainWindow();
+    }
+
     // There is no window manager to give the main window the focus back after a dialog.
     void FocusMainWindow() {
-        program_.Run("xdotool", {"search", "--onlyvisible", "--name", "^Pixaro$", "windowfocus",
-                                 "--sync"});
+        program_.Run("xdotool",
+                     {"search", "--onlyvisible", "--name", "^Pixaro$", "windowfocus", "--sync"});
     }
 
     bool WindowShown(const QString& title) {
@@ -56,6 +73,9 @@ class KeyboardTest : public QObject {
         for (int y = 0; y < large.height(); ++y)
             for (int x = 0; x < large.width(); ++x) large.setPixelColor(x, y, Quadrant(x, y));
         QVERIFY(large.save(program_.Content.filePath("Bilder/3.BMP"), "BMP"));
+        QVERIFY(QDir(home_.path()).mkpath("Pictures") && QDir(home_.path()).mkpath("Ablage"));
+        program_.ExtraEnvironment.insert("HOME", home_.path());
+        program_.ExtraEnvironment.insert("XDG_CONFIG_HOME", home_.filePath("config"));
         program_.Start();
         QTRY_COMPARE_WITH_TIMEOUT(PreviewCentre(), QColor(Qt::red), 10000);
     }
@@ -106,7 +126,21 @@ class KeyboardTest : public QObject {
         FocusMainWindow();
     }
 
-    void ctrlSOpensTheCopyDialog() {
+    // Ctrl+S opens the copy dialog; keys alone copy into the pictures folder first, then into
+    // the folder last chosen.
+    void ctrlSCopiesIntoTheLastFolder() {
+        Copy({});
+        QVERIFY(QFile::exists(home_.filePath("Pictures/3.BMP")));
+        Copy(home_.filePath("Ablage/3.BMP"));
+        QVERIFY(QFile::exists(home_.filePath("Ablage/3.BMP")));
+        Key("Left");
+        QTRY_COMPARE_WITH_TIMEOUT(PreviewCentre(), QColor(Qt::blue), 10000);
+        Copy({});
+        QVERIFY(QFile::exists(home_.filePath("Ablage/2.BMP")));
+        QVERIFY(!QFile::exists(home_.filePath("Pictures/2.BMP")));
+    }
+
+    void escapeLeavesTheCopyDialog() {
         Key("ctrl+s");
         QTRY_VERIFY_WITH_TIMEOUT(WindowShown("^Kopieren nach$"), 10000);
         Key("Escape");
