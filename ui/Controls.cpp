@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <QtMath>
 #include <utility>
 
 #include "catalogue/Numbering.h"
@@ -87,7 +88,10 @@ void TImage::ClearPicture() {
 QImage& TImage::Canvas() {
     if (surface_.isNull()) {
         picture_ = pixaro::Picture();
-        surface_ = QImage(size(), QImage::Format_RGB32);
+        // Made in the screen's own pixels, so that what is drawn on it is never enlarged.
+        const qreal ratio = devicePixelRatioF();
+        surface_ = QImage(qCeil(width() * ratio), qCeil(height() * ratio), QImage::Format_RGB32);
+        surface_.setDevicePixelRatio(ratio);
         surface_.fill(Qt::white);
         shownBeforeLoad_ = QImage();
         update();
@@ -104,7 +108,7 @@ void TImage::paintEvent(QPaintEvent*) {
     if (Empty()) return;
     QPainter painter(this);
     if (!surface_.isNull()) {
-        painter.drawImage(Origin(surface_.size()), surface_);
+        painter.drawImage(Origin(surface_.deviceIndependentSize().toSize()), surface_);
         return;
     }
     const QSize natural(picture_.Width(), picture_.Height());

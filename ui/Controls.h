@@ -100,7 +100,8 @@ class TImage : public TGraphicControl {
     // Shows the given pixels at natural size in place of the loaded picture.
     void SetBitmap(QImage bitmap);
     void ClearPicture();
-    // The drawing surface: made on first use as a white bitmap of the control's current size.
+    // The drawing surface: made on first use as a white bitmap of the control's current size,
+    // in the device pixels of its screen; painters on it work in the control's own pixels.
     QImage& Canvas();
     bool Empty() const { return surface_.isNull() && picture_.Empty(); }
     bool HasCanvas() const { return !surface_.isNull(); }

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 #include "assets/Assets.h"
 #include "catalogue/FitRect.h"
@@ -217,6 +218,15 @@ void TForm1::ShowMainWindow() {
     show();
     activateWindow();
     Auswahl->setFocus();
+    connect(windowHandle(), &QWindow::screenChanged, this,
+            [this] { HandleEvent([this] { FollowScreenRatio(); }); });
+}
+
+void TForm1::FollowScreenRatio() {
+    if (CurrentFile.empty() || !Bild->HasCanvas() ||
+        Bild->Canvas().devicePixelRatio() == Bild->devicePixelRatioF())
+        return;
+    LadeBild(CurrentFile);
 }
 
 void TForm1::FormShow(QObject*) {

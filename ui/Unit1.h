@@ -123,6 +123,8 @@ class TForm1 : public QWidget {
     void DescribePreview();
     // Moves the zoomed picture by the same clamp as a drag.
     void PanBy(int dx, int dy);
+    // Draws the preview afresh when the window has moved to a screen of another pixel ratio.
+    void FollowScreenRatio();
     void EnterZoomMode();
     void LeaveZoomMode();
     // The controls zoom mode hides, in the order it hides and shows them again.

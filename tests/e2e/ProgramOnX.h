@@ -17,6 +17,8 @@ class ProgramOnX {
     QPoint Window;  // the client area's top-left corner on the screen
     // Set before Start: more variables for the program and the tools.
     QProcessEnvironment ExtraEnvironment;
+    // Set before Start: the screen's device pixels per window pixel (QT_SCALE_FACTOR).
+    double Scale = 1;
 
     // Whether the tools are installed; the test is skipped when not.
     static QString MissingTool() {
@@ -44,12 +46,14 @@ class ProgramOnX {
     // in another root file system; its clients here still reach it by the display's number).
     void StartServer(const QStringList& launcher = {}) {
         const FailureReport reportOnFailure{*this};
+        if (Scale != 1) ExtraEnvironment.insert("QT_SCALE_FACTOR", QString::number(Scale));
+        const QString screen = Scale == 1 ? "1024x768x24" : "2048x1536x24";
         // -noreset: the server lives as long as the test and never regenerates itself when the
         // last client (an xdotool call before the program has connected) leaves.
         const QStringList command = launcher + QStringList{"Xvfb"};
         xserver_.start(command.first(),
-                       command.mid(1) + QStringList{"-displayfd", "1", "-screen", "0",
-                                                    "1024x768x24", "-nolisten", "tcp", "-noreset"});
+                       command.mid(1) + QStringList{"-displayfd", "1", "-screen", "0", screen,
+                                                    "-nolisten", "tcp", "-noreset"});
         QVERIFY(xserver_.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(xserver_.canReadLine(), 20000);
         display_ = ":" + QString::fromLatin1(xserver_.readLine()).trimmed();
@@ -76,10 +80,10 @@ class ProgramOnX {
         for (const QByteArray& line : geometry.split('\n')) {
             if (line.startsWith("X=")) Window.setX(line.mid(2).toInt());
             if (line.startsWith("Y=")) Window.setY(line.mid(2).toInt());
-            if (line.startsWith("WIDTH=")) QCOMPARE(line.mid(6).toInt(), 640);
-            if (line.startsWith("HEIGHT=")) QCOMPARE(line.mid(7).toInt(), 480);
+            if (line.startsWith("WIDTH=")) QCOMPARE(line.mid(6).toInt(), qRound(640 * Scale));
+            if (line.startsWith("HEIGHT=")) QCOMPARE(line.mid(7).toInt(), qRound(480 * Scale));
         }
-        QCOMPARE(Window, QPoint((1024 - 640) / 2, (768 - 480) / 2));
+        if (Scale == 1) QCOMPARE(Window, QPoint((1024 - 640) / 2, (768 - 480) / 2));
     }
 
     QString Display() const { return display_; }
