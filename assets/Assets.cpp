@@ -18,9 +18,10 @@ void EnsureResources() {
 
 }  // namespace
 
-QByteArray BuiltInBackgroundJpeg() {
+QByteArray BuiltInBackgroundJpeg(int scale) {
     EnsureResources();
-    QFile file(QStringLiteral(":/pixaro/background.jpg"));
+    QFile file(scale == 2 ? QStringLiteral(":/pixaro/background@2x.jpg")
+                          : QStringLiteral(":/pixaro/background.jpg"));
     if (!file.open(QIODevice::ReadOnly)) return {};
     return file.readAll();
 }
@@ -30,6 +31,7 @@ QIcon ProgramIcon() {
     QIcon icon;
     icon.addFile(QStringLiteral(":/pixaro/icon16.png"), QSize(16, 16));
     icon.addFile(QStringLiteral(":/pixaro/icon32.png"), QSize(32, 32));
+    icon.addFile(QStringLiteral(":/pixaro/icon64.png"), QSize(64, 64));
     return icon;
 }
 

@@ -25,15 +25,19 @@ const QString NotFoundText = QStringLiteral("Bild nicht gefunden!");
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
-// The built-in background decoded by our own JPEG decoder, at its natural size.
-QImage BuiltInBackground() {
-    const QByteArray jpeg = BuiltInBackgroundJpeg();
+// The built-in background decoded by our own JPEG decoder, at its natural size: drawn for
+// twice the pixels on screens of more than one device pixel per window pixel.
+QImage BuiltInBackground(qreal devicePixelRatio) {
+    const int scale = devicePixelRatio > 1 ? 2 : 1;
+    const QByteArray jpeg = BuiltInBackgroundJpeg(scale);
     try {
         const auto graphic = DecodeJpeg(Bytes(jpeg.begin(), jpeg.end()));
         QImage pixels(graphic->Width(), graphic->Height(), QImage::Format_RGB32);
         pixels.fill(Qt::white);
         QPainter painter(&pixels);
         graphic->Draw(painter, pixels.rect());
+        painter.end();
+        pixels.setDevicePixelRatio(scale);
         return pixels;
     } catch (const std::exception&) {
         // The window stays usable on white should the embedded picture ever be unreadable.
@@ -96,7 +100,7 @@ void TForm1::CreateControls() {
     // Creation order is stacking order: a later control lies above an earlier one.
     Backg = new TImage(this, true);
     Backg->setGeometry(0, 0, ClientWidth, ClientHeight);
-    Backg->SetBitmap(BuiltInBackground());
+    Backg->SetBitmap(BuiltInBackground(Backg->devicePixelRatioF()));
     Beschr = makeLabel({72, 456, 201, 17, "Beschr"}, pathFont, clYellow, Qt::AlignLeft);
     BildNr = makeLabel({8, 456, 49, 17, "BildNr"}, pathFont, clWhite, Qt::AlignRight);
     SBInfo = makeButton({8, 296, 65, 33, "Info"});

@@ -1,5 +1,6 @@
 // Draws the built-in background picture and the program icon and writes them into the
-// folder given as the only argument (background.jpg, icon16.png, icon32.png). Run by hand
+// folder given as the only argument, each for screens of 1 and 2 device pixels per window
+// pixel (background.jpg, background@2x.jpg, icon16.png, icon32.png, icon64.png). Run by hand
 // when the artwork changes; the results are committed beside this program.
 
 #include <QColor>
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include <jpeglib.h>
@@ -106,17 +108,20 @@ double WoodShade(double along, double across, const WoodStyle& style) {
            0.24 * (fibres - 0.5) + 0.12 * (fineFibres - 0.5) + 0.35 * (broad - 0.5);
 }
 
-// Four samples per pixel keep the fine grain free of jagged steps.
+// Four samples per device pixel keep the fine grain free of jagged steps; `area` is in window
+// pixels, the grain the same at every scale.
 void PaintWood(QImage& image, const QRect& area, const WoodStyle& style, bool grainAcross) {
     constexpr double kOffsets[2] = {0.25, 0.75};
-    for (int y = area.top(); y <= area.bottom(); ++y) {
+    const double scale = image.devicePixelRatio();
+    const QRect device(area.topLeft() * scale, area.size() * scale);
+    for (int y = device.top(); y <= device.bottom(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = area.left(); x <= area.right(); ++x) {
+        for (int x = device.left(); x <= device.right(); ++x) {
             double shade = 0.0;
             for (const double dy : kOffsets) {
                 for (const double dx : kOffsets) {
-                    const double px = x + dx;
-                    const double py = y + dy;
+                    const double px = (x + dx) / scale;
+                    const double py = (y + dy) / scale;
                     shade += grainAcross ? WoodShade(py, px, style) : WoodShade(px, py, style);
                 }
             }
@@ -128,16 +133,23 @@ void PaintWood(QImage& image, const QRect& area, const WoodStyle& style, bool gr
 void PaintPanel(QImage& image) {
     const WoodStyle green{QColor(10, 30, 16), QColor(46, 92, 50), 4242u, 11.0};
     PaintWood(image, kPanel, green, true);
-    // A soft inner shadow gives the panel depth; it stays inside the frame.
+    // A soft inner shadow gives the panel depth; it stays inside the frame. Filled window
+    // pixels, not lines, so that every scale covers whole device pixels.
     QPainter painter(&image);
     const QRect inner = kPanel.adjusted(1, 1, -1, -1);
     for (int i = 0; i < 5; ++i) {
-        painter.setPen(QColor(0, 0, 0, 70 - 14 * i));
-        painter.drawLine(inner.left() + i, inner.top() + i, inner.right() - i, inner.top() + i);
-        painter.drawLine(inner.left() + i, inner.top() + i, inner.left() + i, inner.bottom() - i);
+        const QColor shadow(0, 0, 0, 70 - 14 * i);
+        painter.fillRect(QRect(inner.left() + i, inner.top() + i, inner.width() - 2 * i, 1),
+                         shadow);
+        painter.fillRect(QRect(inner.left() + i, inner.top() + i, 1, inner.height() - 2 * i),
+                         shadow);
     }
-    painter.setPen(QColor(6, 8, 4));
-    painter.drawRect(kPanel.adjusted(0, 0, -1, -1));
+    const QColor frame(6, 8, 4);
+    const QRect r = kPanel;
+    painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), frame);
+    painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), frame);
+    painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), frame);
+    painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), frame);
 }
 
 // ---------------------------------------------------------------- cartoon
@@ -494,9 +506,11 @@ void PaintCartoon(QImage& image) {
     PaintFlowers(painter);
 }
 
-QImage Background() {
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    PaintWood(image, image.rect(), {QColor(44, 16, 8), QColor(128, 58, 30), 1977u, 9.0}, false);
+QImage Background(int scale) {
+    QImage image(kWidth * scale, kHeight * scale, QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
+    PaintWood(image, QRect(0, 0, kWidth, kHeight),
+              {QColor(44, 16, 8), QColor(128, 58, 30), 1977u, 9.0}, false);
     PaintPanel(image);
     PaintCartoon(image);
     return image;
@@ -559,8 +573,10 @@ QImage SmallIcon() {
     return image;
 }
 
-QImage LargeIcon() {
-    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+// The 32 pixel fish, drawn as vectors at `scale` times that size.
+QImage LargeIcon(int scale) {
+    QImage image(32 * scale, 32 * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -606,6 +622,7 @@ QImage LargeIcon() {
         painter.setPen(outline);
     }
     painter.end();
+    image.setDevicePixelRatio(1);
     return HardenAlpha(image.convertToFormat(QImage::Format_ARGB32));
 }
 
@@ -653,9 +670,9 @@ bool SaveJpeg(const QImage& image, const QString& path, int quality) {
 
 // After the JPEG round trip the frame must still be the darkest line, with brown wood
 // just outside the panel and green wood just inside, all the way round.
-bool PanelIsCrisp(const QString& path) {
+bool PanelIsCrisp(const QString& path, int scale) {
     const QImage image(path);
-    if (image.size() != QSize(kWidth, kHeight)) return false;
+    if (image.size() != QSize(kWidth, kHeight) * scale) return false;
     auto isFrame = [&](int x, int y) {
         const QRgb p = image.pixel(x, y);
         return std::max({qRed(p), qGreen(p), qBlue(p)}) < 24;
@@ -668,15 +685,17 @@ bool PanelIsCrisp(const QString& path) {
         const QRgb p = image.pixel(x, y);
         return qGreen(p) > qRed(p) + 5;
     };
-    const QRect r = kPanel;
+    const QRect r(kPanel.topLeft() * scale, kPanel.size() * scale);
     bool ok = true;
-    for (int x = r.left() + 1; x < r.right(); ++x) {
+    for (int x = r.left() + scale; x <= r.right() - scale; ++x) {
         ok = ok && isFrame(x, r.top()) && isFrame(x, r.bottom()) && isBrown(x, r.top() - 1) &&
-             isBrown(x, r.bottom() + 1) && isGreen(x, r.top() + 6) && isGreen(x, r.bottom() - 1);
+             isBrown(x, r.bottom() + 1) && isGreen(x, r.top() + 6 * scale) &&
+             isGreen(x, r.bottom() - scale);
     }
-    for (int y = r.top() + 1; y < r.bottom(); ++y) {
+    for (int y = r.top() + scale; y <= r.bottom() - scale; ++y) {
         ok = ok && isFrame(r.left(), y) && isFrame(r.right(), y) && isBrown(r.left() - 1, y) &&
-             isBrown(r.right() + 1, y) && isGreen(r.left() + 6, y) && isGreen(r.right() - 1, y);
+             isBrown(r.right() + 1, y) && isGreen(r.left() + 6 * scale, y) &&
+             isGreen(r.right() - scale, y);
     }
     if (!ok)
         std::fprintf(stderr, "make_assets: the panel's edge did not survive the JPEG coding\n");
@@ -693,9 +712,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
-    const QString background = folder.filePath("background.jpg");
-    const bool ok = SaveJpeg(Background(), background, 95) && PanelIsCrisp(background) &&
-                    Save(SmallIcon(), folder.filePath("icon16.png")) &&
-                    Save(LargeIcon(), folder.filePath("icon32.png"));
+    bool ok = true;
+    for (const auto& [scale, name] : {std::pair{1, "background.jpg"}, {2, "background@2x.jpg"}}) {
+        const QString background = folder.filePath(name);
+        ok = ok && SaveJpeg(Background(scale), background, 95) && PanelIsCrisp(background, scale);
+    }
+    ok = ok && Save(SmallIcon(), folder.filePath("icon16.png")) &&
+         Save(LargeIcon(1), folder.filePath("icon32.png")) &&
+         Save(LargeIcon(2), folder.filePath("icon64.png"));
     return ok ? 0 : 1;
 }
