@@ -1,4 +1,7 @@
+#include <algorithm>
+
 #include "ProgramOnX.h"
+#include "assets/Assets.h"
 
 // The real program on screens of 2 and 1.5 device pixels per window pixel: the layout stays
 // the logical one scaled, and the preview is drawn in the screen's own pixels.
@@ -63,6 +66,39 @@ class ScaleTest : public QObject {
                    screen.pixelColor(device.bottomRight() + QPoint(0, 1)) == Grey;
         };
         QTRY_VERIFY_WITH_TIMEOUT(drawnOneToOne(), 10000);
+        program.Stop();
+    }
+
+    // At 2 the built-in background is the one drawn for twice the pixels, not the 1x one
+    // enlarged: compared in the strip above the preview, where nothing else is drawn.
+    void builtInBackgroundAtTwo() {
+        ProgramOnX program;
+        program.Scale = 2;
+        QVERIFY(QDir(program.Content.path()).mkpath("Bilder"));
+        program.Start();
+        if (QTest::currentTestFailed()) return program.Stop();
+        const QImage sharp = QImage::fromData(pixaro::BuiltInBackgroundJpeg(2), "JPG");
+        const QImage enlarged =
+            QImage::fromData(pixaro::BuiltInBackgroundJpeg(1), "JPG")
+                .scaled(1280, 960, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        QCOMPARE(sharp.size(), QSize(1280, 960));
+        auto distance = [](QColor a, QColor b) {
+            return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                             std::abs(a.blue() - b.blue())});
+        };
+        auto matches = [&](const QImage& screen, const QImage& expected) {
+            int far = 0;
+            for (int y = 0; y < 20; ++y)
+                for (int x = 0; x < 1280; ++x)
+                    far += distance(screen.pixelColor(program.Window + QPoint(x, y)),
+                                    expected.pixelColor(x, y)) > 4;
+            return far;
+        };
+        QImage screen;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !(screen = program.Screen()).isNull() && matches(screen, sharp) == 0, 10000);
+        // The enlarged 1x picture differs in about a quarter of these pixels.
+        QVERIFY(matches(screen, enlarged) > 1280 * 20 / 10);
         program.Stop();
     }
 
