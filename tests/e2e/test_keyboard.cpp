@@ -76,6 +76,8 @@ class KeyboardTest : public QObject {
         QVERIFY(QDir(home_.path()).mkpath("Pictures") && QDir(home_.path()).mkpath("Ablage"));
         program_.ExtraEnvironment.insert("HOME", home_.path());
         program_.ExtraEnvironment.insert("XDG_CONFIG_HOME", home_.filePath("config"));
+        // No print service: Print ends in its report that no default printer is chosen.
+        program_.ExtraEnvironment.insert("CUPS_SERVER", home_.filePath("no-cups-here"));
         program_.Start();
         QTRY_COMPARE_WITH_TIMEOUT(PreviewCentre(), QColor(Qt::red), 10000);
     }
@@ -145,6 +147,20 @@ class KeyboardTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(WindowShown("^Kopieren nach$"), 10000);
         Key("Escape");
         QTRY_VERIFY_WITH_TIMEOUT(!WindowShown("^Kopieren nach$"), 10000);
+        FocusMainWindow();
+    }
+
+    // Ctrl+P runs Print: without a printer its error report comes, captioned as the program.
+    void ctrlPPrints() {
+        auto windows = [&] {
+            return program_.Run("xdotool", {"search", "--onlyvisible", "--name", "^Pixaro$"})
+                .count('\n');
+        };
+        QCOMPARE(windows(), 1);
+        Key("ctrl+p");
+        QTRY_COMPARE_WITH_TIMEOUT(windows(), 2, 10000);
+        Key("Return");
+        QTRY_COMPARE_WITH_TIMEOUT(windows(), 1, 10000);
         FocusMainWindow();
     }
 
