@@ -4,7 +4,8 @@
 
 namespace pixaro {
 
-// The folder of the toolkit's own translations the program uses: the system's.
+// The folder of the system's toolkit translations; a packaged program carries its own in its
+// private runtime's "translations" folder.
 QString ToolkitTranslationsFolder();
 
 // Makes every dialog, button and tooltip the toolkit draws speak German, whatever the

@@ -13,7 +13,8 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     pixaro::AddPrivateFonts(runtime);
     pixaro::InstallFontSubstitutions();
-    pixaro::InstallGermanTranslations(pixaro::ToolkitTranslationsFolder());
+    pixaro::InstallGermanTranslations(runtime.isEmpty() ? pixaro::ToolkitTranslationsFolder()
+                                                        : runtime + "/translations");
     QApplication::setWindowIcon(pixaro::ProgramIcon());
     pixaro::TForm1 form1;
     pixaro::TForm2 form2;
