@@ -16,6 +16,7 @@ host_suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
 mirror=$(apt-cache policy | awk -v s="$host_suite/main" '$3 == s && $2 ~ /^https?:/ { print $2; exit }')
 [ -n "$mirror" ] || { echo "no Debian archive for $host_suite in apt's sources" >&2; exit 1; }
 
+mkdir -p "$(dirname "$root")"
 rm -rf "$root" "$root.partial"
 include=$(IFS=,; echo "$*")
 # In a mount namespace of its own, so that nothing debootstrap mounts in the root outlives it.
