@@ -24,5 +24,8 @@ unshare --mount --propagation private \
   debootstrap --variant=minbase ${include:+--include="$include"} "$suite" "$root.partial" "$mirror" \
   >"$root.log" 2>&1 || { tail -n 30 "$root.log" >&2; exit 1; }
 rm -rf "$root.partial/var/cache/apt/archives/"*.deb
+# A desktop's font caches are made when its fonts are installed; debootstrap leaves that to a
+# later run of fontconfig, which would then write them while the program starts.
+if [ -x "$root.partial/usr/bin/fc-cache" ]; then chroot "$root.partial" fc-cache -s; fi
 echo "$wanted" >"$root.partial/.made-for"
 mv "$root.partial" "$root"

@@ -167,7 +167,8 @@ class FolderInRootTest : public QObject {
 
         // Both roots at once: their making mostly waits for the archive and for dpkg.
         const std::pair<QString, QStringList> roots[] = {
-            {Bookworm, {"xvfb"}}, {Trixie, {"xvfb", "libqt6widgets6", "qt6-qpa-plugins"}}};
+            {Bookworm, {"xvfb", "fontconfig"}},
+            {Trixie, {"xvfb", "libqt6widgets6", "qt6-qpa-plugins"}}};
         std::vector<std::unique_ptr<QProcess>> making;
         for (const auto& [suite, packages] : roots) {
             making.push_back(std::make_unique<QProcess>());
