@@ -23,22 +23,28 @@ class KeyboardTest : public QObject {
     // and confirms the report.
     void Copy(const QString& target) {
         Key("ctrl+s");
-        QTRY_VERIFY_WITH_TIMEOUT(WindowShown("^Kopieren nach$"), 10000);
+        AwaitDialog("^Kopieren nach$");
         if (!target.isEmpty()) {
             Key("ctrl+a");
             program_.Run("xdotool", {"type", "--delay", "20", target});
         }
         Key("Return");
-        QTRY_VERIFY_WITH_TIMEOUT(WindowShown("^Info$"), 10000);
+        AwaitDialog("^Info$");
         Key("Return");
         QTRY_VERIFY_WITH_TIMEOUT(!WindowShown("^Info$"), 10000);
         FocusMainWindow();
     }
 
-    // There is no window manager to give the main window the focus back after a dialog.
-    void FocusMainWindow() {
+    // There is no window manager to give a window the focus: a dialog that is shown may not
+    // have it yet when the next key is sent, nor the main window back after a dialog.
+    void FocusWindow(const QString& title) {
         program_.Run("xdotool",
-                     {"search", "--onlyvisible", "--name", "^Pixaro$", "windowfocus", "--sync"});
+                     {"search", "--onlyvisible", "--name", title, "windowfocus", "--sync"});
+    }
+    void FocusMainWindow() { FocusWindow("^Pixaro$"); }
+    void AwaitDialog(const QString& title) {
+        QTRY_VERIFY_WITH_TIMEOUT(WindowShown(title), 10000);
+        FocusWindow(title);
     }
 
     bool WindowShown(const QString& title) {
@@ -122,7 +128,7 @@ class KeyboardTest : public QObject {
 
     void f1ShowsInfo() {
         Key("F1");
-        QTRY_VERIFY_WITH_TIMEOUT(WindowShown("^Info$"), 10000);
+        AwaitDialog("^Info$");
         Key("Return");
         QTRY_VERIFY_WITH_TIMEOUT(!WindowShown("^Info$"), 10000);
         FocusMainWindow();
@@ -144,7 +150,7 @@ class KeyboardTest : public QObject {
 
     void escapeLeavesTheCopyDialog() {
         Key("ctrl+s");
-        QTRY_VERIFY_WITH_TIMEOUT(WindowShown("^Kopieren nach$"), 10000);
+        AwaitDialog("^Kopieren nach$");
         Key("Escape");
         QTRY_VERIFY_WITH_TIMEOUT(!WindowShown("^Kopieren nach$"), 10000);
         FocusMainWindow();
