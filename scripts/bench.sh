@@ -3,9 +3,7 @@
 # measured in the same run, and exits non-zero when a target is missed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" || exit 1
+bash scripts/build.sh release || exit 1
 status=0
 for bench in $(find build/bench -type f -executable -name 'bench_*' | sort); do
   echo "== $(basename "$bench")"

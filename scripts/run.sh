@@ -2,9 +2,7 @@
 # Installs what is missing, builds, and starts Pixaro on the bundled demo catalogue.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target pixaro demo
+bash scripts/build.sh release pixaro demo
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "Pixaro needs a graphical display (no DISPLAY is set); the demo is ready in build/demo/." >&2
   exit 1
