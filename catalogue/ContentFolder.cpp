@@ -213,19 +213,26 @@ struct CatalogueEntry {
 };
 
 std::optional<CatalogueName> ParseCatalogueName(std::string_view name) {
-    const auto dot = name.find('.');
-    if (dot == 0 || dot == std::string_view::npos || dot > 5 || name[0] == '0') return std::nullopt;
+    const auto type = PictureTypeOf(name);
+    if (!type) return std::nullopt;
+    const std::string_view extension = FileExtension(name);
+    const std::string_view digits = name.substr(0, name.size() - extension.size());
+    if (digits.empty() || digits.size() > 5 || digits[0] == '0') return std::nullopt;
     std::uint32_t number = 0;
-    for (const char digit : name.substr(0, dot)) {
+    for (const char digit : digits) {
         if (digit < '0' || digit > '9') return std::nullopt;
         number = number * 10 + static_cast<std::uint32_t>(digit - '0');
     }
     if (number > 0xFFFF) return std::nullopt;
-    const std::string_view extension = name.substr(dot);
-    for (std::size_t type = 0; type < PictureTypes.size(); ++type)
-        if (EqualsIgnoringCase(extension, PictureTypes[type].Ext))
-            return CatalogueName{static_cast<std::uint16_t>(number), type, extension.substr(1)};
-    return std::nullopt;
+    return CatalogueName{static_cast<std::uint16_t>(number), *type, extension.substr(1)};
+}
+
+// The entry the existence test finds for a path; empty when it finds none.
+std::string ExistingEntry(const std::string& path) {
+    std::string onDisk = ResolveOnDisk(path);
+    struct stat info {};
+    if (onDisk.empty() || stat(onDisk.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return {};
+    return onDisk;
 }
 
 }  // namespace
@@ -247,17 +254,40 @@ std::string ResolveOnDisk(const std::string& builtPath) {
     return ResolveIn(folder, builtPath.substr(FolderPart(builtPath).size()));
 }
 
-bool FileExists(const std::string& path) {
-    const std::string onDisk = ResolveOnDisk(path);
-    struct stat info {};
-    return !onDisk.empty() && stat(onDisk.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+std::string_view FileExtension(std::string_view path) {
+    const auto dot = path.find_last_of('.');
+    const auto slash = path.find_last_of('/');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
+        return {};
+    return path.substr(dot);
 }
 
-std::string FindPictureFile(const std::string& base) {
-    std::string result;
-    for (const PictureType& type : PictureTypes) {
-        std::string candidate = base + std::string(type.Ext);
-        if (FileExists(candidate)) result = std::move(candidate);
+std::string_view FileNamePart(std::string_view path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::optional<std::size_t> PictureTypeOf(std::string_view path) {
+    const std::string_view extension = FileExtension(path);
+    for (std::size_t type = 0; type < PictureTypes.size(); ++type)
+        if (EqualsIgnoringCase(extension, PictureTypes[type].Ext)) return type;
+    return std::nullopt;
+}
+
+bool FileExists(const std::string& path) { return !ExistingEntry(path).empty(); }
+
+PictureFile PictureFileAt(std::string path) {
+    std::string onDisk = ExistingEntry(path);
+    const auto type = PictureTypeOf(path);
+    return {std::move(path), type, std::move(onDisk)};
+}
+
+PictureFile FindPictureFile(const std::string& base) {
+    PictureFile result;
+    for (std::size_t type = 0; type < PictureTypes.size(); ++type) {
+        std::string candidate = base + std::string(PictureTypes[type].Ext);
+        if (std::string onDisk = ExistingEntry(candidate); !onDisk.empty())
+            result = {std::move(candidate), type, std::move(onDisk)};
     }
     return result;
 }

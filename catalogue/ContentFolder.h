@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,16 @@ struct PictureType {
 // Probe order; a later row wins when several types exist for one base.
 extern const std::array<PictureType, 4> PictureTypes;
 
+// From the last point of the name part to the end, the point included; empty when the name
+// part has no point. "/p/a.b/x.tar.Gif" -> ".Gif".
+std::string_view FileExtension(std::string_view path);
+
+// Everything after the last "/": "Bilder/7.GIF" -> "7.GIF".
+std::string_view FileNamePart(std::string_view path);
+
+// The row of PictureTypes whose Ext is the path's extension, without regard to ASCII case.
+std::optional<std::size_t> PictureTypeOf(std::string_view path);
+
 // The existence test: an entry of that name (matched without regard to ASCII case)
 // that is not a directory, nor a link to one. An empty path never exists.
 bool FileExists(const std::string& path);
@@ -27,9 +38,22 @@ bool FileExists(const std::string& path);
 // the built path is what the user sees.
 std::string ResolveOnDisk(const std::string& builtPath);
 
-// base + Ext for each row in table order; the last existing candidate wins. Returns the
-// path as built (upper-case extension), empty when none exists.
-std::string FindPictureFile(const std::string& base);
+// A picture file as the catalogue finds it, built once per lookup: what the loader and the
+// copy need, so that neither looks at the name or the disk again.
+struct PictureFile {
+    std::string Path;                 // as built, shown to the user; empty: no picture
+    std::optional<std::size_t> Type;  // row of PictureTypes; none for any other extension
+    std::string OnDisk;  // the entry the existence test found (ResolveOnDisk); empty: absent
+    bool Exists() const { return !OnDisk.empty(); }
+    bool operator==(const PictureFile&) const = default;
+};
+
+// The record of a path, its type read from the extension and its entry looked up now.
+PictureFile PictureFileAt(std::string path);
+
+// base + Ext for each row in table order; the last existing candidate wins. Its Path is the
+// path as built (upper-case extension); the record is empty when no candidate exists.
+PictureFile FindPictureFile(const std::string& base);
 
 // Content names built from the program folder.
 std::string SplashBase(const std::string& programFolder);                         // "Splash"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "catalogue/Error.h"
+#include "base/Error.h"
 
 namespace pixaro {
 

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "catalogue/Error.h"
+#include "base/Error.h"
 #include "picture/Graphic.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {

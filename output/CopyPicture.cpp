@@ -1,40 +1,15 @@
 #include "output/CopyPicture.h"
 
-#include "catalogue/ContentFolder.h"
 #include "output/NoReplaceCopy.h"
-#include "output/OutputDialogs.h"
+#include "output/UserDialogs.h"
 
 namespace pixaro {
 
-namespace {
-
-std::string UpperAsciiLetters(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
-}  // namespace
-
-std::string FileNamePart(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string FileExtension(const std::string& path) {
-    const auto dot = path.find_last_of('.');
-    const auto slash = path.find_last_of('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    return path.substr(dot);
-}
-
-std::optional<CopyDialogSetup> CopySetupFor(const std::string& currentFile) {
-    const std::string extension = FileExtension(currentFile);
-    const std::string upper = UpperAsciiLetters(extension);
-    for (const PictureType& type : PictureTypes)
-        if (type.Ext == upper)
-            return CopyDialogSetup{FileNamePart(currentFile), extension, std::string(type.Filter)};
-    return std::nullopt;
+std::optional<CopyDialogSetup> CopySetupFor(const PictureFile& shown) {
+    if (!shown.Type) return std::nullopt;
+    return CopyDialogSetup{std::string(FileNamePart(shown.Path)),
+                           std::string(FileExtension(shown.Path)),
+                           std::string(PictureTypes[*shown.Type].Filter)};
 }
 
 std::string DialogNameFilter(const std::string& filter) {
@@ -54,19 +29,19 @@ std::string CopyFailedText(const std::string& currentFile, const std::string& ta
     return currentFile + " konnte nicht nach " + target + " kopiert werden!";
 }
 
-void CopyShownPicture(const std::string& currentFile, OutputDialogs& dialogs) {
-    const std::optional<CopyDialogSetup> setup = CopySetupFor(currentFile);
+void CopyShownPicture(const PictureFile& shown, UserDialogs& dialogs) {
+    const std::optional<CopyDialogSetup> setup = CopySetupFor(shown);
     if (!setup) {
-        dialogs.ShowMessage(NoPictureText, "Fehler");
+        dialogs.ShowMessage(QStringLiteral("Fehler"), QString::fromUtf8(NoPictureText),
+                            QMessageBox::NoIcon);
         return;
     }
     const std::optional<std::string> target = dialogs.AskCopyTarget(*setup);
     if (!target) return;
-    const std::string source = ResolveOnDisk(currentFile);
-    const bool copied = !source.empty() && CopyFileNoReplace(source, *target);
-    dialogs.ShowMessage(
-        copied ? CopySucceededText(currentFile, *target) : CopyFailedText(currentFile, *target),
-        "Info");
+    const bool copied = shown.Exists() && CopyFileNoReplace(shown.OnDisk, *target);
+    const std::string text =
+        copied ? CopySucceededText(shown.Path, *target) : CopyFailedText(shown.Path, *target);
+    dialogs.ShowMessage(QStringLiteral("Info"), QString::fromStdString(text), QMessageBox::NoIcon);
 }
 
 }  // namespace pixaro

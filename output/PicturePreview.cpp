@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <QPainter>
 
-#include "catalogue/Error.h"
+#include "base/Error.h"
 #include "catalogue/FitRect.h"
 
 namespace pixaro {
@@ -17,7 +17,7 @@ void PicturePreview::ShowFile(const QString& path) {
     picture_ = Picture();
     if (QFileInfo(path).isFile()) {
         try {
-            picture_.LoadFromFile(path.toStdString());
+            picture_.LoadFromFile(PictureFileAt(path.toStdString()));
         } catch (const std::exception&) {
             // Not a picture we can show: the pane stays empty.
         }

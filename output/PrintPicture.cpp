@@ -4,9 +4,9 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include "catalogue/Error.h"
+#include "base/Error.h"
 #include "catalogue/FitRect.h"
-#include "output/OutputDialogs.h"
+#include "output/UserDialogs.h"
 #include "picture/Graphic.h"
 
 namespace pixaro {
@@ -54,18 +54,19 @@ void PrintGraphic(const Graphic& picture, QPrinter& printer) {
     picture.Draw(painter, QRect(fit.Left, fit.Top, fit.Right - fit.Left, fit.Bottom - fit.Top));
 }
 
-PicturePrinting::PicturePrinting(OutputDialogs& dialogs) : dialogs_(dialogs) {}
+PicturePrinting::PicturePrinting() = default;
 
 PicturePrinting::~PicturePrinting() = default;
 
-void PicturePrinting::PrintShownPicture(const std::string& currentFile, const Graphic* held) {
+void PicturePrinting::PrintShownPicture(const std::string& currentFile, const Graphic* held,
+                                        UserDialogs& dialogs) {
     if (currentFile.empty() || !held) return;
     if (!printer_) {
         const QPrinterInfo standard = QPrinterInfo::defaultPrinter();
         if (standard.isNull()) throw Error(NoDefaultPrinterText);
         printer_ = std::make_unique<QPrinter>(standard, QPrinter::HighResolution);
     }
-    if (!dialogs_.ChoosePrinter(*printer_)) return;
+    if (!dialogs.ChoosePrinter(*printer_)) return;
     PrintGraphic(*held, *printer_);
 }
 

@@ -8,7 +8,7 @@ class QPrinter;
 namespace pixaro {
 
 class Graphic;
-class OutputDialogs;
+class UserDialogs;
 
 // Prints `picture` on one page of `printer`: fitted into the printable area with top-left
 // placement, with no margin beyond the printer's own unprintable border. The job is always
@@ -20,7 +20,7 @@ void PrintGraphic(const Graphic& picture, QPrinter& printer);
 // chosen in the print dialog stay selected for later prints.
 class PicturePrinting {
   public:
-    explicit PicturePrinting(OutputDialogs& dialogs);
+    PicturePrinting();
     ~PicturePrinting();
     PicturePrinting(const PicturePrinting&) = delete;
     PicturePrinting& operator=(const PicturePrinting&) = delete;
@@ -28,13 +28,13 @@ class PicturePrinting {
     // Does nothing when `currentFile` is empty or nothing is held. Throws pixaro::Error
     // "Zur Zeit ist kein Standard-Drucker gewählt" before the dialog when the first print of
     // the run finds no default printer; a cancelled dialog prints nothing.
-    void PrintShownPicture(const std::string& currentFile, const Graphic* held);
+    void PrintShownPicture(const std::string& currentFile, const Graphic* held,
+                           UserDialogs& dialogs);
 
     // The kept printer; null before the first print.
     QPrinter* Printer() const { return printer_.get(); }
 
   private:
-    OutputDialogs& dialogs_;
     std::unique_ptr<QPrinter> printer_;
 };
 

@@ -1,7 +1,7 @@
 // Windows and OS/2 bitmaps, decoded by us, as files and inside metafiles (Bmp.h): Qt's reader
 // leaves pixels uninitialised on damaged run-length data and accepts many damaged files.
 //
-// Damage rules (every violation fails with "Bitmap ist ungültig"):
+// Damage rules (every violation fails with "Bitmap ist ungültig" and names its Fault):
 // - Truncation: a file may lack the padding bytes of its last row and nothing more. Every
 //   size the header declares (file size, image size, the rows of pixels) must be present up
 //   to that padding. Run-length data must reach the last row or an end-of-bitmap code.
@@ -19,7 +19,7 @@
 
 #include "picture/Bmp.h"
 
-#include "catalogue/Error.h"
+#include "base/Error.h"
 #include "picture/PixelBuffer.h"
 #include "picture/RasterGraphic.h"
 
@@ -32,7 +32,7 @@ constexpr std::size_t FileHeaderSize = 14;
 // Pixels per metre beyond any scanner or printer: a header claiming it is damaged.
 constexpr std::int32_t MaxResolution = 1'000'000;
 
-[[noreturn]] void Invalid() { throw Error("Bitmap ist ungültig"); }
+[[noreturn]] void Invalid(Fault reason) { throw Error("Bitmap ist ungültig", reason); }
 
 // Little-endian reads that refuse to look past the end of the bytes.
 class Reader {
@@ -42,7 +42,7 @@ class Reader {
     // From `at` to the end.
     Reader From(std::size_t at) const { return Reader(bytes_.subspan(std::min(at, Size()))); }
     const std::uint8_t* At(std::size_t at, std::size_t count) const {
-        if (at > bytes_.size() || count > bytes_.size() - at) Invalid();
+        if (at > bytes_.size() || count > bytes_.size() - at) Invalid(Fault::Truncated);
         return bytes_.data() + at;
     }
     std::uint8_t U8(std::size_t at) const { return *At(at, 1); }
@@ -122,11 +122,12 @@ bool IsOs2Header(std::uint32_t size) { return size == 12 || size == 16 || size =
 void CheckMasks(const std::array<std::uint32_t, 3>& masks, int bitsPerPixel) {
     const std::uint64_t pixelBits = (std::uint64_t{1} << bitsPerPixel) - 1;
     for (const std::uint32_t mask : masks) {
-        if (mask == 0 || mask > pixelBits) Invalid();
+        if (mask == 0 || mask > pixelBits) Invalid(Fault::BadMasks);
         const std::uint32_t run = mask >> std::countr_zero(mask);
-        if ((run & (run + 1)) != 0) Invalid();
+        if ((run & (run + 1)) != 0) Invalid(Fault::BadMasks);
     }
-    if ((masks[0] & masks[1]) | (masks[0] & masks[2]) | (masks[1] & masks[2])) Invalid();
+    if ((masks[0] & masks[1]) | (masks[0] & masks[2]) | (masks[1] & masks[2]))
+        Invalid(Fault::BadMasks);
 }
 
 Encoding EncodingOf(std::uint32_t compression, std::uint32_t headerSize, int bitsPerPixel,
@@ -136,21 +137,22 @@ Encoding EncodingOf(std::uint32_t compression, std::uint32_t headerSize, int bit
         case 0:
             return Encoding::Plain;
         case 1:
-            if (bitsPerPixel != 8) Invalid();
+            if (bitsPerPixel != 8) Invalid(Fault::UnsupportedCompression);
             return Encoding::Rle8;
         case 2:
-            if (bitsPerPixel != 4) Invalid();
+            if (bitsPerPixel != 4) Invalid(Fault::UnsupportedCompression);
             return Encoding::Rle4;
         case 3:  // bit fields; for OS/2 headers one-dimensional Huffman, which we refuse
         case 6:  // bit fields with alpha
-            if (IsOs2Header(headerSize) || (bitsPerPixel != 16 && bitsPerPixel != 32)) Invalid();
+            if (IsOs2Header(headerSize) || (bitsPerPixel != 16 && bitsPerPixel != 32))
+                Invalid(Fault::UnsupportedCompression);
             bitfields = true;
             return Encoding::Plain;
         case 4:  // OS/2 24-bit run lengths; for Windows headers embedded JPEG, which we refuse
-            if (headerSize != 64 || bitsPerPixel != 24) Invalid();
+            if (headerSize != 64 || bitsPerPixel != 24) Invalid(Fault::UnsupportedCompression);
             return Encoding::Rle24;
         default:  // embedded PNG and unknown schemes
-            Invalid();
+            Invalid(Fault::UnsupportedCompression);
     }
 }
 
@@ -169,7 +171,7 @@ std::size_t ReadPalette(const Reader& in, Layout& layout, std::size_t start, std
         if (pixelOffset > start)
             count = std::min<std::uint64_t>(count, (pixelOffset - start) / entrySize);
     }
-    if (count > (in.Size() - std::min(in.Size(), start)) / entrySize) Invalid();
+    if (count > (in.Size() - std::min(in.Size(), start)) / entrySize) Invalid(Fault::Truncated);
     const std::size_t used = std::min<std::size_t>(count, std::size_t{1} << layout.bitsPerPixel);
     const std::uint8_t* entries = in.At(start, used * entrySize);
     for (std::size_t i = 0; i < used; ++i) {
@@ -194,7 +196,7 @@ struct Header {
 Header ReadHeader(const Reader& info) {
     Header header;
     header.size = info.U32(0);
-    if (!IsKnownHeaderSize(header.size)) Invalid();
+    if (!IsKnownHeaderSize(header.size)) Invalid(Fault::BadHeader);
     if (header.size == 12) {
         header.width = info.U16(4);
         header.height = info.U16(6);
@@ -218,7 +220,7 @@ Header ReadHeader(const Reader& info) {
 void CheckResolution(const Reader& info, const Header& header) {
     if (header.size < 40) return;
     for (const std::int32_t resolution : {info.I32(24), info.I32(28)})
-        if (resolution < 0 || resolution > MaxResolution) Invalid();
+        if (resolution < 0 || resolution > MaxResolution) Invalid(Fault::BadHeader);
 }
 
 void ReadGeometry(const Header& header, Layout& layout) {
@@ -232,11 +234,11 @@ void ReadGeometry(const Header& header, Layout& layout) {
         case 32:
             break;
         default:
-            Invalid();
+            Invalid(Fault::UnsupportedDepth);
     }
-    if (header.planes != 1 || header.width <= 0 || header.height == 0) Invalid();
+    if (header.planes != 1 || header.width <= 0 || header.height == 0) Invalid(Fault::BadHeader);
     const std::int64_t height = header.height < 0 ? -header.height : header.height;
-    if (header.width > INT32_MAX || height > INT32_MAX) Invalid();
+    if (header.width > INT32_MAX || height > INT32_MAX) Invalid(Fault::BadHeader);
     layout.width = static_cast<int>(header.width);
     layout.height = static_cast<int>(height);
     layout.topDown = header.height < 0;
@@ -275,11 +277,13 @@ Info ReadInfo(const Reader& in, std::size_t pixelOffset) {
     Info info;
     info.header = ReadHeader(in);
     Layout& layout = info.layout;
-    ReadGeometry(info.header, layout);
+    // The compression first: embedded JPEG and PNG leave the depth 0.
     bool bitfields = false;
     layout.encoding =
-        EncodingOf(info.header.compression, info.header.size, layout.bitsPerPixel, bitfields);
-    if (layout.encoding != Encoding::Plain && layout.topDown) Invalid();
+        EncodingOf(info.header.compression, info.header.size, info.header.bitsPerPixel, bitfields);
+    ReadGeometry(info.header, layout);
+    if (layout.encoding != Encoding::Plain && layout.topDown)
+        Invalid(Fault::UnsupportedCompression);
     info.end = ReadColours(in, info.header, bitfields, pixelOffset, layout);
     return info;
 }
@@ -289,23 +293,23 @@ Info ReadInfo(const Reader& in, std::size_t pixelOffset) {
 std::uint64_t CheckDataPresent(const Reader& bits, const Info& info) {
     const Layout& layout = info.layout;
     const std::uint64_t available = bits.Size();
-    if (available == 0) Invalid();
+    if (available == 0) Invalid(Fault::Truncated);
     std::uint64_t slack = 0;
     if (layout.encoding == Encoding::Plain) {
         const std::uint64_t rowBits = std::uint64_t(layout.width) * layout.bitsPerPixel;
         const std::uint64_t rowBytes = (rowBits + 7) / 8;
         const std::uint64_t stride = (rowBits + 31) / 32 * 4;
-        if (std::uint64_t(layout.height - 1) > available / stride) Invalid();
-        if (stride * (layout.height - 1) + rowBytes > available) Invalid();
+        if (std::uint64_t(layout.height - 1) > available / stride) Invalid(Fault::Truncated);
+        if (stride * (layout.height - 1) + rowBytes > available) Invalid(Fault::Truncated);
         slack = stride - rowBytes;
     }
-    if (info.header.imageSize > available + slack) Invalid();
+    if (info.header.imageSize > available + slack) Invalid(Fault::Truncated);
     return slack;
 }
 
 QImage PixelsFor(const Layout& layout) {
     CheckPictureSize(layout.width, layout.height);
-    if (std::int64_t{layout.width} * layout.height > layout.maxPixels) Invalid();
+    if (std::int64_t{layout.width} * layout.height > layout.maxPixels) Invalid(Fault::TooLarge);
     return AllocatePixels(layout.width, layout.height, QImage::Format_RGB32);
 }
 
@@ -409,7 +413,7 @@ class RleDecoder {
     // A code may start only inside the row; a code that ran past the row's end must be
     // the row's last.
     void StartCode() {
-        if (x_ >= layout_.width) Invalid();
+        if (x_ >= layout_.width) Invalid(Fault::BadRunLengths);
     }
     void Put(QRgb colour) {
         if (line_ && x_ < layout_.width) line_[x_] = colour;
@@ -425,7 +429,8 @@ class RleDecoder {
         return reinterpret_cast<QRgb*>(image_->scanLine(layout_.height - 1 - row));
     }
     void Move(int dx, int dy) {
-        if (x_ > layout_.width || x_ + dx > layout_.width || row_ + dy >= layout_.height) Invalid();
+        if (x_ > layout_.width || x_ + dx > layout_.width || row_ + dy >= layout_.height)
+            Invalid(Fault::BadRunLengths);
         x_ += dx;
         row_ += dy;
         line_ = Line(row_);
@@ -509,7 +514,8 @@ QImage DecodeBits(Info info, const Reader& bits, std::int64_t maxPixels) {
 
 std::unique_ptr<Graphic> DecodeBmp(Bytes file) {
     const Reader in(file);
-    if (in.Size() < FileHeaderSize || in.U8(0) != 'B' || in.U8(1) != 'M') Invalid();
+    if (in.Size() < FileHeaderSize) Invalid(Fault::Truncated);
+    if (in.U8(0) != 'B' || in.U8(1) != 'M') Invalid(Fault::NotThisType);
     const std::uint32_t fileSize = in.U32(2);
     const std::size_t pixelOffset = in.U32(10);
     const Reader infoBytes = in.From(FileHeaderSize);
@@ -518,7 +524,7 @@ std::unique_ptr<Graphic> DecodeBmp(Bytes file) {
     CheckResolution(infoBytes, info.header);
     // An offset into the headers or the palette cannot be where the pixels are.
     const Reader bits = in.From(std::max(pixelOffset, FileHeaderSize + info.end));
-    if (fileSize > in.Size() + CheckDataPresent(bits, info)) Invalid();
+    if (fileSize > in.Size() + CheckDataPresent(bits, info)) Invalid(Fault::Truncated);
     return std::make_unique<RasterGraphic>(DecodePixels(bits, info.layout));
 }
 

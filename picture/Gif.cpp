@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "catalogue/Error.h"
+#include "base/Error.h"
 #include "picture/Graphic.h"
 #include "picture/PixelBuffer.h"
 #include "picture/RasterGraphic.h"
@@ -58,7 +58,7 @@ std::pair<int, int> PeekImageSize(const MemoryReader& reader) {
 // text for some codes, so there is a text of ours for those.
 [[noreturn]] void ThrowGifError(int code) {
     const char* text = code != D_GIF_SUCCEEDED ? GifErrorString(code) : nullptr;
-    throw Error(text ? text : "GIF data is damaged");
+    throw Error(text ? text : "GIF data is damaged", Fault::Damaged);
 }
 
 struct GifCloser {
@@ -145,7 +145,8 @@ std::unique_ptr<Graphic> DecodeGif(Bytes file) {
     int openError = D_GIF_SUCCEEDED;
     GifHandle gif(DGifOpen(&reader, ReadFromMemory, &openError));
     if (!gif) ThrowGifError(openError);
-    if (gif->SWidth <= 0 || gif->SHeight <= 0) throw Error("Invalid GIF screen size");
+    if (gif->SWidth <= 0 || gif->SHeight <= 0)
+        throw Error("Invalid GIF screen size", Fault::BadHeader);
     CheckPictureSize(gif->SWidth, gif->SHeight);
 
     QImage screen =

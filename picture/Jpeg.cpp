@@ -13,7 +13,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-#include "catalogue/Error.h"
+#include "base/Error.h"
 #include "picture/Graphic.h"
 #include "picture/PixelBuffer.h"
 #include "picture/RasterGraphic.h"
@@ -69,7 +69,8 @@ class Decompressor {
 
     template <typename Step>
     void Guarded(Step&& step) {
-        if (setjmp(errors_.escape)) throw Error(JpegMessage(errors_.library.msg_code));
+        if (setjmp(errors_.escape))
+            throw Error(JpegMessage(errors_.library.msg_code), Fault::Damaged);
         step();
     }
 
@@ -174,12 +175,12 @@ class JpegGraphic : public Graphic {
     // The first draw decodes and keeps the pixels, consuming the file's bytes. A failed
     // decode is remembered, so every later draw fails the same way.
     void Draw(QPainter& painter, const QRect& target) const override {
-        if (failure_) throw Error(*failure_);
+        if (failure_) throw *failure_;
         if (pixels_.isNull()) {
             try {
                 pixels_ = DecodeFull(std::move(file_));
             } catch (const Error& error) {
-                failure_ = error.what();
+                failure_ = error;
                 throw;
             }
         }
@@ -191,7 +192,7 @@ class JpegGraphic : public Graphic {
     int width_;
     int height_;
     mutable QImage pixels_;
-    mutable std::optional<std::string> failure_;
+    mutable std::optional<Error> failure_;
 };
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "picture/Picture.h"
 
-#include <algorithm>
-#include <cctype>
+#include <array>
 #include <cerrno>
 #include <memory>
 
@@ -9,8 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "catalogue/ContentFolder.h"
-#include "catalogue/Error.h"
+#include "base/Error.h"
 
 namespace pixaro {
 
@@ -18,29 +16,9 @@ namespace {
 
 using Decoder = std::unique_ptr<Graphic> (*)(Bytes);
 
-// The extension after the last point of the file name, without the point; empty when the
-// name has none.
-std::string ExtensionOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    const auto dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    return path.substr(dot + 1);
-}
-
-std::string UpperAscii(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
-
-Decoder DecoderFor(const std::string& extension) {
-    const std::string upper = UpperAscii(extension);
-    if (upper == "JPG") return DecodeJpeg;
-    if (upper == "GIF") return DecodeGif;
-    if (upper == "BMP") return DecodeBmp;
-    if (upper == "WMF") return DecodeMetafile;
-    return nullptr;
-}
+// One decoder for each row of PictureTypes, in its order.
+const std::array<Decoder, PictureTypes.size()> Decoders = {DecodeJpeg, DecodeGif, DecodeBmp,
+                                                           DecodeMetafile};
 
 struct OpenFile {
     explicit OpenFile(const std::string& path)
@@ -60,16 +38,18 @@ constexpr std::int64_t MaxPictureFileBytes = 4 * MaxPicturePixels + (std::int64_
 // Reads the whole file in one go: a picture is read on every display step, and a byte-wise
 // stream costs a noticeable share of a large JPEG's decode. The open never blocks (a FIFO
 // named like a picture), and only regular files of a size a picture can have are read.
-Bytes ReadWholeFile(const std::string& path) {
-    const std::string onDisk = ResolveOnDisk(path);
-    const auto cannotOpen = [&] { return Error("Datei " + path + " kann nicht geöffnet werden"); };
-    if (onDisk.empty()) throw cannotOpen();
-    const OpenFile file(onDisk);
+Bytes ReadWholeFile(const PictureFile& picture) {
+    const auto cannotOpen = [&] {
+        return Error("Datei " + picture.Path + " kann nicht geöffnet werden", Fault::CannotOpen);
+    };
+    if (!picture.Exists()) throw cannotOpen();
+    const OpenFile file(picture.OnDisk);
     const int fd = file.fd;
     if (fd < 0) throw cannotOpen();
     struct stat status {};
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) throw cannotOpen();
-    if (status.st_size > MaxPictureFileBytes) throw Error("Datei " + path + " ist zu groß");
+    if (status.st_size > MaxPictureFileBytes)
+        throw Error("Datei " + picture.Path + " ist zu groß", Fault::TooLarge);
     Bytes bytes(static_cast<std::size_t>(status.st_size));
     std::size_t filled = 0;
     while (filled < bytes.size()) {
@@ -87,15 +67,19 @@ Bytes ReadWholeFile(const std::string& path) {
 
 void CheckPictureSize(std::int64_t width, std::int64_t height) {
     if (width > 0 && height > 0 && width * height > MaxPicturePixels)
-        throw Error("Bild ist zu groß (" + std::to_string(width) + " × " + std::to_string(height) +
-                    ")");
+        throw Error(
+            "Bild ist zu groß (" + std::to_string(width) + " × " + std::to_string(height) + ")",
+            Fault::TooLarge);
 }
 
-void Picture::LoadFromFile(const std::string& path) {
-    const std::string extension = ExtensionOf(path);
-    const Decoder decode = DecoderFor(extension);
-    if (!decode) throw Error("Unbekannte Bilddateierweiterung (." + extension + ")");
-    graphic_ = decode(ReadWholeFile(path));
+void Picture::LoadFromFile(const PictureFile& file) {
+    if (!file.Type) {
+        const std::string_view extension = FileExtension(file.Path);
+        throw Error("Unbekannte Bilddateierweiterung (" +
+                        std::string(extension.empty() ? "." : extension) + ")",
+                    Fault::UnknownType);
+    }
+    graphic_ = Decoders[*file.Type](ReadWholeFile(file));
 }
 
 }  // namespace pixaro

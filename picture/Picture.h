@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "catalogue/ContentFolder.h"
 #include "picture/Graphic.h"
 
 namespace pixaro {
@@ -10,12 +11,11 @@ namespace pixaro {
 // Holds one picture at its natural size. A failed load leaves the held picture as it was.
 class Picture {
   public:
-    // Picks the decoder by the extension without regard to case (".JPG", ".GIF", ".BMP",
-    // ".WMF"). `path` is the path as built; the file opened is the one it names on disk.
-    // Throws pixaro::Error: "Unbekannte Bilddateierweiterung (.%s)",
-    // "Datei %s kann nicht geöffnet werden" (also for anything but a regular file),
-    // "Datei %s ist zu groß" or the decoder's own message.
-    void LoadFromFile(const std::string& path);
+    // Decodes the file's entry on disk with the decoder of its type.
+    // Throws pixaro::Error: "Unbekannte Bilddateierweiterung (.%s)" when it has no type,
+    // "Datei %s kann nicht geöffnet werden" (with the path as built; also for anything but a
+    // regular file), "Datei %s ist zu groß" or the decoder's own message.
+    void LoadFromFile(const PictureFile& file);
 
     const Graphic* graphic() const { return graphic_.get(); }
     bool Empty() const { return !graphic_; }

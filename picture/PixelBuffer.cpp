@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "catalogue/Error.h"
+#include "base/Error.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define PIXARO_PLAIN_HEAP 1
@@ -118,7 +118,8 @@ void ReturnBlock(void* info) {
 
 [[noreturn]] void ThrowOutOfMemory(int width, int height) {
     throw Error("Zu wenig Arbeitsspeicher für das Bild (" + std::to_string(width) + " × " +
-                std::to_string(height) + ")");
+                    std::to_string(height) + ")",
+                Fault::OutOfMemory);
 }
 
 // Zeros a recycled block without touching its whole pages: they are handed back and read

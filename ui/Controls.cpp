@@ -65,8 +65,8 @@ void TLabel::paintEvent(QPaintEvent*) {
 
 TImage::TImage(QWidget* parent, bool centred) : TGraphicControl(parent), centred_(centred) {}
 
-void TImage::LoadFromFile(const std::string& path) {
-    picture_.LoadFromFile(path);
+void TImage::LoadFromFile(const PictureFile& file) {
+    picture_.LoadFromFile(file);
     if (!surface_.isNull()) shownBeforeLoad_ = std::exchange(surface_, QImage());
     update();
 }

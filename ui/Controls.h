@@ -96,7 +96,7 @@ class TImage : public TGraphicControl {
     // Replaces the picture on success; on failure the error passes on and nothing changes.
     // A picture that fails when first drawn (damaged after its header) is reported once by
     // the default error dialog and then shown as if it had never been loaded.
-    void LoadFromFile(const std::string& path);
+    void LoadFromFile(const PictureFile& file);
     // Shows the given pixels at natural size in place of the loaded picture.
     void SetBitmap(QImage bitmap);
     void ClearPicture();

@@ -27,8 +27,8 @@ QString ErrorMessage(const std::exception& error) {
 }
 
 void ShowDefaultErrorDialog(const std::exception& error) {
-    Dialogs().Show(ApplicationTitle(QCoreApplication::applicationFilePath()),
-                   DefaultErrorText(ErrorMessage(error)), QMessageBox::Critical);
+    Dialogs().ShowMessage(ApplicationTitle(QCoreApplication::applicationFilePath()),
+                          DefaultErrorText(ErrorMessage(error)), QMessageBox::Critical);
 }
 
 }  // namespace pixaro

@@ -4,7 +4,7 @@
 #include <exception>
 #include <utility>
 
-#include "catalogue/Error.h"
+#include "base/Error.h"
 
 namespace pixaro {
 

@@ -8,11 +8,11 @@
 #include "assets/Assets.h"
 #include "catalogue/FitRect.h"
 #include "output/CopyPicture.h"
+#include "output/PrintPicture.h"
 #include "ui/Accessible.h"
 #include "ui/BusyCursor.h"
 #include "ui/DefaultErrorDialog.h"
 #include "ui/Fonts.h"
-#include "ui/Unit1Output.h"
 #include "ui/Unit2.h"
 
 namespace pixaro {
@@ -144,9 +144,7 @@ void TForm1::CreateControls() {
 
     GewinnTimer = new QTimer(this);
     GewinnTimer->setInterval(100);
-    CopyPicture = new TSavePictureDialog(this);
-    PrintDialog1 = new TPrintDialog(this);
-    output_ = std::make_unique<WindowOutput>(*CopyPicture, *PrintDialog1);
+    printing_ = std::make_unique<PicturePrinting>();
 }
 
 void TForm1::WireEvents() {
@@ -206,7 +204,8 @@ void TForm1::DescribeControls() {
 }
 
 void TForm1::DescribePreview() {
-    const QString shown = CurrentFile.empty() ? NotFoundText : Text(FileNamePart(CurrentFile));
+    const QString shown =
+        CurrentFile.empty() ? NotFoundText : Text(std::string(FileNamePart(CurrentFile)));
     Bild->setAccessibleDescription(QStringLiteral("Bild %1: %2").arg(BildNr->Caption(), shown));
 }
 
@@ -230,20 +229,20 @@ void TForm1::FollowScreenRatio() {
     if (CurrentFile.empty() || !Bild->HasCanvas() ||
         Bild->Canvas().devicePixelRatio() == Bild->devicePixelRatioF())
         return;
-    LadeBild(CurrentFile);
+    LadeBild(PictureFileAt(CurrentFile));
 }
 
 void TForm1::FormShow(QObject*) {
-    const std::string splash = FindPictureFile(SplashBase(Folder));
+    const PictureFile splash = FindPictureFile(SplashBase(Folder));
     bool splashPresent = false;
-    if (!splash.empty()) {
+    if (splash.Exists()) {
         Form2->Backgr->LoadFromFile(splash);
         splashPresent = true;
     }
-    const std::string background = FindPictureFile(BackgroundBase(Folder));
-    if (!background.empty()) Backg->LoadFromFile(background);
+    const PictureFile background = FindPictureFile(BackgroundBase(Folder));
+    if (background.Exists()) Backg->LoadFromFile(background);
     Bestllg->setVisible(FileExists(OrderFormPath(Folder)));
-    PrizeFile = FindPictureFile(PrizeBase(Folder));
+    PrizeFile = FindPictureFile(PrizeBase(Folder)).Path;
     Auswahl->Items.Clear();
     if (!PrizeFile.empty()) {
         Gewinn->show();
@@ -284,15 +283,15 @@ void TForm1::SBNextClick(QObject*) {
 
 void TForm1::ZeigBild() {
     const BusyCursor busy;
-    const std::string path = FindPictureFile(PictureBase(Folder, Numbers.CurrentNumber));
+    const PictureFile file = FindPictureFile(PictureBase(Folder, Numbers.CurrentNumber));
     Beschr->SetFontColor(clWhite);
     BildNr->SetCaption(Text(CounterText(Numbers.CurrentNumber, Numbers.PictureCount)));
-    ShowPictureFile(path);
+    ShowPictureFile(file);
 }
 
-void TForm1::LadeBild(const std::string& path) {
+void TForm1::LadeBild(const PictureFile& file) {
     Bild->ClearPicture();
-    Bildorg->LoadFromFile(path);
+    Bildorg->LoadFromFile(file);
     const Picture& held = Bildorg->Picture();
     const FitRectangle fit =
         FitRect(held.Width(), held.Height(), Bild->width(), Bild->height(), Placement::Centred);
@@ -309,16 +308,16 @@ void TForm1::AuswahlClick(QObject*) {
         GewinnshapeMouseUp(this, Qt::LeftButton, {Qt::LeftButton, Qt::NoModifier}, 2, 2);
 }
 
-void TForm1::ShowPictureFile(const std::string& path) {
-    if (!FileExists(path)) {
+void TForm1::ShowPictureFile(const PictureFile& file) {
+    if (!file.Exists()) {
         Beschr->SetCaption(NotFoundText);
         Beschr->SetFontColor(clRed);
         CurrentFile.clear();
         Bild->ClearPicture();
-    } else if (path != CurrentFile) {
-        LadeBild(path);
-        Beschr->SetCaption(Text(path));
-        CurrentFile = path;
+    } else if (file.Path != CurrentFile) {
+        LadeBild(file);
+        Beschr->SetCaption(Text(file.Path));
+        CurrentFile = file.Path;
     }
     DescribePreview();
 }

@@ -17,9 +17,7 @@ class QShortcut;
 
 namespace pixaro {
 
-class TPrintDialog;
-class TSavePictureDialog;
-class WindowOutput;
+class PicturePrinting;
 
 // The main window: a fixed 640 x 480 stage with the background, the preview, the picture
 // list and the label-buttons. Every action is one of its handlers.
@@ -30,7 +28,6 @@ class TForm1 : public QWidget {
     ~TForm1() override;
 
     TImage* Backg;
-    TSavePictureDialog* CopyPicture;
     TLabel* Beschr;
     TLabel* BildNr;
     TImage* Bild;
@@ -43,7 +40,6 @@ class TForm1 : public QWidget {
     TLabel* SBExit;
     TLabel* SBPrint;
     TListBox* Auswahl;
-    TPrintDialog* PrintDialog1;
     TImage* Bildorg;
     TLabel* Bestllg;
     QTimer* GewinnTimer;
@@ -59,7 +55,7 @@ class TForm1 : public QWidget {
     void SBNextClick(QObject* Sender);
     void SBExitClick(QObject* Sender);
     void ZeigBild();
-    void LadeBild(const std::string& path);
+    void LadeBild(const PictureFile& file);
     void SBCopyClick(QObject* Sender);
     void AuswahlClick(QObject* Sender);
     void SBPrintClick(QObject* Sender);
@@ -75,7 +71,7 @@ class TForm1 : public QWidget {
     void SBFirstMouseDown(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
 
     // The display step shared by ZeigBild and the prize step.
-    void ShowPictureFile(const std::string& path);
+    void ShowPictureFile(const PictureFile& file);
 
     // What making the main window visible does: the start-up sequence (FormShow) runs first,
     // its error reported by the default error dialog; then the window is centred and shown.
@@ -138,8 +134,8 @@ class TForm1 : public QWidget {
     PointerRouter* router_;
     // Up and down belong to the list except in zoom, where they pan.
     std::array<QShortcut*, 2> zoomPanKeys_{};
-    // Copy's and print's dialogs and messages, and the printer kept for the run.
-    std::unique_ptr<WindowOutput> output_;
+    // Print's printer, kept for the run.
+    std::unique_ptr<PicturePrinting> printing_;
 };
 
 // The one main window of the program.

@@ -30,7 +30,7 @@ void TForm1::BackgMouseMove(QObject*, TShiftState, int, int) {
 }
 
 void TForm1::SBInfoClick(QObject*) {
-    Dialogs().Show(QStringLiteral("Info"), InfoText, QMessageBox::NoIcon);
+    Dialogs().ShowMessage(QStringLiteral("Info"), InfoText, QMessageBox::NoIcon);
 }
 
 void TForm1::SBExitClick(QObject*) { close(); }

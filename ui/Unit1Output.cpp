@@ -1,47 +1,16 @@
-#include "ui/Unit1Output.h"
-
-#include <QWidget>
-
+// Copy and Print: the output commands on the picture on show, asking the program's dialogs.
+#include "output/CopyPicture.h"
+#include "output/PrintPicture.h"
 #include "ui/Dialogs.h"
 #include "ui/Unit1.h"
 
 namespace pixaro {
 
-TSavePictureDialog::TSavePictureDialog(QWidget* owner)
-    : QObject(owner), InitialDir(PicturesFolder()), owner_(owner) {}
-
-std::optional<std::string> TSavePictureDialog::Execute(const CopyDialogSetup& setup) {
-    std::optional<std::string> chosen =
-        Answer ? Answer(setup) : QtOutputDialogs(owner_, InitialDir).AskCopyTarget(setup);
-    if (chosen) InitialDir = FolderOf(*chosen);
-    return chosen;
-}
-
-TPrintDialog::TPrintDialog(QWidget* owner) : QObject(owner), owner_(owner) {}
-
-bool TPrintDialog::Execute(QPrinter& printer) {
-    if (Answer) return Answer(printer);
-    return QtOutputDialogs(owner_).ChoosePrinter(printer);
-}
-
-WindowOutput::WindowOutput(TSavePictureDialog& copyPicture, TPrintDialog& printDialog)
-    : copyPicture_(copyPicture), printDialog_(printDialog) {}
-
-std::optional<std::string> WindowOutput::AskCopyTarget(const CopyDialogSetup& setup) {
-    return copyPicture_.Execute(setup);
-}
-
-bool WindowOutput::ChoosePrinter(QPrinter& printer) { return printDialog_.Execute(printer); }
-
-void WindowOutput::ShowMessage(const std::string& text, const std::string& caption) {
-    Dialogs().Show(QString::fromStdString(caption), QString::fromStdString(text),
-                   QMessageBox::NoIcon);
-}
-
-void TForm1::SBCopyClick(QObject*) { CopyShownPicture(CurrentFile, *output_); }
+// Looked up afresh: the file may have changed since it was shown.
+void TForm1::SBCopyClick(QObject*) { CopyShownPicture(PictureFileAt(CurrentFile), Dialogs()); }
 
 void TForm1::SBPrintClick(QObject*) {
-    output_->Printing().PrintShownPicture(CurrentFile, Bildorg->Picture().graphic());
+    printing_->PrintShownPicture(CurrentFile, Bildorg->Picture().graphic(), Dialogs());
 }
 
 }  // namespace pixaro

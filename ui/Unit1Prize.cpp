@@ -18,7 +18,7 @@ void TForm1::GewinnshapeMouseUp(QObject*, TMouseButton, TShiftState, int, int) {
     BildNr->SetCaption(QString::fromStdString(CounterText(0, Numbers.PictureCount)));
     const std::string prizeText = PrizeTextPath(Folder);
     if (FileExists(prizeText)) StartEditor(Folder, prizeText);
-    ShowPictureFile(prize);
+    ShowPictureFile(PictureFileAt(prize));
 }
 
 // No existence test: the label shows only while the order form existed at the last test.

@@ -2,7 +2,7 @@
 // whole window, where a left drag moves it; a second double-click brings the normal view back.
 #include <QShortcut>
 
-#include "catalogue/Error.h"
+#include "base/Error.h"
 #include "ui/Unit1.h"
 
 namespace pixaro {
@@ -39,7 +39,7 @@ void TForm1::EnterZoomMode() {
     const Picture& held = Bildorg->Picture();
     Bild->setGeometry(0, 0, held.Width(), held.Height());
     try {
-        LadeBild(CurrentFile);
+        LadeBild(PictureFileAt(CurrentFile));
     } catch (...) {
         // Nothing on show or no longer readable: the normal view stays whole, and the error is
         // reported as any other.
@@ -70,7 +70,7 @@ void TForm1::LeaveZoomMode() {
         Gewinn->show();
         GewinnTimer->start();
     }
-    LadeBild(CurrentFile);
+    LadeBild(PictureFileAt(CurrentFile));
 }
 
 // The toolkit's double-click brings its further press after the double-click handler: in zoom

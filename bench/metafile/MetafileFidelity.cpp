@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/Error.h"
+#include "base/Error.h"
 #include "picture/Graphic.h"
 #include "picture/metafile/Dib.h"
 #include "picture/metafile/Players.h"

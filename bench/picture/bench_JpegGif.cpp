@@ -89,7 +89,7 @@ Cost RunHere(const std::function<void()>& work) {
 
 // One display step: load into the holder, then draw fitted into a fresh white surface.
 void LoadAndDraw(Picture& holder, const std::string& path) {
-    holder.LoadFromFile(path);
+    holder.LoadFromFile(PictureFileAt(path));
     const FitRectangle fit =
         FitRect(holder.Width(), holder.Height(), BoxWidth, BoxHeight, Placement::Centred);
     QImage surface(BoxWidth, BoxHeight, QImage::Format_RGB32);

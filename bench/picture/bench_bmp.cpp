@@ -14,7 +14,7 @@
 #include <fstream>
 #include <vector>
 
-#include "catalogue/Error.h"
+#include "base/Error.h"
 #include "picture/Graphic.h"
 
 using Clock = std::chrono::steady_clock;

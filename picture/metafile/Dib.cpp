@@ -1,6 +1,6 @@
 #include "picture/metafile/Dib.h"
 
-#include "catalogue/Error.h"
+#include "base/Error.h"
 #include "picture/Bmp.h"
 
 namespace pixaro::metafile {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "catalogue/Error.h"
+#include "base/Error.h"
 #include "picture/metafile/ByteView.h"
 
 namespace pixaro::metafile {
@@ -16,7 +16,7 @@ constexpr std::size_t PlaceableSize = 22;
 constexpr std::size_t WmfHeaderSize = 18;
 constexpr std::size_t EmfHeaderMinSize = 88;
 
-[[noreturn]] void Invalid() { throw Error("Metadatei ist ungültig"); }
+[[noreturn]] void Invalid() { throw Error("Metadatei ist ungültig", Fault::Damaged); }
 
 // |numerator| / denominator rounded to the nearest integer, halves up. A box given with its
 // corners swapped has the same size. Sizes beyond the int range are refused.

@@ -51,12 +51,14 @@ void ContentFolderTest::programFolderIsTheExecutablesFolder() {
 void ContentFolderTest::latestTypeWins() {
     touch("Splash.JPG");
     touch("Splash.BMP");
-    QCOMPARE(FindPictureFile(SplashBase(folder())), folder() + "Splash.BMP");
+    QCOMPARE(FindPictureFile(SplashBase(folder())).Path, folder() + "Splash.BMP");
     touch("Bilder/3.GIF");
     touch("Bilder/3.WMF");
     touch("Bilder/3.JPG");
-    QCOMPARE(FindPictureFile(PictureBase(folder(), 3)), folder() + "Bilder/3.WMF");
-    QCOMPARE(FindPictureFile(BackgroundBase(folder())), std::string());
+    const PictureFile third = FindPictureFile(PictureBase(folder(), 3));
+    QCOMPARE(third.Path, folder() + "Bilder/3.WMF");
+    QCOMPARE(third.Type, std::optional<std::size_t>(3));
+    QCOMPARE(FindPictureFile(BackgroundBase(folder())), PictureFile());
     QVERIFY(!FileExists(""));
 }
 
@@ -80,7 +82,7 @@ void ContentFolderTest::countStopsAtFirstGap() {
 void ContentFolderTest::directoriesAndLinksToThemAreNoPictures() {
     QVERIFY(QDir().mkpath(QString::fromStdString(folder() + "Backg.JPG")));
     QVERIFY(QDir().mkpath(QString::fromStdString(folder() + "BESTLLG.TXT")));
-    QCOMPARE(FindPictureFile(BackgroundBase(folder())), std::string());
+    QCOMPARE(FindPictureFile(BackgroundBase(folder())), PictureFile());
     QVERIFY(!FileExists(OrderFormPath(folder())));
 
     touch("Bilder/target.JPG");
@@ -97,10 +99,12 @@ void ContentFolderTest::caseIsIgnoredButPathIsAsBuilt() {
     touch("bilder/gewinn.Gif");
     touch("bestllg.txt");
     QCOMPARE(int{CountPictures(folder())}, 1);
-    const std::string built = FindPictureFile(PictureBase(folder(), 1));
-    QCOMPARE(built, folder() + "Bilder/1.JPG");
-    QCOMPARE(ResolveOnDisk(built), folder() + "bilder/1.jpg");
-    QCOMPARE(FindPictureFile(PrizeBase(folder())), folder() + "Bilder/Gewinn.GIF");
+    const PictureFile found = FindPictureFile(PictureBase(folder(), 1));
+    QCOMPARE(found.Path, folder() + "Bilder/1.JPG");
+    QCOMPARE(ResolveOnDisk(found.Path), folder() + "bilder/1.jpg");
+    QCOMPARE(found.OnDisk, folder() + "bilder/1.jpg");
+    QCOMPARE(PictureFileAt(found.Path), found);
+    QCOMPARE(FindPictureFile(PrizeBase(folder())).Path, folder() + "Bilder/Gewinn.GIF");
     QVERIFY(FileExists(OrderFormPath(folder())));
     QCOMPARE(ResolveOnDisk(folder() + "Bilder/2.JPG"), std::string());
 }

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "catalogue/Error.h"
+#include "base/Error.h"
 #include "catalogue/FitRect.h"
 
 using pixaro::FitRect;

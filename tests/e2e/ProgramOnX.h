@@ -9,6 +9,8 @@
 #include <QtTest>
 #include <algorithm>
 
+namespace pixaro::test {
+
 // The real program started from a content folder on a private X server (no window manager),
 // driven by xdotool and seen through screenshots.
 class ProgramOnX {
@@ -189,3 +191,5 @@ class ProgramOnX {
     QStringList toolFailures_;
     QImage lastScreen_;
 };
+
+}  // namespace pixaro::test

@@ -1,5 +1,7 @@
 #include "ProgramOnX.h"
 
+using pixaro::test::ProgramOnX;
+
 // The real program on a private X server with its own session bus and the accessibility bus
 // it starts, read and driven through AT-SPI as a screen reader does.
 class AccessibilityTest : public QObject {

@@ -1,5 +1,7 @@
 #include "ProgramOnX.h"
 
+using pixaro::test::ProgramOnX;
+
 // Starts pixaro from a content folder on a private X server (no window manager), clicks ">",
 // chooses list entries, and checks the preview in screenshots.
 class BrowseTest : public QObject {

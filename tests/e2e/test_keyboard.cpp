@@ -1,5 +1,7 @@
 #include "ProgramOnX.h"
 
+using pixaro::test::ProgramOnX;
+
 // The real program driven by the keyboard alone through xdotool: the list keeps the focus and
 // its keys, the arrows page and pan, Enter zooms, F1, Ctrl+S and Ctrl+W reach their commands.
 class KeyboardTest : public QObject {

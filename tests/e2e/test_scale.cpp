@@ -1,6 +1,8 @@
 #include <algorithm>
 
 #include "ProgramOnX.h"
+
+using pixaro::test::ProgramOnX;
 #include "assets/Assets.h"
 
 // The real program on screens of 2 and 1.5 device pixels per window pixel: the layout stays

@@ -2,6 +2,8 @@
 
 #include "ProgramOnX.h"
 
+using pixaro::test::ProgramOnX;
+
 // Starts pixaro on a private X server (no window manager) with one picture larger than the
 // window, then double-clicks the preview, drags the picture and double-clicks again, checking
 // screenshots after each step.

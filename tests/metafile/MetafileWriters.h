@@ -12,7 +12,7 @@
 
 #include "picture/Graphic.h"
 
-namespace metafile_test {
+namespace pixaro::test {
 
 // WMF record functions.
 enum : std::uint16_t {
@@ -173,4 +173,4 @@ inline QImage Render(const pixaro::Bytes& file, QSize size = QSize(100, 100)) {
     return image;
 }
 
-}  // namespace metafile_test
+}  // namespace pixaro::test

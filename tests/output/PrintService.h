@@ -12,7 +12,7 @@
 #include "catalogue/FitRect.h"
 
 // What the test's private print service did: its jobs and the PDF files its queues wrote.
-namespace print_service {
+namespace pixaro::test {
 
 // Jobs the service knows of, finished ones included; -1 when it cannot be asked.
 inline int Jobs(int which) {
@@ -90,4 +90,4 @@ inline QByteArray Describe(const QRect& ink, const QRectF& expected) {
     return text.toUtf8();
 }
 
-}  // namespace print_service
+}  // namespace pixaro::test

@@ -13,22 +13,26 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <optional>
 
-#include "AnsweringDialogs.h"
+#include "harness/AnsweringDialogs.h"
+#include "harness/Corpus.h"
 #include "output/CopyPicture.h"
 #include "output/NoReplaceCopy.h"
-#include "output/OutputDialogs.h"
 #include "output/PicturePreview.h"
+#include "output/UserDialogs.h"
 
 using namespace pixaro;
+using namespace pixaro::test;
 
 namespace {
 
-const QString LargePicture = QStringLiteral(PIXARO_CORPUS_DIR "/bmp/image-rs/good/V5_24_Bit.bmp");
-const QString SmallPicture = QStringLiteral(PIXARO_CORPUS_DIR "/bmp/bmpsuite/g/rgb24.bmp");
+const QString LargePicture = pixaro::test::CorpusPath("bmp/image-rs/good/V5_24_Bit.bmp");
+const QString SmallPicture = pixaro::test::CorpusPath("bmp/bmpsuite/g/rgb24.bmp");
 
 std::string Std(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -199,6 +203,7 @@ class TestCopy : public QObject {
     void copyDialogAcceptsTypedPath_data();
     void copyDialogAcceptsTypedPath();
     void previewShowsSelectedPicture();
+    void messageBoxBreaksLines();
 
   private:
     bool mountsAvailable_;
@@ -233,7 +238,7 @@ void TestCopy::dialogSetupFromShownFile_data() {
 void TestCopy::dialogSetupFromShownFile() {
     QFETCH(QString, currentFile);
     QFETCH(std::optional<CopyDialogSetup>, setup);
-    QCOMPARE(CopySetupFor(currentFile.toStdString()), setup);
+    QCOMPARE(CopySetupFor(PictureFileAt(currentFile.toStdString())), setup);
 }
 
 void TestCopy::dialogNameFilter_data() {
@@ -266,6 +271,7 @@ void TestCopy::messageTexts() {
 }
 
 void TestCopy::noReplaceCopy_data() {
+    PIXARO_SKIP_WITHOUT_CORPUS();
     QTest::addColumn<Situation>("situation");
     QTest::addColumn<bool>("copied");
     QTest::newRow("new name") << Situation::NewName << true;
@@ -363,6 +369,7 @@ void TestCopy::noReplaceCopy() {
 }
 
 void TestCopy::copyCommand_data() {
+    PIXARO_SKIP_WITHOUT_CORPUS();
     QTest::addColumn<QString>("nameOnDisk");  // empty: the file is gone
     QTest::addColumn<QString>("shownName");   // empty: no picture on show
     QTest::addColumn<Answer>("answer");
@@ -403,23 +410,27 @@ void TestCopy::copyCommand() {
     WriteAll(dir.filePath("Ziel/da.BMP"), "schon da");
 
     AnsweringDialogs dialogs;
-    if (answer != Answer::Cancel) dialogs.copyTarget = Std(target);
-    CopyShownPicture(currentFile, dialogs);
+    dialogs.CopyTarget = [&](const CopyDialogSetup&) {
+        return answer == Answer::Cancel ? std::nullopt : std::optional(Std(target));
+    };
+    CopyShownPicture(PictureFileAt(currentFile), dialogs);
 
     if (shownName.isEmpty()) {
-        QCOMPARE(dialogs.copySetups.size(), 0u);
+        QCOMPARE(dialogs.CopySetups.size(), 0u);
     } else {
-        QCOMPARE(dialogs.copySetups.size(), 1u);
-        QCOMPARE(dialogs.copySetups.front(), *CopySetupFor(currentFile));
+        QCOMPARE(dialogs.CopySetups.size(), 1u);
+        QCOMPARE(dialogs.CopySetups.front(), *CopySetupFor(PictureFileAt(currentFile)));
     }
-    std::vector<AnsweringDialogs::Message> expected;
+    std::vector<AnsweringDialogs::Box> expected;
     if (shownName.isEmpty())
-        expected.emplace_back(NoPictureText, "Fehler");
+        expected.push_back({"Fehler", NoPictureText, QMessageBox::NoIcon});
     else if (!caption.isEmpty())
-        expected.emplace_back(succeeded ? CopySucceededText(currentFile, Std(target))
-                                        : CopyFailedText(currentFile, Std(target)),
-                              caption.toStdString());
-    QCOMPARE(dialogs.messages, expected);
+        expected.push_back(
+            {caption,
+             QString::fromStdString(succeeded ? CopySucceededText(currentFile, Std(target))
+                                              : CopyFailedText(currentFile, Std(target))),
+             QMessageBox::NoIcon});
+    QCOMPARE(dialogs.Boxes, expected);
     QCOMPARE(ReadAll(dir.filePath("Ziel/da.BMP")), QByteArray("schon da"));
     QCOMPARE(QFileInfo::exists(dir.filePath("Ziel/neu.BMP")), succeeded);
     if (succeeded) QCOMPARE(ReadAll(target), pictureBytes);
@@ -469,11 +480,12 @@ void TestCopy::copyDialogAcceptsTypedPath() {
 }
 
 void TestCopy::previewShowsSelectedPicture() {
+    PIXARO_SKIP_WITHOUT_CORPUS();
     QTemporaryDir dir;
     QVERIFY(QFile::copy(SmallPicture, dir.filePath("7.BMP")));
     WriteAll(dir.filePath("kaputt.BMP"), "kein Bild");
     try {
-        Picture().LoadFromFile(Std(dir.filePath("7.BMP")));
+        Picture().LoadFromFile(PictureFileAt(Std(dir.filePath("7.BMP"))));
     } catch (const std::exception& error) {
         QFAIL(error.what());
     }
@@ -494,6 +506,25 @@ void TestCopy::previewShowsSelectedPicture() {
     ClickFile(*files, "kaputt.BMP");
     QTRY_VERIFY(!preview->HasPicture());
     QCOMPARE(PaintedPixels(*preview), 0);
+}
+
+// The real message box as the copy's messages reach it: a lone carriage return breaks the line.
+void TestCopy::messageBoxBreaksLines() {
+    QString shown;
+    QMessageBox::Icon icon = QMessageBox::Critical;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        answer.stop();
+        shown = box->text();
+        icon = box->icon();
+        box->accept();
+    });
+    answer.start(10);
+    ToolkitDialogs().ShowMessage("Info", "eins\rzwei\r\ndrei", QMessageBox::NoIcon);
+    QCOMPARE(shown, "eins\nzwei\ndrei");
+    QCOMPARE(icon, QMessageBox::NoIcon);
 }
 
 int main(int argc, char** argv) {

@@ -7,17 +7,17 @@
 #include <QPrinterInfo>
 #include <QtTest>
 
-#include "AnsweringDialogs.h"
 #include "PrintService.h"
-#include "catalogue/Error.h"
+#include "base/Error.h"
 #include "catalogue/FitRect.h"
-#include "output/OutputDialogs.h"
+#include "harness/AnsweringDialogs.h"
+#include "harness/Corpus.h"
 #include "output/PrintPicture.h"
 #include "picture/Picture.h"
 #include "picture/RasterGraphic.h"
 
 using namespace pixaro;
-using namespace print_service;
+using namespace pixaro::test;
 
 namespace {
 
@@ -112,10 +112,10 @@ void TestPrint::pictureFillsPrintableArea() {
 
     const RasterGraphic picture = FlatPicture(size);
     AnsweringDialogs dialogs;
-    dialogs.printerChoice = ChooseQueue(queue);
-    PicturePrinting printing(dialogs);
-    printing.PrintShownPicture(ShownFile, &picture);
-    QCOMPARE(dialogs.printerDialogs, 1);
+    dialogs.PrinterChoice = ChooseQueue(queue);
+    PicturePrinting printing;
+    printing.PrintShownPicture(ShownFile, &picture, dialogs);
+    QCOMPARE(dialogs.PrinterDialogs, 1);
     const QPrinter& printer = *printing.Printer();
     QCOMPARE(printer.printerName(), queue);
 
@@ -150,21 +150,21 @@ void TestPrint::choiceStaysForLaterPrints() {
     const RasterGraphic picture = FlatPicture({64, 48});
     AnsweringDialogs dialogs;
     QStringList offered;
-    dialogs.printerChoice = [&](QPrinter& printer) {
+    dialogs.PrinterChoice = [&](QPrinter& printer) {
         offered << printer.printerName();
         printer.setPrinterName("PixaroBorder");
         return true;
     };
-    PicturePrinting printing(dialogs);
-    printing.PrintShownPicture(ShownFile, &picture);
+    PicturePrinting printing;
+    printing.PrintShownPicture(ShownFile, &picture, dialogs);
     QVERIFY(!WaitForPdf("PixaroBorder").isEmpty());
     ClearOutput("PixaroBorder");
 
-    dialogs.printerChoice = [&](QPrinter& printer) {
+    dialogs.PrinterChoice = [&](QPrinter& printer) {
         offered << printer.printerName();
         return true;
     };
-    printing.PrintShownPicture(ShownFile, &picture);
+    printing.PrintShownPicture(ShownFile, &picture, dialogs);
     QVERIFY(!WaitForPdf("PixaroBorder").isEmpty());
     QCOMPARE(offered, (QStringList{"PixaroPDF", "PixaroBorder"}));
     QCOMPARE(PdfFiles("PixaroPDF"), QStringList());
@@ -188,22 +188,23 @@ void TestPrint::nothingPrinted() {
 
     const RasterGraphic picture = FlatPicture({64, 48});
     AnsweringDialogs dialogs;
-    dialogs.printerChoice = [confirmed](QPrinter&) { return confirmed; };
-    PicturePrinting printing(dialogs);
+    dialogs.PrinterChoice = [confirmed](QPrinter&) { return confirmed; };
+    PicturePrinting printing;
     const int jobsBefore = AllJobs();
-    printing.PrintShownPicture(shown ? ShownFile : "", held ? &picture : nullptr);
-    QCOMPARE(dialogs.printerDialogs, printerDialogs);
+    printing.PrintShownPicture(shown ? ShownFile : "", held ? &picture : nullptr, dialogs);
+    QCOMPARE(dialogs.PrinterDialogs, printerDialogs);
     QCOMPARE(AllJobs(), jobsBefore);
-    QCOMPARE(dialogs.messages.size(), 0u);
+    QCOMPARE(dialogs.Boxes.size(), 0u);
 }
 
 void TestPrint::drawingFailureStillEndsJob() {
     const FailingPicture picture;
     AnsweringDialogs dialogs;
-    PicturePrinting printing(dialogs);
+    dialogs.PrinterChoice = [](QPrinter&) { return true; };
+    PicturePrinting printing;
     QString error;
     try {
-        printing.PrintShownPicture(ShownFile, &picture);
+        printing.PrintShownPicture(ShownFile, &picture, dialogs);
     } catch (const Error& failure) {
         error = QString::fromUtf8(failure.what());
     }
@@ -226,19 +227,19 @@ void TestPrint::removedPrinterIsInvalid() {
     const RasterGraphic picture = FlatPicture({64, 48});
     AnsweringDialogs dialogs;
     // The queue is chosen, then removed before the job starts.
-    dialogs.printerChoice = [](QPrinter& printer) {
+    dialogs.PrinterChoice = [](QPrinter& printer) {
         printer.setPrinterName("PixaroGone");
         return printer.printerName() == "PixaroGone" && Lpadmin({"-x", "PixaroGone"});
     };
-    PicturePrinting printing(dialogs);
+    PicturePrinting printing;
     const int jobsBefore = AllJobs();
     QString error;
     try {
-        printing.PrintShownPicture(ShownFile, &picture);
+        printing.PrintShownPicture(ShownFile, &picture, dialogs);
     } catch (const Error& failure) {
         error = QString::fromUtf8(failure.what());
     }
-    QCOMPARE(dialogs.printerDialogs, 1);
+    QCOMPARE(dialogs.PrinterDialogs, 1);
     QCOMPARE(error, "Ausgewählter Drucker ist ungültig");
     QCOMPARE(AllJobs(), jobsBefore);
 }
@@ -271,11 +272,14 @@ void TestPrint::printDialogChoosesQueueOnly() {
 }
 
 void TestPrint::metafilePrintsAsVectors() {
+    PIXARO_SKIP_WITHOUT_CORPUS();
     Picture picture;
-    picture.LoadFromFile(PIXARO_CORPUS_DIR "/metafile/wmf/libwmf-arrow01.wmf");
+    picture.LoadFromFile(
+        PictureFileAt(pixaro::test::CorpusPath("metafile/wmf/libwmf-arrow01.wmf").toStdString()));
     AnsweringDialogs dialogs;
-    PicturePrinting printing(dialogs);
-    printing.PrintShownPicture(ShownFile, picture.graphic());
+    dialogs.PrinterChoice = [](QPrinter&) { return true; };
+    PicturePrinting printing;
+    printing.PrintShownPicture(ShownFile, picture.graphic(), dialogs);
 
     const QString pdf = WaitForPdf("PixaroPDF");
     QVERIFY2(!pdf.isEmpty(), "no PDF from the print service");

@@ -3,14 +3,14 @@
 #include <QPrinterInfo>
 #include <QtTest>
 
-#include "AnsweringDialogs.h"
 #include "PrintService.h"
-#include "catalogue/Error.h"
+#include "base/Error.h"
+#include "harness/AnsweringDialogs.h"
 #include "output/PrintPicture.h"
 #include "picture/RasterGraphic.h"
 
 using namespace pixaro;
-using namespace print_service;
+using namespace pixaro::test;
 
 class TestPrintWithoutDefault : public QObject {
     Q_OBJECT
@@ -27,16 +27,17 @@ void TestPrintWithoutDefault::noDefaultPrinterIsReportedBeforeTheDialog() {
     pixels.fill(Qt::blue);
     const RasterGraphic picture(pixels);
     AnsweringDialogs dialogs;
-    PicturePrinting printing(dialogs);
+    dialogs.PrinterChoice = [](QPrinter&) { return true; };
+    PicturePrinting printing;
     const int jobsBefore = AllJobs();
     QString error;
     try {
-        printing.PrintShownPicture("/p/Bilder/1.BMP", &picture);
+        printing.PrintShownPicture("/p/Bilder/1.BMP", &picture, dialogs);
     } catch (const Error& failure) {
         error = QString::fromUtf8(failure.what());
     }
     QCOMPARE(error, "Zur Zeit ist kein Standard-Drucker gewählt");
-    QCOMPARE(dialogs.printerDialogs, 0);
+    QCOMPARE(dialogs.PrinterDialogs, 0);
     QCOMPARE(AllJobs(), jobsBefore);
     QCOMPARE(PdfFiles("PixaroPDF"), QStringList());
 }

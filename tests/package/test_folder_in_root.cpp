@@ -13,6 +13,8 @@
 
 #include "../e2e/ProgramOnX.h"
 
+using pixaro::test::ProgramOnX;
+
 // The catalogue folder made by package/make_folder.sh, started in bare Debian roots as a
 // recipient starts it: from "/", from a read-only medium under a path with a space and an
 // umlaut, and through a symbolic link. The roots hold a minimal system, an X server and, in one

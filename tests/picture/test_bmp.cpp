@@ -5,11 +5,14 @@
 #include <QPainter>
 #include <QtTest>
 
-#include "catalogue/Error.h"
+#include "base/Error.h"
+#include "harness/Corpus.h"
 #include "picture/Graphic.h"
 #include "picture/RasterGraphic.h"
 
+using namespace pixaro::test;
 using pixaro::Bytes;
+using pixaro::Fault;
 
 namespace {
 
@@ -27,10 +30,12 @@ struct Decision {
     const char* file;
     Outcome outcome;
     const char* reason;
+    Fault fault = Fault::Unspecified;  // the reason in the decoder's words, for refusals
 };
 
 const Decision Decisions[] = {
-    {"bmpsuite/q/pal1huffmsb.bmp", Outcome::Refuse, "Huffman-coded OS/2 fax data is not a picture"},
+    {"bmpsuite/q/pal1huffmsb.bmp", Outcome::Refuse, "Huffman-coded OS/2 fax data is not a picture",
+     Fault::UnsupportedCompression},
     {"bmpsuite/q/pal1p1.bmp", Outcome::Decode, "a one-entry palette: the missing entry is black"},
     {"bmpsuite/q/pal2.bmp", Outcome::Decode, "2-bit pixels"},
     {"bmpsuite/q/pal2color.bmp", Outcome::Decode, "2-bit pixels"},
@@ -50,8 +55,10 @@ const Decision Decisions[] = {
     {"bmpsuite/q/rgb16-231.bmp", Outcome::Decode, "narrow bit fields scale by bit replication"},
     {"bmpsuite/q/rgb16-3103.bmp", Outcome::Decode, "wide bit fields keep their top 8 bits"},
     {"bmpsuite/q/rgb16faketrns.bmp", Outcome::Decode, "drawn opaque: alpha is ignored"},
-    {"bmpsuite/q/rgb24jpeg.bmp", Outcome::Refuse, "embedded JPEG is a printer format"},
-    {"bmpsuite/q/rgb24png.bmp", Outcome::Refuse, "embedded PNG is a printer format"},
+    {"bmpsuite/q/rgb24jpeg.bmp", Outcome::Refuse, "embedded JPEG is a printer format",
+     Fault::UnsupportedCompression},
+    {"bmpsuite/q/rgb24png.bmp", Outcome::Refuse, "embedded PNG is a printer format",
+     Fault::UnsupportedCompression},
     {"bmpsuite/q/rgb24largepal.bmp", Outcome::Decode, "a palette beside true colour is skipped"},
     {"bmpsuite/q/rgb24lprof.bmp", Outcome::Decode, "colour profiles are ignored"},
     {"bmpsuite/q/rgb24prof.bmp", Outcome::Decode, "colour profiles are ignored"},
@@ -73,23 +80,30 @@ const Decision Decisions[] = {
     {"bmpsuite/q/rgba32-61754.bmp", Outcome::Decode, "alpha bit fields are ignored"},
     {"bmpsuite/q/rgba32-81284.bmp", Outcome::Decode, "alpha bit fields are ignored"},
     {"bmpsuite/q/rgba32abf.bmp", Outcome::Decode, "alpha bit-field compression"},
-    {"bmpsuite/q/rgba64.bmp", Outcome::Refuse, "64-bit fixed-point linear light: no bitmap depth"},
-    {"bmpsuite/x/ba-bm.bmp", Outcome::Refuse, "an OS/2 bitmap array is a container"},
+    {"bmpsuite/q/rgba64.bmp", Outcome::Refuse, "64-bit fixed-point linear light: no bitmap depth",
+     Fault::UnsupportedDepth},
+    {"bmpsuite/x/ba-bm.bmp", Outcome::Refuse, "an OS/2 bitmap array is a container",
+     Fault::NotThisType},
     {"image-rs/lenient/V5_A8_R8_G8_B8_Rgb_BadMask.bmp", Outcome::Decode,
      "masks count only with bit-field compression"},
-    {"image-rs/lenient/badpalettesize.bmp", Outcome::Refuse, "declared palette beyond the file"},
-    {"image-rs/lenient/badplanes.bmp", Outcome::Refuse, "a bitmap has one plane"},
-    {"image-rs/lenient/badrle.bmp", Outcome::Refuse, "codes go on after a row ran over"},
+    {"image-rs/lenient/badpalettesize.bmp", Outcome::Refuse, "declared palette beyond the file",
+     Fault::Truncated},
+    {"image-rs/lenient/badplanes.bmp", Outcome::Refuse, "a bitmap has one plane", Fault::BadHeader},
+    {"image-rs/lenient/badrle.bmp", Outcome::Refuse, "codes go on after a row ran over",
+     Fault::BadRunLengths},
     {"image-rs/lenient/pal8oversizepal.bmp", Outcome::Decode, "palette entries past 256 skipped"},
-    {"image-rs/lenient/rgb16-880.bmp", Outcome::Refuse, "a colour without mask bits"},
+    {"image-rs/lenient/rgb16-880.bmp", Outcome::Refuse, "a colour without mask bits",
+     Fault::BadMasks},
     {"image-rs/lenient/rle_overflow.bmp", Outcome::Decode, "a row's last code may run over"},
-    {"image-rs/lenient/rletopdown.bmp", Outcome::Refuse, "run lengths are bottom-up only"},
+    {"image-rs/lenient/rletopdown.bmp", Outcome::Refuse, "run lengths are bottom-up only",
+     Fault::UnsupportedCompression},
     {"pillow/hopper_rle8_row_overflow.bmp", Outcome::Decode, "a row's last code may run over"},
     // Overruled manifest lines.
     {"bmpsuite/b/pal8badindex.bmp", Outcome::Decode,
      "the same bytes are listed good elsewhere; indices past the palette are black"},
     {"pillow/l2rgb_read.bmp", Outcome::Refuse,
-     "57 bytes for a 3158064 x 48 picture; its own source expects a failure"},
+     "57 bytes for a 3158064 x 48 picture of 12336 planes; its own source expects a failure",
+     Fault::BadHeader},
 };
 
 const Decision* DecisionFor(const QString& file) {
@@ -98,23 +112,17 @@ const Decision* DecisionFor(const QString& file) {
     return nullptr;
 }
 
-QString CorpusDir() { return QStringLiteral(PIXARO_CORPUS_DIR "/bmp/"); }
+const QString Kind = QStringLiteral("bmp");
 
-Bytes ReadBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray data = file.readAll();
-    return Bytes(data.begin(), data.end());
-}
-
-// The decoded pixels, or the error text in `message`.
-QImage Decode(const Bytes& file, QString* message = nullptr) {
+// The decoded pixels, or the error text in `message` and its reason in `reason`.
+QImage Decode(const Bytes& file, QString* message = nullptr, Fault* reason = nullptr) {
     try {
         const auto graphic = pixaro::DecodeBmp(file);
         const auto* raster = dynamic_cast<const pixaro::RasterGraphic*>(graphic.get());
         return raster ? raster->Pixels() : QImage();
     } catch (const pixaro::Error& error) {
         if (message) *message = QString::fromUtf8(error.what());
+        if (reason) *reason = error.Reason();
         return {};
     }
 }
@@ -125,30 +133,16 @@ QString MessageOf(const Bytes& file) {
     return message;
 }
 
-// Largest difference of one colour channel; -1 when the sizes differ. A fully transparent
-// reference pixel carries no colour and is skipped.
-int MaxDifference(const QImage& decoded, const QImage& reference) {
-    if (decoded.size() != reference.size()) return -1;
-    const QImage a = decoded.convertToFormat(QImage::Format_RGB32);
-    // Straight alpha keeps the colour under transparent reference pixels.
-    const QImage b = reference.convertToFormat(QImage::Format_ARGB32);
-    int worst = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x) {
-            if (qAlpha(pb[x]) == 0) continue;
-            worst = std::max({worst, std::abs(qRed(pa[x]) - qRed(pb[x])),
-                              std::abs(qGreen(pa[x]) - qGreen(pb[x])),
-                              std::abs(qBlue(pa[x]) - qBlue(pb[x]))});
-        }
-    }
-    return worst;
+Fault FaultOf(const Bytes& file) {
+    Fault reason = Fault::Unspecified;
+    Decode(file, nullptr, &reason);
+    return reason;
 }
 
+// References are pictures; a bitmap reference is read by our decoder.
 QImage LoadReference(const QString& path) {
-    if (path.endsWith(QLatin1String(".bmp"))) return Decode(ReadBytes(CorpusDir() + path));
-    return QImage(CorpusDir() + path);
+    if (path.endsWith(QLatin1String(".bmp"))) return Decode(ReadCorpusFile(Kind, path));
+    return QImage(QDir(CorpusFolder(Kind)).filePath(path));
 }
 
 // A small bitmap with a 40-byte header, built field by field.
@@ -204,7 +198,7 @@ Bytes MakeRgb24() {
     bmp.width = 3;
     bmp.height = 2;
     bmp.pixels = {0,   0, 255, 0, 255, 0, 255, 0, 0,   0, 0, 0,   // bottom: red green blue
-                   255, 0, 0,   0, 255, 0, 0,   0, 255, 0, 0, 0};  // top: blue green red
+                  255, 0, 0,   0, 255, 0, 0,   0, 255, 0, 0, 0};  // top: blue green red
     return MakeBmp(bmp);
 }
 
@@ -230,6 +224,7 @@ std::vector<QRgb> PixelsOf(const QImage& image) {
 }  // namespace
 
 Q_DECLARE_METATYPE(Outcome)
+Q_DECLARE_METATYPE(Fault)
 
 class TestBmp : public QObject {
     Q_OBJECT
@@ -241,28 +236,29 @@ class TestBmp : public QObject {
 
   private slots:
     void corpus_data() {
-        QFile manifest(CorpusDir() + "MANIFEST.tsv");
-        if (!manifest.open(QIODevice::ReadOnly | QIODevice::Text))
-            QSKIP("public bitmap test files are not present");
+        PIXARO_SKIP_WITHOUT_CORPUS();
+        const QList<CorpusEntry> entries = ReadEntries(Kind);
+        QVERIFY(!entries.isEmpty());
         QTest::addColumn<QString>("file");
         QTest::addColumn<Outcome>("outcome");
         QTest::addColumn<QStringList>("references");
-        manifest.readLine();  // column names
-        while (!manifest.atEnd()) {
-            const QStringList fields = QString::fromUtf8(manifest.readLine()).split('\t');
-            if (fields.size() < 3) continue;
-            const QString& file = fields[0];
-            const QString& expect = fields[1];
+        QTest::addColumn<Fault>("fault");  // Unspecified: no decision names one
+        for (const CorpusEntry& entry : entries) {
+            const QString& file = entry.file;
+            const QString& expect = entry.expect;
             Outcome outcome = Outcome::Either;
+            Fault fault = Fault::Unspecified;
             if (expect == "good") outcome = Outcome::Decode;
             if (expect == "bad" || expect == "unsupported") outcome = Outcome::Refuse;
-            if (const Decision* decision = DecisionFor(file))
+            if (const Decision* decision = DecisionFor(file)) {
                 outcome = decision->outcome;
-            else if (expect == "questionable")
+                fault = decision->fault;
+            } else if (expect == "questionable")
                 QFAIL(qPrintable("no decision for " + file));
-            const QStringList references =
-                fields[2] == "-" ? QStringList() : fields[2].split(' ', Qt::SkipEmptyParts);
-            QTest::newRow(qPrintable(file)) << file << outcome << references;
+            const QStringList references = entry.reference == "-"
+                                               ? QStringList()
+                                               : entry.reference.split(' ', Qt::SkipEmptyParts);
+            QTest::newRow(qPrintable(file)) << file << outcome << references << fault;
         }
     }
 
@@ -270,13 +266,16 @@ class TestBmp : public QObject {
         QFETCH(QString, file);
         QFETCH(Outcome, outcome);
         QFETCH(QStringList, references);
-        const Bytes bytes = ReadBytes(CorpusDir() + file);
+        QFETCH(Fault, fault);
+        const Bytes bytes = ReadCorpusFile(Kind, file);
         QVERIFY2(!bytes.empty(), qPrintable(file));
         QString message;
-        const QImage decoded = Decode(bytes, &message);
+        Fault reason = Fault::Unspecified;
+        const QImage decoded = Decode(bytes, &message, &reason);
         if (outcome == Outcome::Either) return;  // fuzzed: ending without a crash is the test
         if (outcome == Outcome::Refuse) {
             QCOMPARE(message, Invalid);
+            if (fault != Fault::Unspecified) QCOMPARE(reason, fault);
             ++refused_;
             return;
         }
@@ -288,10 +287,11 @@ class TestBmp : public QObject {
         }
         int best = -1;
         for (const QString& reference : references) {
-            const int difference = MaxDifference(decoded, LoadReference(reference));
+            const int difference = Compare(decoded, LoadReference(reference), Channels::Rgb).max;
             if (difference >= 0 && (best < 0 || difference < best)) best = difference;
         }
-        QVERIFY2(best >= 0 && best <= 1, qPrintable(QString("difference %1").arg(best)));
+        if (best < 0 || best > 1)
+            QFAIL(qPrintable(QString("difference %1; ").arg(best) + KeepRendering(file, decoded)));
         ++(best == 0 ? exact_ : withinOne_);
     }
 
@@ -442,12 +442,13 @@ class TestBmp : public QObject {
         bmp.compression = 3;
         bmp.masks = masks;
         bmp.pixels = {std::uint8_t(pixel), std::uint8_t(pixel >> 8), std::uint8_t(pixel >> 16),
-                       std::uint8_t(pixel >> 24)};
+                      std::uint8_t(pixel >> 24)};
         QCOMPARE(Decode(MakeBmp(bmp)).pixel(0, 0), colour);
     }
 
     void damagedHeaders_data() {
         QTest::addColumn<Bytes>("file");
+        QTest::addColumn<Fault>("fault");
         BmpSpec bmp;
         bmp.pixels = {1, 2, 3, 0};
         const auto with = [&](auto change) {
@@ -457,44 +458,50 @@ class TestBmp : public QObject {
         };
         Bytes badMagic = MakeBmp(bmp);
         badMagic[1] = 'A';
-        QTest::newRow("magic") << badMagic;
-        QTest::newRow("header size 66") << with([](BmpSpec& s) { s.headerSize = 66; });
-        QTest::newRow("two planes") << with([](BmpSpec& s) { s.planes = 2; });
-        QTest::newRow("3 bits") << with([](BmpSpec& s) { s.bits = 3; });
-        QTest::newRow("64 bits") << with([](BmpSpec& s) { s.bits = 64; });
-        QTest::newRow("width 0") << with([](BmpSpec& s) { s.width = 0; });
-        QTest::newRow("negative width") << with([](BmpSpec& s) { s.width = -1; });
-        QTest::newRow("embedded JPEG") << with([](BmpSpec& s) { s.compression = 4; });
+        QTest::newRow("magic") << badMagic << Fault::NotThisType;
+        QTest::newRow("header size 66")
+            << with([](BmpSpec& s) { s.headerSize = 66; }) << Fault::BadHeader;
+        QTest::newRow("two planes") << with([](BmpSpec& s) { s.planes = 2; }) << Fault::BadHeader;
+        QTest::newRow("3 bits") << with([](BmpSpec& s) { s.bits = 3; }) << Fault::UnsupportedDepth;
+        QTest::newRow("64 bits") << with([](BmpSpec& s) { s.bits = 64; })
+                                 << Fault::UnsupportedDepth;
+        QTest::newRow("width 0") << with([](BmpSpec& s) { s.width = 0; }) << Fault::BadHeader;
+        QTest::newRow("negative width")
+            << with([](BmpSpec& s) { s.width = -1; }) << Fault::BadHeader;
+        QTest::newRow("embedded JPEG")
+            << with([](BmpSpec& s) { s.compression = 4; }) << Fault::UnsupportedCompression;
         QTest::newRow("run lengths top-down") << with([](BmpSpec& s) {
             s.bits = 8;
             s.compression = 1;
             s.height = -1;
             s.pixels = {0, 1};
-        });
+        }) << Fault::UnsupportedCompression;
         QTest::newRow("colour mask empty") << with([](BmpSpec& s) {
             s.bits = 16;
             s.compression = 3;
             s.masks = {0xff00, 0xff, 0};
-        });
+        }) << Fault::BadMasks;
         QTest::newRow("colour mask split") << with([](BmpSpec& s) {
             s.bits = 16;
             s.compression = 3;
             s.masks = {0xf00f, 0xf0, 0xf00};
-        });
+        }) << Fault::BadMasks;
         Bytes longPalette = with([](BmpSpec& s) {
             s.bits = 8;
             s.palette = {Red};
         });
         Put32(longPalette, 46, 1000);
-        QTest::newRow("declared palette past the end") << longPalette;
+        QTest::newRow("declared palette past the end") << longPalette << Fault::Truncated;
         Bytes headerOnly = MakeBmp(bmp);
         headerOnly.resize(30);
-        QTest::newRow("header only") << headerOnly;
+        QTest::newRow("header only") << headerOnly << Fault::Truncated;
     }
 
     void damagedHeaders() {
         QFETCH(Bytes, file);
+        QFETCH(Fault, fault);
         QCOMPARE(MessageOf(file), Invalid);
+        QCOMPARE(FaultOf(file), fault);
     }
 
     void drawnOpaqueWithPlainStretch() {

@@ -6,7 +6,6 @@
 #include <functional>
 
 #include "UiFixture.h"
-#include "ui/Unit1Output.h"
 
 namespace pixaro::test {
 

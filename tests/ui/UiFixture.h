@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/Error.h"
+#include "base/Error.h"
+#include "harness/AnsweringDialogs.h"
 #include "ui/Dialogs.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
@@ -50,20 +51,11 @@ class ContentFolder {
     QTemporaryDir dir_;
 };
 
-// Records every message box instead of showing it.
-class RecordedDialogs : public MessageBoxes {
+// The program's dialogs answered and recorded for as long as the fixture lives.
+class RecordedDialogs : public AnsweringDialogs {
   public:
-    struct Box {
-        QString Caption;
-        QString Text;
-        QMessageBox::Icon Icon;
-    };
     RecordedDialogs() { SetDialogs(this); }
     ~RecordedDialogs() override { SetDialogs(nullptr); }
-    void Show(const QString& caption, const QString& text, QMessageBox::Icon icon) override {
-        Boxes.push_back({caption, text, icon});
-    }
-    std::vector<Box> Boxes;
 };
 
 // Both windows in the program's creation order.
@@ -95,7 +87,7 @@ inline void Click(QWidget* window, QPoint pos) {
 inline QString LoadError(const std::string& path) {
     try {
         pixaro::Picture picture;
-        picture.LoadFromFile(path);
+        picture.LoadFromFile(PictureFileAt(path));
         QImage surface(16, 16, QImage::Format_RGB32);
         QPainter painter(&surface);
         picture.graphic()->Draw(painter, surface.rect());

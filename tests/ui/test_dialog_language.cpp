@@ -1,16 +1,17 @@
 // The toolkit's own dialogs in German on an English desktop, and where the copy dialog opens.
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include "output/CopyPicture.h"
-#include "output/OutputDialogs.h"
+#include "output/UserDialogs.h"
 #include "ui/Translations.h"
-#include "ui/Unit1Output.h"
 
 using namespace pixaro;
 
@@ -24,6 +25,20 @@ QStringList Texts(const QWidget& dialog) {
         texts << button->text();
     texts.replaceInStrings(QStringLiteral("&"), QString());
     return texts;
+}
+
+const CopyDialogSetup Setup{"7.GIF", ".GIF", "GIF Bilddatei (*.gif)|*.gif"};
+
+// Answers the copy dialog once it is up, as a person would: types `path` and saves, or
+// cancels when it is empty.
+void AnswerCopyDialog(const QString& path) {
+    QTimer::singleShot(0, [path] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        if (path.isEmpty()) return dialog->reject();
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
 }
 
 }  // namespace
@@ -59,8 +74,7 @@ class DialogLanguageTest : public QObject {
         QFETCH(QStringList, english);
         QPrinter printer;
         const std::unique_ptr<QDialog> shown =
-            dialog == "copy" ? std::unique_ptr<QDialog>(MakeCopyDialog(
-                                   {"7.GIF", ".GIF", "GIF Bilddatei (*.gif)|*.gif"}, nullptr))
+            dialog == "copy" ? std::unique_ptr<QDialog>(MakeCopyDialog(Setup, nullptr))
                              : std::unique_ptr<QDialog>(MakePrintDialog(printer, nullptr));
         shown->show();
         const QStringList texts = Texts(*shown);
@@ -74,26 +88,25 @@ class DialogLanguageTest : public QObject {
         QTemporaryDir home;
         qputenv("HOME", home.path().toLocal8Bit());
         qputenv("XDG_CONFIG_HOME", home.filePath("config").toLocal8Bit());
-        QWidget window;
-        QCOMPARE(QString::fromStdString(TSavePictureDialog(&window).InitialDir), home.path());
+        QCOMPARE(QString::fromStdString(ToolkitDialogs().CopyFolder()), home.path());
         QVERIFY(QDir(home.path()).mkpath("Pictures"));
-        TSavePictureDialog copyPicture(&window);
-        QCOMPARE(QString::fromStdString(copyPicture.InitialDir), home.filePath("Pictures"));
+        ToolkitDialogs dialogs;
+        QCOMPARE(QString::fromStdString(dialogs.CopyFolder()), home.filePath("Pictures"));
 
-        const std::string chosen = home.filePath("Ablage/7.GIF").toStdString();
-        copyPicture.Answer = [&](const CopyDialogSetup&) { return std::optional(chosen); };
-        QCOMPARE(copyPicture.Execute({}), std::optional(chosen));
-        QCOMPARE(QString::fromStdString(copyPicture.InitialDir), home.filePath("Ablage"));
-        copyPicture.Answer = [](const CopyDialogSetup&) { return std::optional<std::string>(); };
-        QCOMPARE(copyPicture.Execute({}), std::nullopt);
-        QCOMPARE(QString::fromStdString(copyPicture.InitialDir), home.filePath("Ablage"));
+        QVERIFY(QDir(home.path()).mkpath("Ablage"));
+        const QString chosen = home.filePath("Ablage/7.GIF");
+        AnswerCopyDialog(chosen);
+        QCOMPARE(dialogs.AskCopyTarget(Setup), std::optional(chosen.toStdString()));
+        QCOMPARE(QString::fromStdString(dialogs.CopyFolder()), home.filePath("Ablage"));
+        AnswerCopyDialog({});
+        QCOMPARE(dialogs.AskCopyTarget(Setup), std::nullopt);
+        QCOMPARE(QString::fromStdString(dialogs.CopyFolder()), home.filePath("Ablage"));
     }
 
     // The real dialog opens where it is told, with the picture's name preset.
     void copyDialogOpensInItsFolder() {
         QTemporaryDir folder;
-        const auto dialog = MakeCopyDialog({"7.GIF", ".GIF", "GIF Bilddatei (*.gif)|*.gif"},
-                                           nullptr, folder.path().toStdString());
+        const auto dialog = MakeCopyDialog(Setup, nullptr, folder.path().toStdString());
         QCOMPARE(dialog->directory().absolutePath(), folder.path());
         QCOMPARE(dialog->selectedFiles(), QStringList{folder.filePath("7.GIF")});
     }

@@ -234,7 +234,7 @@ class DisplayTest : public QObject {
         const std::string path = content.StdPath(file);
         const QString expected = LoadError(path);
         QVERIFY(!expected.isEmpty());
-        HandleEvent([&] { form.LadeBild(path); });
+        HandleEvent([&] { form.LadeBild(PictureFileAt(path)); });
         QCOMPARE(started.dialogs.Boxes.size(), std::size_t{1});
         QCOMPARE(started.dialogs.Boxes.front().Text, DefaultErrorText(expected));
         QCOMPARE(form.Bild->HasCanvas(), whiteSurface);

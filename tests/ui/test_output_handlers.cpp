@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "OutputFixture.h"
+#include "harness/Corpus.h"
 #include "output/PicturePreview.h"
 
 using namespace pixaro;
@@ -16,7 +17,7 @@ using namespace pixaro::test;
 
 namespace {
 
-const QString CorpusGif = QStringLiteral(PIXARO_CORPUS_DIR "/gif/giflib/pic/porsche.gif");
+const QString CorpusGif = CorpusPath(QStringLiteral("gif/giflib/pic/porsche.gif"));
 
 QByteArray ReadAll(const QString& path) {
     QFile file(path);
@@ -32,7 +33,9 @@ QStringList Entries(const QString& folder) {
 // A content folder whose picture 1 is a real GIF file.
 struct GifOnShow {
     GifOnShow() {
-        content.Bytes("Bilder/1.GIF", ReadAll(CorpusGif));
+        const QByteArray gif = ReadAll(CorpusGif);
+        QVERIFY2(!gif.isEmpty(), qPrintable(CorpusGif));
+        content.Bytes("Bilder/1.GIF", gif);
         source = content.Path("Bilder/1.GIF");
     }
     ContentFolder content;
@@ -53,7 +56,6 @@ class OutputHandlersTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void initTestCase() { QVERIFY(!ReadAll(CorpusGif).isEmpty()); }
 
     // No picture on show: the error, and the dialog does not open.
     void copyWithoutPicture() {
@@ -62,7 +64,7 @@ class OutputHandlersTest : public QObject {
         TForm1& form = started.form;
         QVERIFY(form.CurrentFile.empty());
         int asked = 0;
-        form.CopyPicture->Answer = [&](const CopyDialogSetup&) -> std::optional<std::string> {
+        started.dialogs.CopyTarget = [&](const CopyDialogSetup&) -> std::optional<std::string> {
             ++asked;
             return std::nullopt;
         };
@@ -78,6 +80,7 @@ class OutputHandlersTest : public QObject {
     // The real dialog as the handler opens it, then confirmed with a full path typed in: it
     // never asks before naming an existing file, and never replaces one.
     void copyThroughTheDialog_data() {
+        PIXARO_SKIP_WITHOUT_CORPUS();
         QTest::addColumn<QByteArray>("existing");  // null: no file at the target
         QTest::newRow("new name") << QByteArray();
         QTest::newRow("existing file, no question") << QByteArray("kept as it was");
@@ -139,6 +142,7 @@ class OutputHandlersTest : public QObject {
 
     // The outcomes of a confirmed dialog against the real file system.
     void copyOutcomes_data() {
+        PIXARO_SKIP_WITHOUT_CORPUS();
         QTest::addColumn<QString>("target");  // "OUT/" the target folder, "SOURCE" the shown file
         QTest::addColumn<QByteArray>("existing");
         QTest::addColumn<bool>("sourceRemoved");
@@ -174,7 +178,7 @@ class OutputHandlersTest : public QObject {
         const QByteArray targetBefore = ReadAll(target);
 
         std::vector<CopyDialogSetup> asked;
-        form.CopyPicture->Answer = [&](const CopyDialogSetup& setup) {
+        started.dialogs.CopyTarget = [&](const CopyDialogSetup& setup) {
             asked.push_back(setup);
             return std::optional<std::string>(QFile::encodeName(target).toStdString());
         };
@@ -201,12 +205,13 @@ class OutputHandlersTest : public QObject {
     }
 
     void copyCancelled() {
+        PIXARO_SKIP_WITHOUT_CORPUS();
         GifOnShow gif;
         StartedWindow started(gif.content);
         TForm1& form = started.form;
         const QStringList pictures = Entries(gif.content.Path("Bilder"));
         int asked = 0;
-        form.CopyPicture->Answer = [&](const CopyDialogSetup&) -> std::optional<std::string> {
+        started.dialogs.CopyTarget = [&](const CopyDialogSetup&) -> std::optional<std::string> {
             ++asked;
             return std::nullopt;
         };
@@ -223,7 +228,7 @@ class OutputHandlersTest : public QObject {
         TForm1& form = started.form;
         QVERIFY(form.CurrentFile.empty());
         int asked = 0;
-        form.PrintDialog1->Answer = [&](QPrinter&) {
+        started.dialogs.PrinterChoice = [&](QPrinter&) {
             ++asked;
             return true;
         };

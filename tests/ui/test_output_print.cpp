@@ -11,7 +11,6 @@
 
 using namespace pixaro;
 using namespace pixaro::test;
-using namespace print_service;
 
 namespace {
 
@@ -38,7 +37,7 @@ class OutputPrintTest : public QObject {
         StartedWindow started(content);
         TForm1& form = started.form;
         int asked = 0;
-        form.PrintDialog1->Answer = [&](QPrinter&) {
+        started.dialogs.PrinterChoice = [&](QPrinter&) {
             ++asked;
             return false;
         };
@@ -110,7 +109,7 @@ class OutputPrintTest : public QObject {
         TForm1& form = started.form;
         QList<QPrinter*> printers;
         QStringList offered;
-        form.PrintDialog1->Answer = [&](QPrinter& printer) {
+        started.dialogs.PrinterChoice = [&](QPrinter& printer) {
             printers << &printer;
             offered << printer.printerName();
             printer.setPrinterName("PixaroBorder");

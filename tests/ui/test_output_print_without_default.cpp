@@ -9,7 +9,6 @@
 
 using namespace pixaro;
 using namespace pixaro::test;
-using namespace print_service;
 
 class OutputPrintWithoutDefaultTest : public QObject {
     Q_OBJECT
@@ -29,7 +28,7 @@ class OutputPrintWithoutDefaultTest : public QObject {
         TForm1& form = started.form;
         QVERIFY(!form.CurrentFile.empty());
         int asked = 0;
-        form.PrintDialog1->Answer = [&](QPrinter&) {
+        started.dialogs.PrinterChoice = [&](QPrinter&) {
             ++asked;
             return true;
         };

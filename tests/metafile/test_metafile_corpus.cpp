@@ -8,19 +8,19 @@
 
 #include <cmath>
 
+#include "base/Error.h"
 #include "bench/metafile/Measure.h"
-#include "catalogue/Error.h"
+#include "harness/Corpus.h"
 #include "picture/Graphic.h"
+
+using namespace pixaro::test;
 
 namespace {
 
-const QString Corpus = QStringLiteral(PIXARO_CORPUS_DIR "/metafile/");
+const QString Kind = QStringLiteral("metafile");
 
 pixaro::Bytes ReadCorpusFile(const QString& name) {
-    QFile file(Corpus + name);
-    if (!file.open(QIODevice::ReadOnly)) qFatal("cannot read %s", qPrintable(file.fileName()));
-    const QByteArray data = file.readAll();
-    return pixaro::Bytes(data.begin(), data.end());
+    return pixaro::test::ReadCorpusFile(Kind, name);
 }
 
 struct ManifestRow {
@@ -30,15 +30,9 @@ struct ManifestRow {
 };
 
 QList<ManifestRow> Manifest() {
-    QFile file(Corpus + "MANIFEST.tsv");
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) qFatal("no MANIFEST.tsv");
     QList<ManifestRow> rows;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.isEmpty() || line.startsWith('#')) continue;
-        const QStringList fields = line.split('\t');
+    for (const QStringList& fields : ReadManifest(Kind))
         if (fields.size() >= 6) rows.append({fields[0], fields[4], fields[5]});
-    }
     return rows;
 }
 
@@ -64,16 +58,6 @@ QImage Render(const pixaro::Graphic& graphic, QSize surface, const QRect& target
     return image;
 }
 
-double MeanGreyDifference(const QImage& a, const QImage& b) {
-    double sum = 0;
-    const QImage first = a.convertToFormat(QImage::Format_RGB32);
-    const QImage second = b.convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < first.height(); ++y)
-        for (int x = 0; x < first.width(); ++x)
-            sum += std::abs(qGray(first.pixel(x, y)) - qGray(second.pixel(x, y)));
-    return sum / (255.0 * first.width() * first.height());
-}
-
 bool AllWhiteOutside(const QImage& image, const QRect& inside) {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -87,6 +71,7 @@ class MetafileCorpusTest : public QObject {
     Q_OBJECT
 
   private slots:
+    void initTestCase();
     void naturalSize_data();
     void naturalSize();
     void refused_data();
@@ -98,6 +83,8 @@ class MetafileCorpusTest : public QObject {
     void closeToReference_data();
     void closeToReference();
 };
+
+void MetafileCorpusTest::initTestCase() { PIXARO_SKIP_WITHOUT_CORPUS(); }
 
 void MetafileCorpusTest::naturalSize_data() {
     QTest::addColumn<QString>("file");
@@ -174,8 +161,9 @@ void MetafileCorpusTest::hugeNaturalSizeDrawsOnlyIntoTheTarget() {
     const QRect target(0, 108, 338, 239);
     const QImage image = Render(*graphic, QSize(338, 456), target);
     QVERIFY(AllWhiteOutside(image, target));
-    QVERIFY(MeanGreyDifference(image.copy(target), QImage(target.size(), QImage::Format_RGB32)) >
-            0.01);
+    QImage white(target.size(), QImage::Format_RGB32);
+    white.fill(Qt::white);
+    QVERIFY(Compare(image.copy(target), white, Channels::Rgb).meanGrey > 0.01);
 }
 
 void MetafileCorpusTest::closeToReference_data() {
@@ -216,16 +204,20 @@ void MetafileCorpusTest::closeToReference() {
     QFETCH(QString, reference);
     QFETCH(double, limit);
     QFETCH(bool, structureJudged);
-    const QImage expected(Corpus + reference);
+    const QImage expected(CorpusPath(Kind + u'/' + reference));
     QVERIFY(!expected.isNull());
     const auto graphic = pixaro::DecodeMetafile(ReadCorpusFile(file));
     const QImage ours = Render(*graphic, expected.size(), expected.rect());
-    const double difference = MeanGreyDifference(ours, expected);
-    QVERIFY2(difference < limit, qPrintable(QString::number(difference * 100) + " %"));
+    const double difference = Compare(ours, expected, Channels::Rgb).meanGrey;
+    if (difference >= limit)
+        QFAIL(qPrintable(QString::number(difference * 100) + " %; " +
+                         KeepRendering(QTest::currentDataTag(), ours)));
     if (!structureJudged) return;
     const double structure = pixaro::bench::Compare(ours, expected).structure;
-    QVERIFY2(structure >= 0.95, qPrintable(QString("structure %1").arg(structure)));
+    if (structure < 0.95)
+        QFAIL(qPrintable(QString("structure %1; ").arg(structure) +
+                         KeepRendering(QTest::currentDataTag(), ours)));
 }
 
 QTEST_MAIN(MetafileCorpusTest)
-#include "tst_MetafileCorpus.moc"
+#include "test_metafile_corpus.moc"

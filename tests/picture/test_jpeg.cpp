@@ -9,9 +9,9 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-#include "Corpus.h"
 #include "Encode.h"
-#include "catalogue/Error.h"
+#include "base/Error.h"
+#include "harness/Corpus.h"
 #include "picture/Graphic.h"
 #include "picture/PixelBuffer.h"
 
@@ -74,8 +74,9 @@ double Psnr(const QImage& a, const QImage& b, bool lumaOnly) {
 }
 
 void AddCorpusRows(const QStringList& classes) {
-    const QList<CorpusEntry> entries = ReadManifest(Kind);
-    if (entries.isEmpty()) QSKIP("JPEG corpus not found (PIXARO_CORPUS_DIR)");
+    PIXARO_SKIP_WITHOUT_CORPUS();
+    const QList<CorpusEntry> entries = ReadEntries(Kind);
+    QVERIFY(!entries.isEmpty());
     QTest::addColumn<CorpusEntry>("entry");
     for (const CorpusEntry& entry : entries)
         if (classes.contains(entry.expect)) QTest::newRow(qPrintable(entry.file)) << entry;
@@ -120,9 +121,10 @@ class JpegPictureTest : public QObject {
         if (entry.reference != QStringLiteral("-")) {
             const QImage reference = ReadReference(Kind, entry.reference);
             QVERIFY(!reference.isNull());
-            const int difference = MaxDifference(rendered, reference, false);
-            QVERIFY2(difference >= 0 && difference <= Tolerance,
-                     qPrintable(QStringLiteral("differs by %1").arg(difference)));
+            const int difference = Compare(rendered, reference, Channels::Rgb).max;
+            if (difference < 0 || difference > Tolerance)
+                QFAIL(qPrintable(QStringLiteral("differs by %1; ").arg(difference) +
+                                 KeepRendering(entry.file, rendered)));
         }
         if (entry.original != QStringLiteral("-")) {
             const QImage original = ReadReference(Kind, entry.original);
@@ -149,9 +151,10 @@ class JpegPictureTest : public QObject {
             QVERIFY2(!failure, failure.value_or("").c_str());
             if (entry.reference == QStringLiteral("-")) return;
             const int difference =
-                MaxDifference(rendered, ReadReference(Kind, entry.reference), false);
-            QVERIFY2(difference >= 0 && difference <= Tolerance,
-                     qPrintable(QString::number(difference)));
+                Compare(rendered, ReadReference(Kind, entry.reference), Channels::Rgb).max;
+            if (difference < 0 || difference > Tolerance)
+                QFAIL(qPrintable(QString::number(difference) + "; " +
+                                 KeepRendering(entry.file, rendered)));
             return;
         }
         QVERIFY2(failure, "decoded");
@@ -218,9 +221,11 @@ class JpegPictureTest : public QObject {
         QImage partial;
         QVERIFY(!DecodeAndRender(DecodeJpeg, whole, &full));
         QVERIFY(!DecodeAndRender(DecodeJpeg, cut, &partial));
-        QCOMPARE(MaxDifference(partial.copy(0, 0, 256, 64), full.copy(0, 0, 256, 64), false), 0);
-        QVERIFY(MaxDifference(partial.copy(0, 192, 256, 64), full.copy(0, 192, 256, 64), false) >
-                16);
+        QCOMPARE(Compare(partial.copy(0, 0, 256, 64), full.copy(0, 0, 256, 64), Channels::Rgb).max,
+                 0);
+        QVERIFY(
+            Compare(partial.copy(0, 192, 256, 64), full.copy(0, 192, 256, 64), Channels::Rgb).max >
+            16);
     }
 
     void headerSizeBeyondBudgetIsRefused_data() {
@@ -293,4 +298,4 @@ class JpegPictureTest : public QObject {
 };
 
 QTEST_MAIN(JpegPictureTest)
-#include "tst_JpegPicture.moc"
+#include "test_jpeg.moc"

@@ -1,11 +1,11 @@
-#include "output/OutputDialogs.h"
+#include "output/UserDialogs.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QMessageBox>
 #include <QPrintDialog>
 #include <QStandardPaths>
 
@@ -43,6 +43,7 @@ std::string FolderOf(const std::string& path) {
 std::unique_ptr<QFileDialog> MakeCopyDialog(const CopyDialogSetup& setup, QWidget* parent,
                                             const std::string& folder) {
     auto dialog = std::make_unique<QFileDialog>(parent, QString::fromUtf8("Kopieren nach"));
+    dialog->setObjectName(QStringLiteral("CopyPicture"));
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
@@ -57,6 +58,7 @@ std::unique_ptr<QFileDialog> MakeCopyDialog(const CopyDialogSetup& setup, QWidge
 
 std::unique_ptr<QPrintDialog> MakePrintDialog(QPrinter& printer, QWidget* parent) {
     auto dialog = std::make_unique<QPrintDialog>(&printer, parent);
+    dialog->setObjectName(QStringLiteral("PrintDialog1"));
     dialog->setOption(QAbstractPrintDialog::PrintToFile, false);
     dialog->setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog->setOption(QAbstractPrintDialog::PrintPageRange, false);
@@ -64,21 +66,30 @@ std::unique_ptr<QPrintDialog> MakePrintDialog(QPrinter& printer, QWidget* parent
     return dialog;
 }
 
-std::optional<std::string> QtOutputDialogs::AskCopyTarget(const CopyDialogSetup& setup) {
-    const auto dialog = MakeCopyDialog(setup, parent_, copyFolder_);
+ToolkitDialogs::ToolkitDialogs(QWidget* parent) : parent_(parent), copyFolder_(PicturesFolder()) {}
+
+QWidget* ToolkitDialogs::Parent() const { return parent_ ? parent_ : QApplication::activeWindow(); }
+
+std::optional<std::string> ToolkitDialogs::AskCopyTarget(const CopyDialogSetup& setup) {
+    const auto dialog = MakeCopyDialog(setup, Parent(), copyFolder_);
     if (dialog->exec() != QDialog::Accepted) return std::nullopt;
     const QStringList chosen = dialog->selectedFiles();
     if (chosen.isEmpty()) return std::nullopt;
-    return QFile::encodeName(chosen.first()).toStdString();
+    std::string target = QFile::encodeName(chosen.first()).toStdString();
+    copyFolder_ = FolderOf(target);
+    return target;
 }
 
-bool QtOutputDialogs::ChoosePrinter(QPrinter& printer) {
-    return MakePrintDialog(printer, parent_)->exec() == QDialog::Accepted;
+bool ToolkitDialogs::ChoosePrinter(QPrinter& printer) {
+    return MakePrintDialog(printer, Parent())->exec() == QDialog::Accepted;
 }
 
-void QtOutputDialogs::ShowMessage(const std::string& text, const std::string& caption) {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(caption),
-                    QString::fromStdString(text), QMessageBox::Ok, parent_);
+void ToolkitDialogs::ShowMessage(const QString& caption, const QString& text,
+                                 QMessageBox::Icon icon) {
+    // A lone carriage return separates lines in our messages; the box breaks at line feeds.
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    QMessageBox box(icon, caption, lines, QMessageBox::Ok, Parent());
     box.exec();
 }
 

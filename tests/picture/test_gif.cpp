@@ -6,9 +6,9 @@
 #include <map>
 #include <set>
 
-#include "Corpus.h"
 #include "Encode.h"
-#include "catalogue/Error.h"
+#include "base/Error.h"
+#include "harness/Corpus.h"
 #include "picture/Graphic.h"
 #include "picture/RasterGraphic.h"
 
@@ -67,8 +67,9 @@ bool IsGifMessage(const std::string& message) {
 }
 
 void AddCorpusRows(const QStringList& classes) {
-    const QList<CorpusEntry> entries = ReadManifest(Kind);
-    if (entries.isEmpty()) QSKIP("GIF corpus not found (PIXARO_CORPUS_DIR)");
+    PIXARO_SKIP_WITHOUT_CORPUS();
+    const QList<CorpusEntry> entries = ReadEntries(Kind);
+    QVERIFY(!entries.isEmpty());
     QTest::addColumn<CorpusEntry>("entry");
     for (const CorpusEntry& entry : entries)
         if (classes.contains(entry.expect)) QTest::newRow(qPrintable(entry.file)) << entry;
@@ -104,13 +105,15 @@ class GifPictureTest : public QObject {
         if (entry.reference == QStringLiteral("-")) return;
         const QImage reference = ReadReference(Kind, entry.reference);
         QVERIFY(!reference.isNull());
-        const int difference = MaxDifference(rendered, reference, true);
+        const int difference = Compare(rendered, reference, Channels::Rgba).max;
         if (exception && exception->differsFromReference) {
             QCOMPARE(rendered.size(), reference.size());
             QVERIFY2(difference != 0, "matches now: drop the exception");
             return;
         }
-        QVERIFY2(difference == 0, qPrintable(QStringLiteral("differs by %1").arg(difference)));
+        if (difference != 0)
+            QFAIL(qPrintable(QStringLiteral("differs by %1; ").arg(difference) +
+                             KeepRendering(entry.file, rendered)));
     }
 
     void badFilesFail_data() { AddCorpusRows({QStringLiteral("bad")}); }
@@ -268,4 +271,4 @@ class GifPictureTest : public QObject {
 };
 
 QTEST_MAIN(GifPictureTest)
-#include "tst_GifPicture.moc"
+#include "test_gif.moc"

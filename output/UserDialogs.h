@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMessageBox>
+#include <QString>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,28 +16,34 @@ namespace pixaro {
 
 struct CopyDialogSetup;
 
-// The modal parts of copy and print, so that tests can answer them.
-class OutputDialogs {
+// Everything that asks the user and waits: the copy dialog, the print dialog and the message
+// boxes. The program asks one of these (ui/Dialogs.h); tests answer in the user's place.
+class UserDialogs {
   public:
-    virtual ~OutputDialogs() = default;
+    virtual ~UserDialogs() = default;
     // The path chosen in the copy dialog; empty when the user cancels.
     virtual std::optional<std::string> AskCopyTarget(const CopyDialogSetup& setup) = 0;
     // Lets the user choose printer and settings on `printer`; false when cancelled.
     virtual bool ChoosePrinter(QPrinter& printer) = 0;
-    // A plain message box: the text, the caption, an OK button and no icon.
-    virtual void ShowMessage(const std::string& text, const std::string& caption) = 0;
+    // A message box with the caption, the text, the icon and a single OK button. A lone
+    // carriage return in the text breaks the line.
+    virtual void ShowMessage(const QString& caption, const QString& text,
+                             QMessageBox::Icon icon) = 0;
 };
 
-// The real dialogs, modal to `parent`; the copy dialog opens in `copyFolder`.
-class QtOutputDialogs : public OutputDialogs {
+// The real dialogs, modal to `parent`, or to the active window when it is null. The copy
+// dialog opens in the pictures folder at first, then in the folder last chosen.
+class ToolkitDialogs : public UserDialogs {
   public:
-    explicit QtOutputDialogs(QWidget* parent, std::string copyFolder = {})
-        : parent_(parent), copyFolder_(std::move(copyFolder)) {}
+    explicit ToolkitDialogs(QWidget* parent = nullptr);
     std::optional<std::string> AskCopyTarget(const CopyDialogSetup& setup) override;
     bool ChoosePrinter(QPrinter& printer) override;
-    void ShowMessage(const std::string& text, const std::string& caption) override;
+    void ShowMessage(const QString& caption, const QString& text, QMessageBox::Icon icon) override;
+    // Where the copy dialog opens next.
+    const std::string& CopyFolder() const { return copyFolder_; }
 
   private:
+    QWidget* Parent() const;
     QWidget* parent_;
     std::string copyFolder_;
 };

@@ -9,7 +9,7 @@
 
 #include "tests/metafile/MetafileWriters.h"
 
-using namespace metafile_test;
+using namespace pixaro::test;
 
 namespace {
 
@@ -448,4 +448,4 @@ void MetafileGeometryTest::horizontalGradientRunsBetweenItsCorners() {
 }
 
 QTEST_MAIN(MetafileGeometryTest)
-#include "tst_MetafileGeometry.moc"
+#include "test_metafile_geometry.moc"

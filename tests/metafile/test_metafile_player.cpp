@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
-#include "catalogue/Error.h"
+#include "base/Error.h"
 #include "picture/Graphic.h"
 #include "tests/metafile/MetafileWriters.h"
 
-using namespace metafile_test;
+using namespace pixaro::test;
 
 namespace {
 
@@ -242,4 +242,4 @@ void MetafilePlayerTest::emfWorldTransformStockObjectsAndPaths() {
 }
 
 QTEST_MAIN(MetafilePlayerTest)
-#include "tst_MetafilePlayer.moc"
+#include "test_metafile_player.moc"

@@ -11,7 +11,7 @@
 #include <jpeglib.h>
 
 #include "Encode.h"
-#include "catalogue/Error.h"
+#include "base/Error.h"
 #include "picture/Picture.h"
 
 using namespace pixaro;
@@ -34,16 +34,19 @@ Bytes SmallGif(int width, int height) {
     return EncodeGif(width, height, {frame});
 }
 
-std::string FailureOf(Picture& picture, const std::string& path) {
+// The message and the reason of a failed load.
+std::pair<std::string, Fault> FailureOf(Picture& picture, const std::string& path) {
     try {
-        picture.LoadFromFile(path);
+        picture.LoadFromFile(PictureFileAt(path));
     } catch (const Error& error) {
-        return error.what();
+        return {error.what(), error.Reason()};
     }
-    return "loaded";
+    return {"loaded", Fault::Unspecified};
 }
 
 }  // namespace
+
+Q_DECLARE_METATYPE(pixaro::Fault)
 
 class PictureLoadTest : public QObject {
     Q_OBJECT
@@ -84,7 +87,7 @@ class PictureLoadTest : public QObject {
         QFETCH(int, width);
         QFETCH(int, height);
         Picture picture;
-        picture.LoadFromFile(Path(name).toStdString());
+        picture.LoadFromFile(PictureFileAt(Path(name).toStdString()));
         QCOMPARE(picture.Width(), width);
         QCOMPARE(picture.Height(), height);
     }
@@ -92,36 +95,49 @@ class PictureLoadTest : public QObject {
     void failuresCarryTheirMessage_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<Fault>("fault");
         const QString missing = Path("fehlt.jpg");
         const QString directory = Path("ordner.jpg");
         const QString fifo = Path("rohr.jpg");
         const QString sparse = Path("gross.jpg");
         QTest::newRow("unknown extension")
-            << Path("bild.png") << QStringLiteral("Unbekannte Bilddateierweiterung (.png)");
+            << Path("bild.png") << QStringLiteral("Unbekannte Bilddateierweiterung (.png)")
+            << Fault::UnknownType;
         QTest::newRow("empty path")
-            << QString() << QStringLiteral("Unbekannte Bilddateierweiterung (.)");
+            << QString() << QStringLiteral("Unbekannte Bilddateierweiterung (.)")
+            << Fault::UnknownType;
         QTest::newRow("no extension")
-            << Path("bild") << QStringLiteral("Unbekannte Bilddateierweiterung (.)");
+            << Path("bild") << QStringLiteral("Unbekannte Bilddateierweiterung (.)")
+            << Fault::UnknownType;
         QTest::newRow("missing file")
-            << missing << QStringLiteral("Datei %1 kann nicht geöffnet werden").arg(missing);
+            << missing << QStringLiteral("Datei %1 kann nicht geöffnet werden").arg(missing)
+            << Fault::CannotOpen;
         QTest::newRow("a folder")
-            << directory << QStringLiteral("Datei %1 kann nicht geöffnet werden").arg(directory);
+            << directory << QStringLiteral("Datei %1 kann nicht geöffnet werden").arg(directory)
+            << Fault::CannotOpen;
         QTest::newRow("a FIFO") << fifo
-                                << QStringLiteral("Datei %1 kann nicht geöffnet werden").arg(fifo);
-        QTest::newRow("200 GiB") << sparse << QStringLiteral("Datei %1 ist zu groß").arg(sparse);
+                                << QStringLiteral("Datei %1 kann nicht geöffnet werden").arg(fifo)
+                                << Fault::CannotOpen;
+        QTest::newRow("200 GiB") << sparse << QStringLiteral("Datei %1 ist zu groß").arg(sparse)
+                                 << Fault::TooLarge;
         QTest::newRow("header beyond budget")
-            << Path("riesig.jpg") << QStringLiteral("Bild ist zu groß (20000 × 20000)");
+            << Path("riesig.jpg") << QStringLiteral("Bild ist zu groß (20000 × 20000)")
+            << Fault::TooLarge;
         QTest::newRow("not a JPEG")
-            << Path("kaputt.jpg") << QStringLiteral("JPEG-Fehlernr. %1").arg(int{JERR_NO_SOI});
+            << Path("kaputt.jpg") << QStringLiteral("JPEG-Fehlernr. %1").arg(int{JERR_NO_SOI})
+            << Fault::Damaged;
     }
     // A failed load leaves the held picture as it was.
     void failuresCarryTheirMessage() {
         QFETCH(QString, path);
         QFETCH(QString, message);
+        QFETCH(Fault, fault);
         Picture picture;
-        picture.LoadFromFile(Path("x.jpg").toStdString());
+        picture.LoadFromFile(PictureFileAt(Path("x.jpg").toStdString()));
         const Graphic* held = picture.graphic();
-        QCOMPARE(QString::fromStdString(FailureOf(picture, path.toStdString())), message);
+        const auto [text, reason] = FailureOf(picture, path.toStdString());
+        QCOMPARE(QString::fromStdString(text), message);
+        QCOMPARE(reason, fault);
         QCOMPARE(picture.graphic(), held);
         QCOMPARE(picture.Width(), 40);
     }
@@ -133,4 +149,4 @@ class PictureLoadTest : public QObject {
 };
 
 QTEST_MAIN(PictureLoadTest)
-#include "tst_PictureLoad.moc"
+#include "test_picture_load.moc"
