@@ -31,8 +31,13 @@ std::unique_ptr<Graphic> DecodeBmp(Bytes file);
 std::unique_ptr<Graphic> DecodeMetafile(Bytes file);
 
 // Pictures whose header declares more pixels than this are refused before any pixel
-// memory is allocated.
+// memory is allocated. The fuzz build sets a smaller budget: only touching a gigabyte of
+// pixels takes longer than a fuzz input may, and the same code runs below it.
+#ifdef PIXARO_MAX_PICTURE_PIXELS
+inline constexpr std::int64_t MaxPicturePixels = PIXARO_MAX_PICTURE_PIXELS;
+#else
 inline constexpr std::int64_t MaxPicturePixels = std::int64_t{1} << 28;
+#endif
 // Throws "Bild ist zu groß (w × h)" when w × h exceeds MaxPicturePixels.
 void CheckPictureSize(std::int64_t width, std::int64_t height);
 

@@ -25,7 +25,6 @@ namespace pixaro {
 
 namespace {
 
-constexpr std::size_t HugePage = std::size_t{2} << 20;
 constexpr std::size_t SmallPage = 4096;
 // Below this a block is not worth keeping: the heap recycles small blocks by itself.
 constexpr std::size_t PooledMinimum = std::size_t{1} << 20;
@@ -48,6 +47,8 @@ Block MapBlock(std::size_t size) {
 }
 void UnmapBlock(const Block& block) { std::free(block.base); }
 #else
+constexpr std::size_t HugePage = std::size_t{2} << 20;
+
 Block MapBlock(std::size_t size) {
     // Over-map by one huge page and trim, so the block starts on a 2 MiB boundary.
     const std::size_t mapped = size + HugePage;
