@@ -16,7 +16,7 @@ using Bytes = std::vector<std::uint8_t>;
 // stretch (no smoothing) leaving transparent pixels undrawn, metafiles as vector drawing.
 // Drawing may throw pixaro::Error (a JPEG damaged after its header).
 class Graphic {
-public:
+  public:
     virtual ~Graphic() = default;
     virtual int Width() const = 0;
     virtual int Height() const = 0;
