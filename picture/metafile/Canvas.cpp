@@ -27,6 +27,13 @@ bool Finite(const QTransform& t) {
 
 bool Drawable(const QPainterPath& path) { return metafile::Drawable(path.controlPointRect()); }
 
+// How many target pixels the unit square covers along each axis, at least one.
+QSize DevicePixels(const QTransform& unit) {
+    const QRectF area = unit.mapRect(QRectF(0, 0, 1, 1));
+    return QSize(std::max(1, static_cast<int>(std::lround(area.width()))),
+                 std::max(1, static_cast<int>(std::lround(area.height()))));
+}
+
 // Whether a rectangle's raster operation reads the source bitmap at all.
 bool UsesSource(std::uint32_t rop) {
     const std::uint32_t code = (rop >> 16) & 0xFF;
@@ -745,9 +752,19 @@ void Canvas::Bitmap(const QRectF& destination, const QImage& image, const QRectF
     ApplyClip();
     painter_.save();
     painter_.setWorldTransform(unit * painter_.worldTransform());
-    painter_.setRenderHint(QPainter::SmoothPixmapTransform, state_.stretchMode == StretchHalftone);
     painter_.setCompositionMode(SourceComposition(rop));
-    painter_.drawImage(QRectF(0, 0, 1, 1), image, from);
+    const bool halftone = state_.stretchMode == StretchHalftone;
+    const QSize pixels = DevicePixels(painter_.worldTransform());
+    if (halftone && (pixels.width() < from.width() || pixels.height() < from.height())) {
+        // Halftone shrinking averages every source pixel into the one it falls in, where
+        // smooth sampling would skip the thin strokes between its samples.
+        const QImage shrunk = image.copy(from.toAlignedRect())
+                                  .scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        painter_.drawImage(QRectF(0, 0, 1, 1), shrunk, QRectF(shrunk.rect()));
+    } else {
+        painter_.setRenderHint(QPainter::SmoothPixmapTransform, halftone);
+        painter_.drawImage(QRectF(0, 0, 1, 1), image, from);
+    }
     painter_.restore();
 }
 

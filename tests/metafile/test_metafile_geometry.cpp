@@ -3,7 +3,9 @@
 // widths. Every file is drawn at one logical unit per pixel unless a case says otherwise.
 #include <QTest>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,8 @@ enum : std::uint16_t {
     RoundRect = 0x061C,
     Ellipse = 0x0418,
     Chord = 0x0830,
+    SetStretchBltMode = 0x0107,
+    StretchDib = 0x0F43,
 };
 
 enum : std::uint32_t {
@@ -114,6 +118,52 @@ std::vector<std::uint32_t> WideText(const char16_t* text) {
     return record;
 }
 
+// STRETCHDIB of a 24-bit bitmap whose pixels `ink` says are black, the rest white, drawn
+// into `destination` (logical units) with SRCCOPY.
+std::vector<std::int16_t> StretchedBitmap(QSize size, const std::function<bool(int, int)>& ink,
+                                          const QRect& destination) {
+    const auto word = [](int value) { return static_cast<std::int16_t>(value); };
+    std::vector<std::int16_t> words = {0x0020,
+                                       0x00CC,
+                                       0,
+                                       word(size.height()),
+                                       word(size.width()),
+                                       0,
+                                       0,
+                                       word(destination.height()),
+                                       word(destination.width()),
+                                       word(destination.y()),
+                                       word(destination.x()),
+                                       40,
+                                       0,
+                                       word(size.width()),
+                                       0,
+                                       word(size.height()),
+                                       0,
+                                       1,
+                                       24,
+                                       0,
+                                       0,
+                                       0,
+                                       0,
+                                       0,
+                                       0,
+                                       0,
+                                       0,
+                                       0,
+                                       0,
+                                       0,
+                                       0};
+    std::vector<std::uint8_t> bytes;
+    for (int y = size.height() - 1; y >= 0; --y) {  // bottom-up rows
+        for (int x = 0; x < size.width(); ++x) bytes.insert(bytes.end(), 3, ink(x, y) ? 0 : 255);
+        bytes.resize((bytes.size() + 3) / 4 * 4, 0);
+    }
+    for (std::size_t i = 0; i < bytes.size(); i += 2)
+        words.push_back(static_cast<std::int16_t>(bytes[i] | bytes[i + 1] << 8));
+    return words;
+}
+
 }  // namespace
 
 class MetafileGeometryTest : public QObject {
@@ -134,6 +184,8 @@ class MetafileGeometryTest : public QObject {
     void eightBitTextInItsFontsEncoding_data();
     void eightBitTextInItsFontsEncoding();
     void horizontalGradientRunsBetweenItsCorners();
+    void shrunkBitmapsByStretchMode_data();
+    void shrunkBitmapsByStretchMode();
 };
 
 void MetafileGeometryTest::inkWhereGdiPutsIt_data() {
@@ -445,6 +497,39 @@ void MetafileGeometryTest::horizontalGradientRunsBetweenItsCorners() {
         lastRed = colour.red();
     }
     QVERIFY(image.pixelColor(99, 50).blue() >= 250);
+}
+
+void MetafileGeometryTest::shrunkBitmapsByStretchMode_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("columns");      // one black column in three, else one row in three
+    QTest::addColumn<QList<int>>("greys");  // the greys the shrunk bitmap may hold
+    // Halftone averages each 3 x 3 block: a third black is grey 170 throughout.
+    QTest::newRow("halftone, columns") << 4 << true << QList<int>{170};
+    QTest::newRow("halftone, rows") << 4 << false << QList<int>{170};
+    // The other modes keep whole source pixels.
+    QTest::newRow("colour on colour, columns") << 3 << true << QList<int>{0, 255};
+}
+
+void MetafileGeometryTest::shrunkBitmapsByStretchMode() {
+    QFETCH(int, mode);
+    QFETCH(bool, columns);
+    QFETCH(QList<int>, greys);
+    const auto ink = [columns](int x, int y) { return (columns ? x : y) % 3 == 0; };
+    const QRect destination(10, 10, 20, 10);
+    const QImage image =
+        Render(WmfWriter()
+                   .Add(SetStretchBltMode, {static_cast<std::int16_t>(mode)})
+                   .Add(StretchDib, StretchedBitmap(QSize(60, 30), ink, destination))
+                   .Build(100, 100));
+    for (int y = destination.top(); y <= destination.bottom(); ++y)
+        for (int x = destination.left(); x <= destination.right(); ++x) {
+            const int grey = qGray(image.pixel(x, y));
+            const bool expected = std::any_of(greys.begin(), greys.end(),
+                                              [grey](int g) { return std::abs(grey - g) <= 2; });
+            QVERIFY2(expected, qPrintable(QString("grey %1 at %2, %3").arg(grey).arg(x).arg(y)));
+        }
+    QCOMPARE(qGray(image.pixel(9, 9)), 255);
+    QCOMPARE(qGray(image.pixel(30, 20)), 255);
 }
 
 QTEST_MAIN(MetafileGeometryTest)
