@@ -171,6 +171,12 @@ QString MappedFamily(const LogicalFont& font) {
     return QStringLiteral("Liberation Sans");
 }
 
+std::optional<double> OwnAverageWidthPerEm(const LogicalFont& font) {
+    constexpr double SymbolAveragePerEm = 0.575;
+    if (SymbolSetOf(font) == SymbolSet::Symbol) return SymbolAveragePerEm;
+    return {};
+}
+
 namespace {
 
 // One code of a symbol font, also one in the private-use range, as Unicode.

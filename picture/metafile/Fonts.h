@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <QFont>
@@ -31,6 +32,11 @@ inline constexpr std::uint8_t SymbolCharset = 2;
 // chosen by name and, for unknown names, by the family bits; a Chinese, Japanese or Korean
 // character set takes WenQuanYi Micro Hei, Wingdings' pictures Symbola.
 QString MappedFamily(const LogicalFont& font);
+
+// GDI's average character width per em for a face whose stand-in has other widths: the
+// Symbol font's, 0.575 em (equation editors write 221 units as its width at their 384-unit
+// size). None where the stand-in is metric-compatible and is measured instead.
+std::optional<double> OwnAverageWidthPerEm(const LogicalFont& font);
 
 // Text in a font's own encoding as Unicode, and how many bytes each UTF-16 unit came from
 // (0 for the second half of a surrogate pair), so that per-byte advances can follow.

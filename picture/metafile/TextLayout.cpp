@@ -94,7 +94,7 @@ std::optional<TextLayout> LayOutText(const QString& text, const std::vector<doub
 
     // An explicit width is compared with the average character width of the font's em.
     double stretch = 1;
-    const double natural = familyMetrics.averagePerEm * em;
+    const double natural = OwnAverageWidthPerEm(logical).value_or(familyMetrics.averagePerEm) * em;
     if (logical.width != 0 && natural > 0)
         stretch = std::clamp(std::abs(logical.width) / natural, 0.05, 20.0);
     // Glyph units per logical unit along the baseline.

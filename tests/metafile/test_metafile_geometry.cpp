@@ -176,6 +176,7 @@ class MetafileGeometryTest : public QObject {
     void hatchPhaseFollowsBrushOrigin();
     void binaryRasterOperations_data();
     void binaryRasterOperations();
+    void naturalFontWidthDoesNotSqueeze_data();
     void naturalFontWidthDoesNotSqueeze();
     void characterExtraAndJustificationMoveTheLastGlyph_data();
     void characterExtraAndJustificationMoveTheLastGlyph();
@@ -363,22 +364,37 @@ void MetafileGeometryTest::binaryRasterOperations() {
     QCOMPARE(image.pixel(10, 10), qRgb(0, 0, 255));
 }
 
+void MetafileGeometryTest::naturalFontWidthDoesNotSqueeze_data() {
+    // The face's average character width at a 200-unit em, the way GDI's text metrics have
+    // it: Arial 0.441 em, Times New Roman 0.401 em, Symbol 0.575 em.
+    QTest::addColumn<QByteArray>("face");
+    QTest::addColumn<int>("charset");
+    QTest::addColumn<int>("natural");
+    QTest::newRow("Arial") << QByteArray("Arial") << 0 << 88;
+    QTest::newRow("Times New Roman") << QByteArray("Times New Roman") << 0 << 80;
+    QTest::newRow("Symbol") << QByteArray("Symbol") << 2 << 115;
+}
+
 void MetafileGeometryTest::naturalFontWidthDoesNotSqueeze() {
-    // Arial's average character width is 0.441 em: 88 of the 200-unit em. Ten units a pixel.
-    const auto widthOfRun = [](std::int16_t width) {
+    QFETCH(QByteArray, face);
+    QFETCH(int, charset);
+    QFETCH(int, natural);
+    // Ten units a pixel.
+    const auto widthOfRun = [&](int width) {
         const pixaro::Bytes file = WmfWriter()
-                                       .Font(-200, width, "Arial")
+                                       .Font(-200, static_cast<std::int16_t>(width),
+                                             face.toStdString(), static_cast<std::uint8_t>(charset))
                                        .Select(0)
                                        .Text(100, 100, "Metafile text")
                                        .Build(4000, 1000);
         return InkOf(Render(file, QSize(400, 100)), 0).box.width();
     };
-    const int natural = widthOfRun(0);
-    QVERIFY(natural > 100);
-    QVERIFY2(std::abs(widthOfRun(88) - natural) <= 1,
-             qPrintable(QString("%1 against %2").arg(widthOfRun(88)).arg(natural)));
-    QVERIFY2(std::abs(widthOfRun(176) - 2 * natural) <= 4,
-             qPrintable(QString("%1 against %2").arg(widthOfRun(176)).arg(natural)));
+    const int unstretched = widthOfRun(0);
+    QVERIFY(unstretched > 100);
+    QVERIFY2(std::abs(widthOfRun(natural) - unstretched) <= 1,
+             qPrintable(QString("%1 against %2").arg(widthOfRun(natural)).arg(unstretched)));
+    QVERIFY2(std::abs(widthOfRun(2 * natural) - 2 * unstretched) <= 4,
+             qPrintable(QString("%1 against %2").arg(widthOfRun(2 * natural)).arg(unstretched)));
 }
 
 void MetafileGeometryTest::characterExtraAndJustificationMoveTheLastGlyph_data() {
