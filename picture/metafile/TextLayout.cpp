@@ -92,11 +92,13 @@ std::optional<TextLayout> LayOutText(const QString& text, const std::vector<doub
     layout.font = FontAt(family, logical, weight, pixelSize);
     const QFontMetricsF metrics(layout.font);
 
-    // An explicit width is compared with the average character width of the font's em.
+    // An explicit width is compared with the average character width of the font's em, each
+    // mapped along its own axis; without one the glyphs keep their shape whatever the mapping.
     double stretch = 1;
-    const double natural = OwnAverageWidthPerEm(logical).value_or(familyMetrics.averagePerEm) * em;
+    const double natural =
+        OwnAverageWidthPerEm(logical).value_or(familyMetrics.averagePerEm) * emPixels;
     if (logical.width != 0 && natural > 0)
-        stretch = std::clamp(std::abs(logical.width) / natural, 0.05, 20.0);
+        stretch = std::clamp(std::abs(logical.width) * xAxis / natural, 0.05, 20.0);
     // Glyph units per logical unit along the baseline.
     const double perLogical = xAxis / (fine * stretch);
 

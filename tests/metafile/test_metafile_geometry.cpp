@@ -370,23 +370,29 @@ void MetafileGeometryTest::naturalFontWidthDoesNotSqueeze_data() {
     QTest::addColumn<QByteArray>("face");
     QTest::addColumn<int>("charset");
     QTest::addColumn<int>("natural");
-    QTest::newRow("Arial") << QByteArray("Arial") << 0 << 88;
-    QTest::newRow("Times New Roman") << QByteArray("Times New Roman") << 0 << 80;
-    QTest::newRow("Symbol") << QByteArray("Symbol") << 2 << 115;
+    QTest::addColumn<int>("windowWidth");  // logical units across the 400-pixel picture
+    QTest::newRow("Arial") << QByteArray("Arial") << 0 << 88 << 4000;
+    QTest::newRow("Times New Roman") << QByteArray("Times New Roman") << 0 << 80 << 4000;
+    QTest::newRow("Symbol") << QByteArray("Symbol") << 2 << 115 << 4000;
+    // Half as many units across as down: the width is counted in the x axis's units.
+    QTest::newRow("Arial, x units twice as wide") << QByteArray("Arial") << 0 << 44 << 2000;
 }
 
 void MetafileGeometryTest::naturalFontWidthDoesNotSqueeze() {
     QFETCH(QByteArray, face);
     QFETCH(int, charset);
     QFETCH(int, natural);
-    // Ten units a pixel.
+    QFETCH(int, windowWidth);
+    // Ten units a pixel down.
     const auto widthOfRun = [&](int width) {
-        const pixaro::Bytes file = WmfWriter()
-                                       .Font(-200, static_cast<std::int16_t>(width),
-                                             face.toStdString(), static_cast<std::uint8_t>(charset))
-                                       .Select(0)
-                                       .Text(100, 100, "Metafile text")
-                                       .Build(4000, 1000);
+        const pixaro::Bytes file =
+            WmfWriter()
+                .Add(SetWindowExt, {1000, static_cast<std::int16_t>(windowWidth)})
+                .Font(-200, static_cast<std::int16_t>(width), face.toStdString(),
+                      static_cast<std::uint8_t>(charset))
+                .Select(0)
+                .Text(100, 100, "Metafile text")
+                .Build(4000, 1000);
         return InkOf(Render(file, QSize(400, 100)), 0).box.width();
     };
     const int unstretched = widthOfRun(0);
