@@ -1,7 +1,9 @@
 #include "picture/metafile/Fonts.h"
 
+#include <algorithm>
 #include <array>
 
+#include <QFontDatabase>
 #include <QStringDecoder>
 
 namespace pixaro::metafile {
@@ -102,6 +104,15 @@ SymbolSet SymbolSetOf(const LogicalFont& font) {
     return SymbolSet::None;
 }
 
+// The Symbol font's metric-compatible stand-in. It is addressed in Symbol's own codes, so its
+// Greek letters and bracket pieces come with Symbol's widths.
+constexpr const char* SymbolFace = "Standard Symbols PS";
+
+bool SymbolFaceInstalled() {
+    static const bool installed = QFontDatabase::hasFamily(QLatin1String(SymbolFace));
+    return installed;
+}
+
 bool EastAsian(std::uint8_t charset) {
     return charset == 128 || charset == 129 || charset == 130 || charset == 134 || charset == 136;
 }
@@ -148,6 +159,8 @@ const char* CodePageOf(std::uint8_t charset) {
 
 QString MappedFamily(const LogicalFont& font) {
     if (SymbolSetOf(font) == SymbolSet::Wingdings) return QStringLiteral("Symbola");
+    if (SymbolSetOf(font) == SymbolSet::Symbol && SymbolFaceInstalled())
+        return QLatin1String(SymbolFace);
     if (SymbolSetOf(font) == SymbolSet::OwnFace) {
         for (const char* name : {"Wingdings 2", "Wingdings 3", "Webdings"})
             if (NamedLike(font.face.trimmed(), {name})) return QLatin1String(name);
@@ -179,12 +192,23 @@ std::optional<double> OwnAverageWidthPerEm(const LogicalFont& font) {
 
 namespace {
 
-// One code of a symbol font, also one in the private-use range, as Unicode.
+// A character of the Symbol font in the code its stand-in knows it by: its own code, a
+// blank for the codes Symbol leaves empty, and for Unicode the code Symbol has it at.
+QChar SymbolFaceCode(char32_t code, bool table) {
+    if (table) return SymbolToUnicode[code - 0x20] == u' ' ? QChar(u' ') : QChar(code);
+    const auto* found = std::find(SymbolToUnicode.begin(), SymbolToUnicode.end(), code);
+    if (found == SymbolToUnicode.end()) return QChar(u' ');
+    return QChar(static_cast<char16_t>(0x20 + (found - SymbolToUnicode.begin())));
+}
+
+// One code of a symbol font, also one in the private-use range, as the character it is drawn
+// with: Unicode, or Symbol's own code where its stand-in takes those.
 QString SymbolCharacter(char32_t code, SymbolSet set) {
     if (code >= 0xF020 && code <= 0xF0FF) code -= 0xF000;
     const bool table = code >= 0x20 && code <= 0xFF;
     switch (set) {
         case SymbolSet::Symbol:
+            if (SymbolFaceInstalled()) return QString(SymbolFaceCode(code, table));
             return QString(QChar(table ? SymbolToUnicode[code - 0x20] : code));
         case SymbolSet::Wingdings: {
             const char32_t mapped = table ? WingdingsToUnicode[code - 0x20] : code;

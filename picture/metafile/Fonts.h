@@ -30,7 +30,8 @@ inline constexpr std::uint8_t SymbolCharset = 2;
 
 // The installed font that stands in for the metafile's face: Liberation Sans, Serif or Mono,
 // chosen by name and, for unknown names, by the family bits; a Chinese, Japanese or Korean
-// character set takes WenQuanYi Micro Hei, Wingdings' pictures Symbola.
+// character set takes WenQuanYi Micro Hei, Wingdings' pictures Symbola, and the Symbol font
+// Standard Symbols PS, which has its widths.
 QString MappedFamily(const LogicalFont& font);
 
 // GDI's average character width per em for a face whose stand-in has other widths: the

@@ -178,6 +178,8 @@ class MetafileGeometryTest : public QObject {
     void binaryRasterOperations();
     void naturalFontWidthDoesNotSqueeze_data();
     void naturalFontWidthDoesNotSqueeze();
+    void symbolCharactersHaveSymbolsWidths_data();
+    void symbolCharactersHaveSymbolsWidths();
     void characterExtraAndJustificationMoveTheLastGlyph_data();
     void characterExtraAndJustificationMoveTheLastGlyph();
     void smallTextOutDrawsAsExtTextOut();
@@ -401,6 +403,32 @@ void MetafileGeometryTest::naturalFontWidthDoesNotSqueeze() {
              qPrintable(QString("%1 against %2").arg(widthOfRun(natural)).arg(unstretched)));
     QVERIFY2(std::abs(widthOfRun(2 * natural) - 2 * unstretched) <= 4,
              qPrintable(QString("%1 against %2").arg(widthOfRun(2 * natural)).arg(unstretched)));
+}
+
+void MetafileGeometryTest::symbolCharactersHaveSymbolsWidths_data() {
+    // Advances in thousandths of an em, as the Symbol font has them.
+    QTest::addColumn<char>("code");
+    QTest::addColumn<int>("advance");
+    QTest::newRow("alpha") << 'a' << 631;
+    QTest::newRow("left parenthesis") << '(' << 333;
+    QTest::newRow("brace top") << '\xEC' << 494;
+}
+
+// Four of a character reach three advances further than one; a 20-pixel em.
+void MetafileGeometryTest::symbolCharactersHaveSymbolsWidths() {
+    QFETCH(char, code);
+    QFETCH(int, advance);
+    const auto right = [code](int count) {
+        const pixaro::Bytes file = WmfWriter()
+                                       .Font(-200, 0, "Symbol", 2)
+                                       .Select(0)
+                                       .Text(100, 500, std::string(count, code))
+                                       .Build(4000, 1000);
+        return InkOf(Render(file, QSize(400, 100)), 0).box.right();
+    };
+    const double expected = 3 * 20 * advance / 1000.0;
+    QVERIFY2(std::abs(right(4) - right(1) - expected) <= 1,
+             qPrintable(QString("%1 against %2").arg(right(4) - right(1)).arg(expected)));
 }
 
 void MetafileGeometryTest::characterExtraAndJustificationMoveTheLastGlyph_data() {
