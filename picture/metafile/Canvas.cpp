@@ -335,7 +335,7 @@ double Canvas::LinearScale(const QTransform& mapping) const {
 
 // GDI's boxes leave out their right and bottom edge: the box's corners, rounded on the
 // device, with the larger of each pair one pixel in. None when the mapping turns the box.
-std::optional<QTransform> Canvas::BoxToDevice(const QRectF& box) const {
+std::optional<QTransform> Canvas::BoxToDevice(const QRectF& box, bool insideFrame) const {
     const QTransform mapping = Mapping();
     if (mapping.type() > QTransform::TxScale || box.width() == 0 || box.height() == 0) return {};
     const QPointF first = Rounded(mapping.map(box.topLeft()));
@@ -350,6 +350,17 @@ std::optional<QTransform> Canvas::BoxToDevice(const QRectF& box) const {
     double left = first.x(), right = second.x(), top = first.y(), bottom = second.y();
     inset(left, right);
     inset(top, bottom);
+    if (insideFrame) {
+        // The figure shrinks until its outline's outer edge lies on the box.
+        const double margin = (DevicePen().widthF() - 1) / 2;
+        const auto shrink = [margin](double& a, double& b) {
+            const double step = std::min(margin, std::abs(b - a) / 2) * (a < b ? 1 : -1);
+            a += step;
+            b -= step;
+        };
+        shrink(left, right);
+        shrink(top, bottom);
+    }
     const double sx = (right - left) / box.width(), sy = (bottom - top) / box.height();
     return QTransform(sx, 0, 0, sy, left - box.left() * sx, top - box.top() * sy);
 }
@@ -372,7 +383,10 @@ void Canvas::EmitLogical(const QPainterPath& logical, Ink ink, bool continues) {
 
 void Canvas::EmitBox(const QRectF& box, const QPainterPath& shape, Ink ink) {
     if (shape.isEmpty()) return;
-    const std::optional<QTransform> toDevice = BoxToDevice(box);
+    // An inside-frame pen keeps the outline of a closed figure within its box.
+    const bool insideFrame =
+        ink == Ink::FillAndStroke && (state_.pen.style & PsStyleMask) == PsInsideFrame;
+    const std::optional<QTransform> toDevice = BoxToDevice(box, insideFrame);
     Emit(toDevice ? toDevice->map(shape) : Mapping().map(shape), ink);
 }
 

@@ -130,7 +130,7 @@ class Canvas {
     QTransform PlaceableTransform() const;
     QTransform EnhancedTransform() const;
     double LinearScale(const QTransform& mapping) const;
-    std::optional<QTransform> BoxToDevice(const QRectF& box) const;
+    std::optional<QTransform> BoxToDevice(const QRectF& box, bool insideFrame) const;
     void Emit(const QPainterPath& device, Ink ink, bool continues = false);
     void EmitLogical(const QPainterPath& logical, Ink ink, bool continues = false);
     void EmitBox(const QRectF& box, const QPainterPath& shape, Ink ink);

@@ -52,6 +52,7 @@ enum : std::uint32_t {
 };
 
 constexpr std::uint32_t NullPen = 0x80000008;
+constexpr std::uint16_t PsInsideFrame = 6;
 
 // The smallest rectangle holding every pixel that is not white (or, for anti-aliased
 // curves, every pixel at least half dark), and how many there are.
@@ -216,6 +217,16 @@ void MetafileGeometryTest::inkWhereGdiPutsIt_data() {
     QTest::newRow("chord round the whole ellipse")
         << PenAndBrush(true, BsNull, 0).Add(Chord, {25, 50, 25, 50, 40, 50, 10, 10}).Build(100, 100)
         << black << outline << -1;
+    // A five-pixel inside-frame pen: its outer edge on the box (its round joins round the
+    // corners).
+    const auto insideFrame = [] {
+        return std::move(
+            WmfWriter().Pen(PsInsideFrame, 5, Black).Select(0).Brush(BsNull, 0, 0).Select(1));
+    };
+    QTest::newRow("inside-frame rectangle")
+        << insideFrame().Rect(10, 10, 50, 40).Build(100, 100) << black << outline << -1;
+    QTest::newRow("inside-frame ellipse")
+        << insideFrame().Add(Ellipse, {40, 50, 10, 10}).Build(100, 100) << black << outline << -1;
     QTest::newRow("line ends before its last pixel")
         << PenAndBrush(true, BsNull, 0).Add(MoveTo, {10, 10}).Add(LineTo, {10, 50}).Build(100, 100)
         << black << QRect(QPoint(10, 10), QPoint(49, 10)) << 40;
