@@ -4,7 +4,10 @@
 #include <cmath>
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QLinearGradient>
+
+#include "picture/metafile/FloodFill.h"
 
 namespace pixaro::metafile {
 
@@ -779,6 +782,25 @@ void Canvas::Bitmap(const QRectF& destination, const QImage& image, const QRectF
         painter_.setRenderHint(QPainter::SmoothPixmapTransform, halftone);
         painter_.drawImage(QRectF(0, 0, 1, 1), image, from);
     }
+    painter_.restore();
+}
+
+void Canvas::FloodFill(QPointF start, const QColor& colour, bool surface) {
+    // Only a picture drawn into memory can be read back; elsewhere nothing is filled.
+    const auto* image = dynamic_cast<const QImage*>(painter_.device());
+    if (!image || !painter_.worldTransform().isIdentity()) return;
+    ApplyClip();
+    const QRegion within =
+        painter_.hasClipping() ? painter_.clipRegion() & target_ : QRegion(target_);
+    const QPointF device = Rounded(Mapping().map(start));
+    if (!Drawable(QRectF(device, QSizeF(1, 1)))) return;
+    const QRegion reached = FloodRegion(*image, device.toPoint(), colour.rgb(), surface, within);
+    if (reached.isEmpty()) return;
+    painter_.save();
+    painter_.setClipRegion(reached);
+    QPainterPath area;
+    area.addRect(QRectF(reached.boundingRect()));
+    FillDevicePath(area, state_.brush);
     painter_.restore();
 }
 

@@ -21,6 +21,7 @@ namespace pixaro::metafile {
 enum class ArcKind { Arc, ArcTo, Pie, Chord };
 
 inline constexpr int EtoOpaque = 0x2, EtoClipped = 0x4;
+inline constexpr std::uint32_t FloodFillSurface = 1;
 
 // A corner of a gradient: where it lies (logical units) and its colour.
 struct GradientVertex {
@@ -100,6 +101,9 @@ class Canvas {
     void Bitmap(const QRectF& destination, const QImage& image, const QRectF& source,
                 std::uint32_t rop);
     void PatBlt(const QRectF& destination, std::uint32_t rop);
+    // Fills with the brush from `start` out to the border `colour`, or with `surface` over
+    // the pixels of that colour; only where the target can be read back.
+    void FloodFill(QPointF start, const QColor& colour, bool surface);
     void GradientFill(const std::vector<GradientVertex>& vertices,
                       const std::vector<std::array<std::uint32_t, 3>>& shapes, GradientMode mode);
     // Regions in logical units, painted with a brush, framed or inverted.

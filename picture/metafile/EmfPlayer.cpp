@@ -55,6 +55,7 @@ enum : std::uint32_t {
     EmrChord = 46,
     EmrPie = 47,
     EmrCreatePalette = 49,
+    EmrExtFloodFill = 53,
     EmrLineTo = 54,
     EmrArcTo = 55,
     EmrPolyDraw = 56,
@@ -450,6 +451,9 @@ bool EmfPlayer::Play(std::uint32_t type, const ByteView& r) {
             break;
         case EmrSetPixelV:
             canvas_.SetPixel(PointL(r, 8), ColorRef(r.U32(16)));
+            break;
+        case EmrExtFloodFill:
+            canvas_.FloodFill(PointL(r, 8), ColorRef(r.U32(16)), r.U32(20) == FloodFillSurface);
             break;
         case EmrExtTextOutA:
             Text(r, 36, false);

@@ -39,6 +39,8 @@ enum : std::uint16_t {
     PatBlt = 0x061D,
     SaveDc = 0x001E,
     SetPixel = 0x041F,
+    FloodFill = 0x0419,
+    ExtFloodFill = 0x0548,
     OffsetClipRgn = 0x0220,
     TextOut = 0x0521,
     Polygon = 0x0324,
@@ -389,6 +391,13 @@ bool WmfPlayer::PlayDrawing(std::uint16_t function, const ByteView& p) {
         }
         case SetPixel:
             canvas_.SetPixel(ReversedPointAt(p, 4), ColorRef(p.U32(0)));
+            return true;
+        case FloodFill:
+            canvas_.FloodFill(ReversedPointAt(p, 4), ColorRef(p.U32(0)), false);
+            return true;
+        case ExtFloodFill:
+            canvas_.FloodFill(ReversedPointAt(p, 6), ColorRef(p.U32(2)),
+                              p.U16(0) == FloodFillSurface);
             return true;
         case TextOut:
             Text(p, false);

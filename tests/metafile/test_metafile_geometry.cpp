@@ -27,6 +27,8 @@ enum : std::uint16_t {
     Chord = 0x0830,
     SetStretchBltMode = 0x0107,
     StretchDib = 0x0F43,
+    FloodFill = 0x0419,
+    ExtFloodFill = 0x0548,
 };
 
 enum : std::uint32_t {
@@ -49,6 +51,8 @@ enum : std::uint32_t {
     EmrPolyTextOutW = 97,
     EmrSmallTextOut = 108,
     EmrGradientFill = 118,
+    EmrExtFloodFill = 53,
+    EmrCreatePen = 38,
 };
 
 constexpr std::uint32_t NullPen = 0x80000008;
@@ -190,6 +194,8 @@ class MetafileGeometryTest : public QObject {
     void horizontalGradientRunsBetweenItsCorners();
     void shrunkBitmapsByStretchMode_data();
     void shrunkBitmapsByStretchMode();
+    void floodFillStopsWhereGdiStops_data();
+    void floodFillStopsWhereGdiStops();
 };
 
 void MetafileGeometryTest::inkWhereGdiPutsIt_data() {
@@ -591,6 +597,53 @@ void MetafileGeometryTest::shrunkBitmapsByStretchMode() {
         }
     QCOMPARE(qGray(image.pixel(9, 9)), 255);
     QCOMPARE(qGray(image.pixel(30, 20)), 255);
+}
+
+void MetafileGeometryTest::floodFillStopsWhereGdiStops_data() {
+    QTest::addColumn<pixaro::Bytes>("file");
+    QTest::addColumn<QRect>("red");  // where the fill is, empty: nowhere
+    // A black outline from 10, 10 to 49, 39, then a red brush.
+    const auto framed = [] {
+        return std::move(
+            PenAndBrush(true, BsNull, 0).Rect(10, 10, 50, 40).Brush(BsSolid, Red, 0).Select(2));
+    };
+    const QRect inside(QPoint(11, 11), QPoint(48, 38));
+    QTest::newRow("up to the border colour")
+        << framed().Add(FloodFill, {0, 0, 20, 20}).Build(100, 100) << inside;
+    QTest::newRow("over the surface colour")
+        << framed().Add(ExtFloodFill, {1, -1, 0xFF, 20, 20}).Build(100, 100) << inside;
+    QTest::newRow("started on the border")
+        << framed().Add(FloodFill, {0, 0, 10, 20}).Build(100, 100) << QRect();
+    QTest::newRow("surface colour not under the start")
+        << framed().Add(ExtFloodFill, {1, 0, 0, 20, 20}).Build(100, 100) << QRect();
+    QTest::newRow("enhanced, over the surface colour")
+        << EmfWriter()
+               .Add(EmrCreatePen, {1, 0, 1, 0, Black})
+               .Add(EmrSelectObject, {1})
+               .Add(EmrSelectObject, {0x80000005})  // the null brush
+               .Add(EmrRectangle, {10, 10, 50, 40})
+               .Add(EmrCreateBrushIndirect, {2, BsSolid, Red, 0})
+               .Add(EmrSelectObject, {2})
+               .Add(EmrExtFloodFill, {30, 30, 0xFFFFFF, 1})
+               .Build()
+        << inside;
+}
+
+void MetafileGeometryTest::floodFillStopsWhereGdiStops() {
+    QFETCH(pixaro::Bytes, file);
+    QFETCH(QRect, red);
+    const QImage image = Render(file);
+    QRect box;
+    int pixels = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == qRgb(255, 0, 0)) {
+                box |= QRect(x, y, 1, 1);
+                ++pixels;
+            }
+    QCOMPARE(box, red);
+    QCOMPARE(pixels, red.width() * red.height());
+    QCOMPARE(image.pixel(10, 10), qRgb(0, 0, 0));
 }
 
 QTEST_MAIN(MetafileGeometryTest)
