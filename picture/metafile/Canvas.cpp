@@ -794,7 +794,8 @@ void Canvas::FloodFill(QPointF start, const QColor& colour, bool surface) {
         painter_.hasClipping() ? painter_.clipRegion() & target_ : QRegion(target_);
     const QPointF device = Rounded(Mapping().map(start));
     if (!Drawable(QRectF(device, QSizeF(1, 1)))) return;
-    const QRegion reached = FloodRegion(*image, device.toPoint(), colour.rgb(), surface, within);
+    const QRegion reached =
+        FloodRegion(*image, device.toPoint(), colour.rgb(), surface, within, floodBudget_);
     if (reached.isEmpty()) return;
     painter_.save();
     painter_.setClipRegion(reached);

@@ -157,6 +157,8 @@ class Canvas {
     ObjectTable objects_;
     PathRecorder recorder_;
     std::uint64_t appliedClip_ = 0;
+    // Pixels flood fills may still look at: a file of many fills must not play for long.
+    std::size_t floodBudget_ = std::size_t{1} << 26;
 };
 
 }  // namespace pixaro::metafile

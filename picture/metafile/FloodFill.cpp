@@ -6,7 +6,7 @@
 namespace pixaro::metafile {
 
 QRegion FloodRegion(const QImage& image, QPoint start, QRgb colour, bool surface,
-                    const QRegion& within) {
+                    const QRegion& within, std::size_t& budget) {
     const QRect area = within.boundingRect().intersected(image.rect());
     if (!area.contains(start)) return {};
     const bool rectangular = within.rectCount() == 1;
@@ -16,6 +16,8 @@ QRegion FloodRegion(const QImage& image, QPoint start, QRgb colour, bool surface
                static_cast<std::size_t>(p.x() - area.left());
     };
     const auto fills = [&](QPoint p) {
+        if (budget == 0) return false;
+        --budget;
         if (!area.contains(p) || (!rectangular && !within.contains(p))) return false;
         const bool same = (image.pixel(p) & 0xFFFFFF) == (colour & 0xFFFFFF);
         return surface == same;
@@ -36,6 +38,8 @@ QRegion FloodRegion(const QImage& image, QPoint start, QRgb colour, bool surface
             pending.push_back(next);
         }
     }
+
+    if (budget == 0) return {};
 
     // One rectangle for each run of a row, in the order a region keeps its bands.
     std::vector<QRect> runs;
