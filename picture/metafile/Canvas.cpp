@@ -17,10 +17,11 @@ constexpr std::size_t MaxSavedStates = 1024;
 constexpr double MaxPenPixels = 100000;
 constexpr int MaxGradientPixels = 1 << 24;
 
-constexpr std::uint32_t RopSrcPaint = 0xEE0086, RopSrcAnd = 0x8800C6, RopSrcInvert = 0x660046,
-                        RopNotSrcCopy = 0x330008, RopSrcErase = 0x440328, RopNotSrcErase = 0x1100A6,
-                        RopMergePaint = 0xBB0226, RopPatCopy = 0xF00021, RopPatInvert = 0x5A0049,
-                        RopDstInvert = 0x550009, RopBlackness = 0x000042, RopWhiteness = 0xFF0062;
+constexpr std::uint32_t RopSrcCopy = 0xCC0020, RopSrcPaint = 0xEE0086, RopSrcAnd = 0x8800C6,
+                        RopSrcInvert = 0x660046, RopNotSrcCopy = 0x330008, RopSrcErase = 0x440328,
+                        RopNotSrcErase = 0x1100A6, RopMergePaint = 0xBB0226, RopPatCopy = 0xF00021,
+                        RopPatInvert = 0x5A0049, RopDstInvert = 0x550009, RopBlackness = 0x000042,
+                        RopWhiteness = 0xFF0062;
 constexpr int StretchHalftone = 4;
 
 bool Finite(const QTransform& t) {
@@ -764,6 +765,22 @@ void Canvas::Bitmap(const QRectF& destination, const QImage& image, const QRectF
                           destination.y()) *
                mapping;
     }
+    DrawBitmap(unit, image, from, rop);
+}
+
+void Canvas::ParallelogramBitmap(const std::array<QPointF, 3>& corners, const QImage& image,
+                                 const QRectF& source) {
+    const QRectF from = source.normalized().intersected(QRectF(image.rect()));
+    if (image.isNull() || from.isEmpty()) return;
+    const QPointF across = corners[1] - corners[0], down = corners[2] - corners[0];
+    const QTransform logical(across.x(), across.y(), down.x(), down.y(), corners[0].x(),
+                             corners[0].y());
+    DrawBitmap(logical * Mapping(), image, from, RopSrcCopy);
+}
+
+// Draws the `from` part of `image` onto the unit square, which `unit` maps to the target.
+void Canvas::DrawBitmap(const QTransform& unit, const QImage& image, const QRectF& from,
+                        std::uint32_t rop) {
     if (!Finite(unit) || unit.determinant() == 0 || !Drawable(unit.mapRect(QRectF(0, 0, 1, 1))))
         return;
     ApplyClip();
@@ -771,8 +788,9 @@ void Canvas::Bitmap(const QRectF& destination, const QImage& image, const QRectF
     painter_.setWorldTransform(unit * painter_.worldTransform());
     painter_.setCompositionMode(SourceComposition(rop));
     const bool halftone = state_.stretchMode == StretchHalftone;
+    const bool upright = painter_.worldTransform().type() <= QTransform::TxScale;
     const QSize pixels = DevicePixels(painter_.worldTransform());
-    if (halftone && (pixels.width() < from.width() || pixels.height() < from.height())) {
+    if (halftone && upright && (pixels.width() < from.width() || pixels.height() < from.height())) {
         // Halftone shrinking averages every source pixel into the one it falls in, where
         // smooth sampling would skip the thin strokes between its samples.
         const QImage shrunk = image.copy(from.toAlignedRect())

@@ -100,6 +100,10 @@ class Canvas {
               const std::optional<QRectF>& box);
     void Bitmap(const QRectF& destination, const QImage& image, const QRectF& source,
                 std::uint32_t rop);
+    // The source part of `image` onto the parallelogram whose upper-left, upper-right and
+    // lower-left corners are given, copied.
+    void ParallelogramBitmap(const std::array<QPointF, 3>& corners, const QImage& image,
+                             const QRectF& source);
     void PatBlt(const QRectF& destination, std::uint32_t rop);
     // Fills with the brush from `start` out to the border `colour`, or with `surface` over
     // the pixels of that colour; only where the target can be read back.
@@ -147,6 +151,8 @@ class Canvas {
     QRegion DeviceRegion(const Region& region, bool deviceUnits) const;
     QPainterPath ArcPath(const QRectF& box, QPointF start, QPointF end, ArcKind kind) const;
     void DrawText(const TextLayout& layout, const QString& text);
+    void DrawBitmap(const QTransform& unit, const QImage& image, const QRectF& from,
+                    std::uint32_t rop);
 
     QPainter& painter_;
     QRect target_;

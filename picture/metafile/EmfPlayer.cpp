@@ -75,6 +75,8 @@ enum : std::uint32_t {
     EmrExtSelectClipRgn = 75,
     EmrBitBlt = 76,
     EmrStretchBlt = 77,
+    EmrMaskBlt = 78,
+    EmrPlgBlt = 79,
     EmrSetDiBitsToDevice = 80,
     EmrStretchDiBits = 81,
     EmrExtCreateFontIndirectW = 82,
@@ -249,6 +251,8 @@ class EmfPlayer {
     void SmallText(const ByteView& r);
     void GradientFill(const ByteView& r);
     void BlendedBitmap(std::uint32_t type, const ByteView& r);
+    void MaskedBitmap(const ByteView& r);
+    void ParallelogramBitmap(const ByteView& r);
     const Brush* BrushAt(std::uint32_t index) const;
     void CreateExtPen(const ByteView& r);
     void ClipRegion(const ByteView& r);
@@ -532,6 +536,12 @@ bool EmfPlayer::Play(std::uint32_t type, const ByteView& r) {
         case EmrTransparentBlt:
             BlendedBitmap(type, r);
             break;
+        case EmrMaskBlt:
+            MaskedBitmap(r);
+            break;
+        case EmrPlgBlt:
+            ParallelogramBitmap(r);
+            break;
 
         case EmrBitBlt:
         case EmrStretchBlt: {
@@ -707,7 +717,68 @@ QImage WithoutColour(const QImage& image, QRgb transparent) {
     return result;
 }
 
+// The source with the pixels its monochrome mask clears made transparent; the mask's pixel
+// `maskOrigin` lies on the source's `sourceOrigin`. `keepSet` keeps the set (white) ones.
+QImage Masked(const QImage& source, const QImage& mask, QPoint sourceOrigin, QPoint maskOrigin,
+              bool keepSet) {
+    QImage result = source.convertToFormat(QImage::Format_ARGB32);
+    const QPoint shift = maskOrigin - sourceOrigin;
+    for (int y = 0; y < result.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < result.width(); ++x) {
+            const QPoint at = QPoint(x, y) + shift;
+            const bool set = mask.valid(at) && qGray(mask.pixel(at)) >= 128;
+            if (set != keepSet) line[x] = 0;
+        }
+    }
+    return result;
+}
+
 }  // namespace
+
+// A blit through a mask: the foreground raster operation where the mask is set, the
+// background one (the top byte) where it is clear. Copying and leaving the destination are
+// kept apart by the mask; other pairs draw with the foreground operation throughout.
+void EmfPlayer::MaskedBitmap(const ByteView& r) {
+    constexpr std::uint32_t SrcCopy = 0xCC0020, DstCopyIndex = 0xAA, SrcCopyIndex = 0xCC;
+    const QRectF destination(r.I32(24), r.I32(28), r.I32(32), r.I32(36));
+    const std::uint32_t rop = r.U32(40);
+    const std::uint32_t fore = rop & 0xFFFFFF, foreIndex = (rop >> 16) & 0xFF,
+                        backIndex = rop >> 24;
+    const QImage image = BitmapOf(r, 84, 92);
+    if (image.isNull()) {
+        canvas_.PatBlt(destination, fore);
+        return;
+    }
+    const QRectF source(QPointF(r.I32(44), r.I32(48)), destination.size());
+    const QImage mask = BitmapOf(r, 112, 120);
+    const bool split = (foreIndex == SrcCopyIndex && backIndex == DstCopyIndex) ||
+                       (foreIndex == DstCopyIndex && backIndex == SrcCopyIndex);
+    if (mask.isNull() || !split) {
+        canvas_.Bitmap(destination, image, source, fore);
+        return;
+    }
+    const QPoint sourceOrigin(r.I32(44), r.I32(48)), maskOrigin(r.I32(100), r.I32(104));
+    canvas_.Bitmap(destination,
+                   Masked(image, mask, sourceOrigin, maskOrigin, foreIndex == SrcCopyIndex), source,
+                   SrcCopy);
+}
+
+// A bitmap drawn onto a parallelogram: its corners upper left, upper right and lower left;
+// a mask, when there is one, leaves the destination where it is clear.
+void EmfPlayer::ParallelogramBitmap(const ByteView& r) {
+    const QImage image = BitmapOf(r, 96, 104);
+    if (image.isNull()) return;
+    const std::array<QPointF, 3> corners = {PointL(r, 24), PointL(r, 32), PointL(r, 40)};
+    const QPoint sourceOrigin(r.I32(48), r.I32(52));
+    const QRectF source(sourceOrigin, QSizeF(r.I32(56), r.I32(60)));
+    const QImage mask = BitmapOf(r, 124, 132);
+    canvas_.ParallelogramBitmap(
+        corners,
+        mask.isNull() ? image
+                      : Masked(image, mask, sourceOrigin, QPoint(r.I32(112), r.I32(116)), true),
+        source);
+}
 
 // Alpha blends and transparent blits: a bitmap drawn over what is there.
 void EmfPlayer::BlendedBitmap(std::uint32_t type, const ByteView& r) {

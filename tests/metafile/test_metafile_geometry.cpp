@@ -52,6 +52,8 @@ enum : std::uint32_t {
     EmrSmallTextOut = 108,
     EmrGradientFill = 118,
     EmrExtFloodFill = 53,
+    EmrMaskBlt = 78,
+    EmrPlgBlt = 79,
     EmrCreatePen = 38,
 };
 
@@ -169,6 +171,62 @@ std::vector<std::int16_t> StretchedBitmap(QSize size, const std::function<bool(i
     return words;
 }
 
+// A bitmap's info header and bits, as words: 24 bits a pixel, or 1 with black and white.
+struct Dib {
+    std::vector<std::uint32_t> info, bits;
+};
+
+Dib DibOf(QSize size, int depth, const std::function<QRgb(int, int)>& pixel) {
+    const auto u = [](int v) { return static_cast<std::uint32_t>(v); };
+    Dib dib{{40, u(size.width()), u(size.height()), u(1 | depth << 16), 0, 0, 0, 0, 0, 0}, {}};
+    if (depth == 1) dib.info.insert(dib.info.end(), {0x000000, 0xFFFFFF});
+    std::vector<std::uint8_t> bytes;
+    for (int y = size.height() - 1; y >= 0; --y) {  // bottom-up rows
+        const std::size_t row = bytes.size();
+        for (int x = 0; x < size.width(); ++x) {
+            const QRgb rgb = pixel(x, y);
+            if (depth == 24) {
+                bytes.insert(bytes.end(), {static_cast<std::uint8_t>(qBlue(rgb)),
+                                           static_cast<std::uint8_t>(qGreen(rgb)),
+                                           static_cast<std::uint8_t>(qRed(rgb))});
+                continue;
+            }
+            if (x % 8 == 0) bytes.push_back(0);
+            if (qGray(rgb) >= 128) bytes.back() |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+        }
+        bytes.resize(row + (bytes.size() - row + 3) / 4 * 4, 0);
+    }
+    for (std::size_t i = 0; i < bytes.size(); i += 4)
+        dib.bits.push_back(bytes[i] | bytes[i + 1] << 8 | bytes[i + 2] << 16 |
+                           static_cast<std::uint32_t>(bytes[i + 3]) << 24);
+    return dib;
+}
+
+// A record's fixed words, then a source bitmap and a mask bitmap (none when its info is
+// empty) whose offsets and sizes go into the slots at the given word indexes.
+std::vector<std::uint32_t> WithBitmaps(std::vector<std::uint32_t> fixed, const Dib& source,
+                                       std::size_t sourceSlot, const Dib& mask,
+                                       std::size_t maskSlot) {
+    std::uint32_t offset = static_cast<std::uint32_t>(8 + 4 * fixed.size());
+    std::vector<std::uint32_t> tail;
+    const auto place = [&](const Dib& dib, std::size_t slot) {
+        if (dib.info.empty()) return;
+        const auto infoBytes = static_cast<std::uint32_t>(4 * dib.info.size());
+        const auto bitsBytes = static_cast<std::uint32_t>(4 * dib.bits.size());
+        fixed[slot] = offset;
+        fixed[slot + 1] = infoBytes;
+        fixed[slot + 2] = offset + infoBytes;
+        fixed[slot + 3] = bitsBytes;
+        offset += infoBytes + bitsBytes;
+        tail.insert(tail.end(), dib.info.begin(), dib.info.end());
+        tail.insert(tail.end(), dib.bits.begin(), dib.bits.end());
+    };
+    place(source, sourceSlot);
+    place(mask, maskSlot);
+    fixed.insert(fixed.end(), tail.begin(), tail.end());
+    return fixed;
+}
+
 }  // namespace
 
 class MetafileGeometryTest : public QObject {
@@ -196,6 +254,8 @@ class MetafileGeometryTest : public QObject {
     void shrunkBitmapsByStretchMode();
     void floodFillStopsWhereGdiStops_data();
     void floodFillStopsWhereGdiStops();
+    void maskedAndParallelogramBlits_data();
+    void maskedAndParallelogramBlits();
 };
 
 void MetafileGeometryTest::inkWhereGdiPutsIt_data() {
@@ -644,6 +704,60 @@ void MetafileGeometryTest::floodFillStopsWhereGdiStops() {
     QCOMPARE(box, red);
     QCOMPARE(pixels, red.width() * red.height());
     QCOMPARE(image.pixel(10, 10), qRgb(0, 0, 0));
+}
+
+void MetafileGeometryTest::maskedAndParallelogramBlits_data() {
+    // A 20 x 20 red bitmap over a blue page; the mask's left half set.
+    QTest::addColumn<std::uint32_t>("type");
+    QTest::addColumn<std::vector<std::uint32_t>>("record");
+    QTest::addColumn<QRect>("red");
+    const Dib red = DibOf(QSize(20, 20), 24, [](int, int) { return qRgb(255, 0, 0); });
+    const Dib mask = DibOf(QSize(20, 20), 1, [](int x, int) { return x < 10 ? 0xFFFFFFu : 0u; });
+    const std::uint32_t one = EmfWriter::Float(1);
+    // Bounds, destination 10, 10, 20 x 20, raster operation, source 0, 0, its transform and
+    // colour, then the source's usage and slots, mask origin 0, 0, usage and slots.
+    const auto maskBlt = [&](std::uint32_t rop, const Dib& withMask) {
+        return WithBitmaps({0, 0, 0, 0, 10, 10, 20, 20, rop, 0, 0, one, 0, 0, one,
+                            0, 0, 0, 0, 0,  0,  0,  0,  0,   0, 0, 0,   0, 0, 0},
+                           red, 19, withMask, 26);
+    };
+    const QRect whole(10, 10, 20, 20), left(10, 10, 10, 20), right(20, 10, 10, 20);
+    QTest::newRow("mask blit, no mask")
+        << std::uint32_t(EmrMaskBlt) << maskBlt(0xCC0020, {}) << whole;
+    QTest::newRow("mask blit, copy where set")
+        << std::uint32_t(EmrMaskBlt) << maskBlt(0xAACC0020, mask) << left;
+    QTest::newRow("mask blit, copy where clear")
+        << std::uint32_t(EmrMaskBlt) << maskBlt(0xCCAA0029, mask) << right;
+    // Corners 10, 10; 30, 10; 10, 30, then the source rectangle 0, 0, 20 x 20.
+    const auto plgBlt = [&](std::vector<std::uint32_t> corners, const Dib& withMask) {
+        std::vector<std::uint32_t> fixed = {0, 0, 0, 0};
+        fixed.insert(fixed.end(), corners.begin(), corners.end());
+        fixed.insert(fixed.end(), {0, 0, 20, 20, one, 0, 0, one, 0, 0, 0, 0, 0,
+                                   0, 0, 0,  0,  0,   0, 0, 0,   0, 0, 0, 0});
+        return WithBitmaps(fixed, red, 22, withMask, 29);
+    };
+    QTest::newRow("parallelogram blit as a square")
+        << std::uint32_t(EmrPlgBlt) << plgBlt({10, 10, 30, 10, 10, 30}, {}) << whole;
+    QTest::newRow("parallelogram blit, mirrored")
+        << std::uint32_t(EmrPlgBlt) << plgBlt({30, 10, 10, 10, 30, 30}, {}) << whole;
+    QTest::newRow("parallelogram blit through a mask")
+        << std::uint32_t(EmrPlgBlt) << plgBlt({10, 10, 30, 10, 10, 30}, mask) << left;
+}
+
+void MetafileGeometryTest::maskedAndParallelogramBlits() {
+    QFETCH(std::uint32_t, type);
+    QFETCH(std::vector<std::uint32_t>, record);
+    QFETCH(QRect, red);
+    const QImage image = Render(EmfWriter()
+                                    .Add(EmrSelectObject, {NullPen})
+                                    .Add(EmrCreateBrushIndirect, {1, BsSolid, Blue, 0})
+                                    .Add(EmrSelectObject, {1})
+                                    .Add(EmrRectangle, {0, 0, 101, 101})
+                                    .Add(type, record)
+                                    .Build());
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            QCOMPARE(image.pixel(x, y), red.contains(x, y) ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
 }
 
 QTEST_MAIN(MetafileGeometryTest)
