@@ -734,34 +734,58 @@ QImage Masked(const QImage& source, const QImage& mask, QPoint sourceOrigin, QPo
     return result;
 }
 
+// What one side of a mask blit's mask puts down for its raster operation: the source, black
+// or white; none for leaving the destination, or for an operation not kept apart by the mask.
+std::optional<QImage> MaskSide(std::uint32_t index, const QImage& source, bool& understood) {
+    constexpr std::uint32_t Blackness = 0x00, DstCopy = 0xAA, SrcCopy = 0xCC, Whiteness = 0xFF;
+    understood = true;
+    switch (index) {
+        case SrcCopy:
+            return source;
+        case Blackness:
+        case Whiteness: {
+            QImage filled(source.size(), QImage::Format_RGB32);
+            filled.fill(index == Whiteness ? Qt::white : Qt::black);
+            return filled;
+        }
+        case DstCopy:
+            return {};
+        default:
+            understood = false;
+            return {};
+    }
+}
+
 }  // namespace
 
 // A blit through a mask: the foreground raster operation where the mask is set, the
-// background one (the top byte) where it is clear. Copying and leaving the destination are
-// kept apart by the mask; other pairs draw with the foreground operation throughout.
+// background one (the top byte, BLACKNESS when it is 0) where it is clear. Copies, black,
+// white and leaving the destination are kept apart by the mask; other operations draw with
+// the foreground one throughout.
 void EmfPlayer::MaskedBitmap(const ByteView& r) {
-    constexpr std::uint32_t SrcCopy = 0xCC0020, DstCopyIndex = 0xAA, SrcCopyIndex = 0xCC;
+    constexpr std::uint32_t SrcCopy = 0xCC0020;
     const QRectF destination(r.I32(24), r.I32(28), r.I32(32), r.I32(36));
     const std::uint32_t rop = r.U32(40);
-    const std::uint32_t fore = rop & 0xFFFFFF, foreIndex = (rop >> 16) & 0xFF,
-                        backIndex = rop >> 24;
+    const std::uint32_t fore = rop & 0xFFFFFF;
     const QImage image = BitmapOf(r, 84, 92);
     if (image.isNull()) {
         canvas_.PatBlt(destination, fore);
         return;
     }
-    const QRectF source(QPointF(r.I32(44), r.I32(48)), destination.size());
+    const QPoint sourceOrigin(r.I32(44), r.I32(48)), maskOrigin(r.I32(100), r.I32(104));
+    const QRectF source(sourceOrigin, destination.size());
     const QImage mask = BitmapOf(r, 112, 120);
-    const bool split = (foreIndex == SrcCopyIndex && backIndex == DstCopyIndex) ||
-                       (foreIndex == DstCopyIndex && backIndex == SrcCopyIndex);
-    if (mask.isNull() || !split) {
+    bool foreUnderstood = false, backUnderstood = false;
+    const std::optional<QImage> foreSide = MaskSide((rop >> 16) & 0xFF, image, foreUnderstood);
+    const std::optional<QImage> backSide = MaskSide(rop >> 24, image, backUnderstood);
+    if (mask.isNull() || !foreUnderstood || !backUnderstood) {
         canvas_.Bitmap(destination, image, source, fore);
         return;
     }
-    const QPoint sourceOrigin(r.I32(44), r.I32(48)), maskOrigin(r.I32(100), r.I32(104));
-    canvas_.Bitmap(destination,
-                   Masked(image, mask, sourceOrigin, maskOrigin, foreIndex == SrcCopyIndex), source,
-                   SrcCopy);
+    for (const auto& [side, set] : {std::pair{&foreSide, true}, std::pair{&backSide, false}})
+        if (*side)
+            canvas_.Bitmap(destination, Masked(**side, mask, sourceOrigin, maskOrigin, set), source,
+                           SrcCopy);
 }
 
 // A bitmap drawn onto a parallelogram: its corners upper left, upper right and lower left;

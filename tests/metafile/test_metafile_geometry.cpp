@@ -711,6 +711,7 @@ void MetafileGeometryTest::maskedAndParallelogramBlits_data() {
     QTest::addColumn<std::uint32_t>("type");
     QTest::addColumn<std::vector<std::uint32_t>>("record");
     QTest::addColumn<QRect>("red");
+    QTest::addColumn<QRect>("black");
     const Dib red = DibOf(QSize(20, 20), 24, [](int, int) { return qRgb(255, 0, 0); });
     const Dib mask = DibOf(QSize(20, 20), 1, [](int x, int) { return x < 10 ? 0xFFFFFFu : 0u; });
     const std::uint32_t one = EmfWriter::Float(1);
@@ -723,11 +724,13 @@ void MetafileGeometryTest::maskedAndParallelogramBlits_data() {
     };
     const QRect whole(10, 10, 20, 20), left(10, 10, 10, 20), right(20, 10, 10, 20);
     QTest::newRow("mask blit, no mask")
-        << std::uint32_t(EmrMaskBlt) << maskBlt(0xCC0020, {}) << whole;
+        << std::uint32_t(EmrMaskBlt) << maskBlt(0xCC0020, {}) << whole << QRect();
     QTest::newRow("mask blit, copy where set")
-        << std::uint32_t(EmrMaskBlt) << maskBlt(0xAACC0020, mask) << left;
+        << std::uint32_t(EmrMaskBlt) << maskBlt(0xAACC0020, mask) << left << QRect();
+    QTest::newRow("mask blit, copy alone: black where clear")
+        << std::uint32_t(EmrMaskBlt) << maskBlt(0xCC0020, mask) << left << right;
     QTest::newRow("mask blit, copy where clear")
-        << std::uint32_t(EmrMaskBlt) << maskBlt(0xCCAA0029, mask) << right;
+        << std::uint32_t(EmrMaskBlt) << maskBlt(0xCCAA0029, mask) << right << QRect();
     // Corners 10, 10; 30, 10; 10, 30, then the source rectangle 0, 0, 20 x 20.
     const auto plgBlt = [&](std::vector<std::uint32_t> corners, const Dib& withMask) {
         std::vector<std::uint32_t> fixed = {0, 0, 0, 0};
@@ -737,17 +740,18 @@ void MetafileGeometryTest::maskedAndParallelogramBlits_data() {
         return WithBitmaps(fixed, red, 22, withMask, 29);
     };
     QTest::newRow("parallelogram blit as a square")
-        << std::uint32_t(EmrPlgBlt) << plgBlt({10, 10, 30, 10, 10, 30}, {}) << whole;
+        << std::uint32_t(EmrPlgBlt) << plgBlt({10, 10, 30, 10, 10, 30}, {}) << whole << QRect();
     QTest::newRow("parallelogram blit, mirrored")
-        << std::uint32_t(EmrPlgBlt) << plgBlt({30, 10, 10, 10, 30, 30}, {}) << whole;
+        << std::uint32_t(EmrPlgBlt) << plgBlt({30, 10, 10, 10, 30, 30}, {}) << whole << QRect();
     QTest::newRow("parallelogram blit through a mask")
-        << std::uint32_t(EmrPlgBlt) << plgBlt({10, 10, 30, 10, 10, 30}, mask) << left;
+        << std::uint32_t(EmrPlgBlt) << plgBlt({10, 10, 30, 10, 10, 30}, mask) << left << QRect();
 }
 
 void MetafileGeometryTest::maskedAndParallelogramBlits() {
     QFETCH(std::uint32_t, type);
     QFETCH(std::vector<std::uint32_t>, record);
     QFETCH(QRect, red);
+    QFETCH(QRect, black);
     const QImage image = Render(EmfWriter()
                                     .Add(EmrSelectObject, {NullPen})
                                     .Add(EmrCreateBrushIndirect, {1, BsSolid, Blue, 0})
@@ -757,7 +761,9 @@ void MetafileGeometryTest::maskedAndParallelogramBlits() {
                                     .Build());
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 100; ++x)
-            QCOMPARE(image.pixel(x, y), red.contains(x, y) ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+            QCOMPARE(image.pixel(x, y), red.contains(x, y)     ? qRgb(255, 0, 0)
+                                        : black.contains(x, y) ? qRgb(0, 0, 0)
+                                                               : qRgb(0, 0, 255));
 }
 
 QTEST_MAIN(MetafileGeometryTest)
