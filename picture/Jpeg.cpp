@@ -1,6 +1,8 @@
-// JPEG through libjpeg: loading parses the header only, the first draw decodes at full size.
+// JPEG through libjpeg: loading parses the header only; a draw decodes at the smallest DCT
+// scale that covers its target, the full size only where the full pixels are needed.
 #include <sys/mman.h>
 
+#include <array>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <utility>
+
+#include <QPainter>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -127,42 +131,135 @@ class ConsumedFileRelease {
     std::uintptr_t released_;
 };
 
-// Decodes the whole picture straight into pooled Format_RGB32 memory, row block by row
-// block, with libjpeg's default (accurate) inverse DCT and upsampling. Consumes the file.
-QImage DecodeFull(Bytes file) {
+// The smallest DCT scale, in eighths, at which the picture still covers `needed` on both
+// axes. Compared unrounded: libjpeg rounds a scaled length up, and a picture smaller than a
+// block would otherwise seem large enough at a scale that blurs it.
+int ScaleFor(int width, int height, QSize needed) {
+    const auto covers = [](int length, int eighths, int wanted) {
+        return std::int64_t{length} * eighths >= std::int64_t{wanted} * 8;
+    };
+    for (int eighths = 1; eighths < 8; ++eighths)
+        if (covers(width, eighths, needed.width()) && covers(height, eighths, needed.height()))
+            return eighths;
+    return 8;
+}
+
+// Missing low bits of a DC coefficient shift a block's mean by up to this many levels
+// before the picture shown at one pixel per block would need them.
+constexpr double DcToleranceLevels = 2.0;
+
+// The lowest DC bit known of each component (-1: none yet), from the scans read so far.
+using DcBits = std::array<int, MAX_COMPONENTS>;
+
+void NoteScan(const jpeg_decompress_struct& info, DcBits& lowest) {
+    if (info.Ss != 0) return;
+    for (int i = 0; i < info.comps_in_scan; ++i)
+        lowest[static_cast<std::size_t>(info.cur_comp_info[i]->component_index)] = info.Al;
+}
+
+bool DcFineEnough(const jpeg_decompress_struct& info, const DcBits& lowest) {
+    for (int c = 0; c < info.num_components; ++c) {
+        const int bit = lowest[static_cast<std::size_t>(c)];
+        if (bit < 0) return false;
+        const JQUANT_TBL* table = info.quant_tbl_ptrs[info.comp_info[c].quant_tbl_no];
+        const double step = table ? table->quantval[0] : 255.0;
+        // A DC coefficient is eight times its block's mean.
+        if (((1 << bit) - 1) * step / 8 > DcToleranceLevels) return false;
+    }
+    return true;
+}
+
+// Reads the scans of a progressive file in buffered-image mode only until every
+// component's DC coefficients are known finely enough, and returns the last scan read.
+// Later scans carry only what a picture of one pixel per block does not show; their damage
+// is left for the full decode to meet.
+int ConsumeDcScans(jpeg_decompress_struct& info) {
+    DcBits lowest;
+    lowest.fill(-1);
+    NoteScan(info, lowest);  // the first scan's header came with the file's header
+    for (;;) {
+        switch (jpeg_consume_input(&info)) {
+            case JPEG_REACHED_SOS:
+                NoteScan(info, lowest);
+                break;
+            case JPEG_SCAN_COMPLETED:
+                if (DcFineEnough(info, lowest)) return info.input_scan_number;
+                break;
+            case JPEG_REACHED_EOI:
+            case JPEG_SUSPENDED:  // cannot happen with all data in memory
+                return info.input_scan_number;
+            default:
+                break;
+        }
+    }
+}
+
+// Reads every output row into `pixels`, row block by row block.
+void ReadRows(jpeg_decompress_struct& info, QImage& pixels, bool cmyk,
+              ConsumedFileRelease* release) {
+    uchar* const base = pixels.bits();
+    const auto stride = static_cast<std::size_t>(pixels.bytesPerLine());
+    constexpr JDIMENSION BlockRows = 16;
+    JSAMPROW rows[BlockRows];
+    while (info.output_scanline < info.output_height) {
+        const JDIMENSION first = info.output_scanline;
+        for (JDIMENSION i = 0; i < BlockRows; ++i)
+            rows[i] =
+                base + std::size_t{first + i < info.output_height ? first + i : first} * stride;
+        const JDIMENSION read = jpeg_read_scanlines(&info, rows, BlockRows);
+        if (read == 0) {  // cannot happen with all data in memory; never show old pixels
+            std::memset(rows[0], 0xFF, (info.output_height - first) * stride);
+            break;
+        }
+        if (cmyk)
+            for (JDIMENSION i = 0; i < read; ++i) InvertedCmykToRgb32(rows[i], info.output_width);
+        if (release) release->UpTo(info.src->next_input_byte);
+    }
+}
+
+// Decodes the picture at a DCT scale of `eighths` / 8 straight into pooled Format_RGB32
+// memory, with libjpeg's default (accurate) inverse DCT and upsampling. With `release`,
+// the file's pages are given back as they are read.
+QImage DecodeScaled(const Bytes& file, int eighths, ConsumedFileRelease* release) {
     Decompressor decompressor;
     jpeg_decompress_struct& info = decompressor.Info();
     decompressor.ReadHeader(file);
     const bool cmyk = IsCmyk(info.jpeg_color_space);
     CheckPictureSize(info.image_width, info.image_height);
-    QImage pixels = AllocatePixels(static_cast<int>(info.image_width),
-                                   static_cast<int>(info.image_height), QImage::Format_RGB32);
-    uchar* const base = pixels.bits();
-    const auto stride = static_cast<std::size_t>(pixels.bytesPerLine());
-    ConsumedFileRelease release(file);
+    // At one pixel per block only DC coefficients count, which a progressive file's first
+    // scans carry.
+    const bool dcScansOnly = eighths == 1 && info.progressive_mode;
     decompressor.Guarded([&] {
         info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
+        info.scale_num = static_cast<unsigned>(eighths);
+        info.scale_denom = 8;
+        info.buffered_image = dcScansOnly ? TRUE : FALSE;
+        jpeg_calc_output_dimensions(&info);
+    });
+    QImage pixels = AllocatePixels(static_cast<int>(info.output_width),
+                                   static_cast<int>(info.output_height), QImage::Format_RGB32);
+    decompressor.Guarded([&] {
         jpeg_start_decompress(&info);
-        release.UpTo(info.src->next_input_byte);
-        constexpr JDIMENSION BlockRows = 16;
-        JSAMPROW rows[BlockRows];
-        while (info.output_scanline < info.output_height) {
-            const JDIMENSION first = info.output_scanline;
-            for (JDIMENSION i = 0; i < BlockRows; ++i)
-                rows[i] =
-                    base + std::size_t{first + i < info.output_height ? first + i : first} * stride;
-            const JDIMENSION read = jpeg_read_scanlines(&info, rows, BlockRows);
-            if (read == 0) {  // cannot happen with all data in memory; never show old pixels
-                std::memset(rows[0], 0xFF, (info.output_height - first) * stride);
-                break;
-            }
-            if (cmyk)
-                for (JDIMENSION i = 0; i < read; ++i)
-                    InvertedCmykToRgb32(rows[i], info.output_width);
-            release.UpTo(info.src->next_input_byte);
-        }
+        if (dcScansOnly) jpeg_start_output(&info, ConsumeDcScans(info));
+        if (release) release->UpTo(info.src->next_input_byte);
+        ReadRows(info, pixels, cmyk, release);
     });
     return pixels;
+}
+
+// The size of `target` in the pixels of the painter's device.
+QSize DeviceSize(const QPainter& painter, const QRect& target) {
+    const QRectF mapped = painter.deviceTransform().mapRect(QRectF(target));
+    return {qRound(mapped.width()), qRound(mapped.height())};
+}
+
+// Reductions average the pixels each device pixel covers; enlargements stay a plain stretch.
+void DrawFitted(QPainter& painter, const QRect& target, QSize device, const QImage& pixels) {
+    const bool reduces = pixels.width() >= device.width() && pixels.height() >= device.height() &&
+                         pixels.size() != device;
+    if (!reduces) return DrawStretched(painter, target, pixels);
+    DrawStretched(painter, target,
+                  pixels.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 class JpegGraphic : public Graphic {
@@ -172,26 +269,34 @@ class JpegGraphic : public Graphic {
     int Width() const override { return width_; }
     int Height() const override { return height_; }
 
-    // The first draw decodes and keeps the pixels, consuming the file's bytes. A failed
-    // decode is remembered, so every later draw fails the same way.
+    // Each draw decodes at the smallest DCT scale that covers the target's device pixels.
+    // A full-size decode is kept and consumes the file's bytes; a reduced one is dropped
+    // after the draw, the file kept for a later draw that needs more. A failed decode is
+    // remembered, so every later draw fails the same way.
     void Draw(QPainter& painter, const QRect& target) const override {
         if (failure_) throw *failure_;
-        if (pixels_.isNull()) {
-            try {
-                pixels_ = DecodeFull(std::move(file_));
-            } catch (const Error& error) {
-                failure_ = error;
-                throw;
-            }
+        if (target.isEmpty()) return;
+        const QSize device = DeviceSize(painter, target);
+        try {
+            if (!natural_.isNull()) return DrawFitted(painter, target, device, natural_);
+            const int eighths = ScaleFor(width_, height_, device);
+            if (eighths < 8)
+                return DrawFitted(painter, target, device, DecodeScaled(file_, eighths, nullptr));
+            Bytes file = std::move(file_);
+            ConsumedFileRelease release(file);
+            natural_ = DecodeScaled(file, 8, &release);
+            DrawFitted(painter, target, device, natural_);
+        } catch (const Error& error) {
+            failure_ = error;
+            throw;
         }
-        DrawStretched(painter, target, pixels_);
     }
 
   private:
     mutable Bytes file_;
     int width_;
     int height_;
-    mutable QImage pixels_;
+    mutable QImage natural_;
     mutable std::optional<Error> failure_;
 };
 
