@@ -2,7 +2,6 @@
 // scale that covers its target, the full size only where the full pixels are needed.
 #include <sys/mman.h>
 
-#include <array>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdint>
@@ -131,12 +130,14 @@ class ConsumedFileRelease {
     std::uintptr_t released_;
 };
 
-// The smallest DCT scale, in eighths, at which the picture still covers `needed` on both
-// axes. Compared unrounded: libjpeg rounds a scaled length up, and a picture smaller than a
+// The smallest DCT scale, in eighths, at which the picture has at least one and a half
+// pixels for each pixel of `needed` on both axes. Closer to one, the blocks that a target
+// pixel cuts weigh as a whole, a few levels off the area average where the content has
+// edges. Compared unrounded: libjpeg rounds a scaled length up, and a picture smaller than a
 // block would otherwise seem large enough at a scale that blurs it.
 int ScaleFor(int width, int height, QSize needed) {
     const auto covers = [](int length, int eighths, int wanted) {
-        return std::int64_t{length} * eighths >= std::int64_t{wanted} * 8;
+        return std::int64_t{length} * eighths * 2 >= std::int64_t{wanted} * 8 * 3;
     };
     for (int eighths = 1; eighths < 8; ++eighths)
         if (covers(width, eighths, needed.width()) && covers(height, eighths, needed.height()))
@@ -148,42 +149,34 @@ int ScaleFor(int width, int height, QSize needed) {
 // before the picture shown at one pixel per block would need them.
 constexpr double DcToleranceLevels = 2.0;
 
-// The lowest DC bit known of each component (-1: none yet), from the scans read so far.
-using DcBits = std::array<int, MAX_COMPONENTS>;
-
-void NoteScan(const jpeg_decompress_struct& info, DcBits& lowest) {
-    if (info.Ss != 0) return;
-    for (int i = 0; i < info.comps_in_scan; ++i)
-        lowest[static_cast<std::size_t>(info.cur_comp_info[i]->component_index)] = info.Al;
-}
-
-bool DcFineEnough(const jpeg_decompress_struct& info, const DcBits& lowest) {
+// Whether the scans read so far carry every coefficient that the reduced output uses:
+// a component decoded at one pixel per block uses only its DC coefficient, wanted within
+// the tolerance; one decoded larger (the colour of a subsampled picture, which libjpeg
+// enlarges in its inverse DCT) uses every coefficient, wanted to its last bit.
+bool NeededCoefficientsKnown(const jpeg_decompress_struct& info) {
     for (int c = 0; c < info.num_components; ++c) {
-        const int bit = lowest[static_cast<std::size_t>(c)];
-        if (bit < 0) return false;
+        const int* bits = info.coef_bits[c];
+        if (bits[0] < 0) return false;
         const JQUANT_TBL* table = info.quant_tbl_ptrs[info.comp_info[c].quant_tbl_no];
         const double step = table ? table->quantval[0] : 255.0;
         // A DC coefficient is eight times its block's mean.
-        if (((1 << bit) - 1) * step / 8 > DcToleranceLevels) return false;
+        if (((1 << bits[0]) - 1) * step / 8 > DcToleranceLevels) return false;
+        if (info.comp_info[c].DCT_scaled_size == 1) continue;
+        for (int k = 1; k < DCTSIZE2; ++k)
+            if (bits[k] != 0) return false;
     }
     return true;
 }
 
-// Reads the scans of a progressive file in buffered-image mode only until every
-// component's DC coefficients are known finely enough, and returns the last scan read.
-// Later scans carry only what a picture of one pixel per block does not show; their damage
-// is left for the full decode to meet.
-int ConsumeDcScans(jpeg_decompress_struct& info) {
-    DcBits lowest;
-    lowest.fill(-1);
-    NoteScan(info, lowest);  // the first scan's header came with the file's header
+// Reads the scans of a progressive file in buffered-image mode only until the reduced
+// output has every coefficient it uses, and returns the last scan read. The scans after it
+// carry only what the reduced picture does not show; their damage is left for the full
+// decode to meet.
+int ConsumeNeededScans(jpeg_decompress_struct& info) {
     for (;;) {
         switch (jpeg_consume_input(&info)) {
-            case JPEG_REACHED_SOS:
-                NoteScan(info, lowest);
-                break;
             case JPEG_SCAN_COMPLETED:
-                if (DcFineEnough(info, lowest)) return info.input_scan_number;
+                if (NeededCoefficientsKnown(info)) return info.input_scan_number;
                 break;
             case JPEG_REACHED_EOI:
             case JPEG_SUSPENDED:  // cannot happen with all data in memory
@@ -226,21 +219,25 @@ QImage DecodeScaled(const Bytes& file, int eighths, ConsumedFileRelease* release
     decompressor.ReadHeader(file);
     const bool cmyk = IsCmyk(info.jpeg_color_space);
     CheckPictureSize(info.image_width, info.image_height);
-    // At one pixel per block only DC coefficients count, which a progressive file's first
-    // scans carry.
-    const bool dcScansOnly = eighths == 1 && info.progressive_mode;
+    // At one pixel per block the luminance needs only its DC coefficients, which a
+    // progressive file's first scans carry.
+    const bool someScans = eighths == 1 && info.progressive_mode;
     decompressor.Guarded([&] {
         info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
         info.scale_num = static_cast<unsigned>(eighths);
         info.scale_denom = 8;
-        info.buffered_image = dcScansOnly ? TRUE : FALSE;
+        info.buffered_image = someScans ? TRUE : FALSE;
+        // Block smoothing guesses missing coefficients from neighbouring blocks' DC, and
+        // blurs the DC itself while no AC has come: wrong where a pixel is a block's mean,
+        // and it would read ahead into the next scan.
+        if (someScans) info.do_block_smoothing = FALSE;
         jpeg_calc_output_dimensions(&info);
     });
     QImage pixels = AllocatePixels(static_cast<int>(info.output_width),
                                    static_cast<int>(info.output_height), QImage::Format_RGB32);
     decompressor.Guarded([&] {
         jpeg_start_decompress(&info);
-        if (dcScansOnly) jpeg_start_output(&info, ConsumeDcScans(info));
+        if (someScans) jpeg_start_output(&info, ConsumeNeededScans(info));
         if (release) release->UpTo(info.src->next_input_byte);
         ReadRows(info, pixels, cmyk, release);
     });

@@ -11,7 +11,7 @@
 
 namespace pixaro::test {
 
-Bytes EncodeJpeg(const QImage& image, bool progressive, int quality) {
+Bytes EncodeJpeg(const QImage& image, bool progressive, int quality, Chroma chroma) {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
@@ -26,6 +26,8 @@ Bytes EncodeJpeg(const QImage& image, bool progressive, int quality) {
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
+    if (chroma == Chroma::Full)
+        info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = 1;
     if (progressive) jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {

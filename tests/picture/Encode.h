@@ -7,8 +7,12 @@
 
 namespace pixaro::test {
 
-// A JPEG of `image` written by libjpeg (RGB, 4:2:0), baseline or progressive.
-Bytes EncodeJpeg(const QImage& image, bool progressive, int quality = 90);
+// How a test JPEG samples its colour: half resolution on both axes, or full.
+enum class Chroma { Half, Full };
+
+// A JPEG of `image` written by libjpeg (RGB, 4:2:0 unless told), baseline or progressive.
+Bytes EncodeJpeg(const QImage& image, bool progressive, int quality = 90,
+                 Chroma chroma = Chroma::Half);
 
 // Rewrites the size in the baseline frame header (forged headers).
 void SetJpegFrameSize(Bytes& file, int width, int height);

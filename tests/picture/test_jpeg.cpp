@@ -2,6 +2,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -11,6 +12,7 @@
 
 #include "Encode.h"
 #include "base/Error.h"
+#include "catalogue/FitRect.h"
 #include "harness/Corpus.h"
 #include "picture/Graphic.h"
 #include "picture/PixelBuffer.h"
@@ -97,9 +99,149 @@ QImage Gradient(int width, int height) {
     return image;
 }
 
+// Sets every code of the first Huffman table to length 1: more codes than one bit can
+// tell apart, which libjpeg finds only when a scan that uses the table starts.
+void OverfillFirstHuffmanTable(Bytes& file) {
+    const qsizetype table = FindMarker(file, 0xC4, 2);
+    QVERIFY(table > 0);
+    const auto counts = static_cast<std::size_t>(table + 5);
+    int codes = 0;
+    for (std::size_t i = counts; i < counts + 16; ++i) codes += std::exchange(file[i], 0);
+    QVERIFY(codes >= 3);
+    file[counts] = static_cast<std::uint8_t>(codes);
+}
+
+// Spectral selection start beyond its end in the second scan: an impossible progression.
+void BreakSecondScan(Bytes& file) {
+    const qsizetype firstScan = FindMarker(file, 0xDA, 2);
+    const qsizetype secondScan = FindMarker(file, 0xDA, firstScan + 2);
+    QVERIFY(firstScan > 0 && secondScan > 0);
+    const auto spectralStart =
+        static_cast<std::size_t>(secondScan + 4 + 1 + 2 * file[secondScan + 4]);
+    file[spectralStart] = 63;
+    file[spectralStart + 1] = 1;
+}
+
+// `source` reduced to `size` by an exact area average: each pixel is the mean of the source
+// area it covers, source pixels cut by its edges weighed by their share.
+QImage AreaAverage(const QImage& source, QSize size) {
+    const QImage rgb = source.convertToFormat(QImage::Format_RGB32);
+    const auto weights = [](int from, int to) {
+        // For each target index, the (source index, weight) pairs that it covers.
+        std::vector<std::vector<std::pair<int, double>>> cover(static_cast<std::size_t>(to));
+        const double step = double(from) / to;
+        for (int t = 0; t < to; ++t) {
+            const double begin = t * step;
+            const double end = begin + step;
+            for (int s = static_cast<int>(begin); s < from && s < end; ++s) {
+                const double share = std::min<double>(end, s + 1) - std::max<double>(begin, s);
+                if (share > 0) cover[static_cast<std::size_t>(t)].emplace_back(s, share / step);
+            }
+        }
+        return cover;
+    };
+    const auto columns = weights(rgb.width(), size.width());
+    const auto rows = weights(rgb.height(), size.height());
+    std::vector<double> across(static_cast<std::size_t>(rgb.height()) * size.width() * 3);
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            double* sum = &across[(static_cast<std::size_t>(y) * size.width() + x) * 3];
+            for (const auto& [s, w] : columns[static_cast<std::size_t>(x)]) {
+                sum[0] += w * qRed(line[s]);
+                sum[1] += w * qGreen(line[s]);
+                sum[2] += w * qBlue(line[s]);
+            }
+        }
+    }
+    QImage reduced(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(reduced.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            double sum[3] = {0, 0, 0};
+            for (const auto& [s, w] : rows[static_cast<std::size_t>(y)])
+                for (int c = 0; c < 3; ++c)
+                    sum[c] += w * across[(static_cast<std::size_t>(s) * size.width() + x) * 3 +
+                                         static_cast<std::size_t>(c)];
+            line[x] = qRgb(qRound(sum[0]), qRound(sum[1]), qRound(sum[2]));
+        }
+    }
+    return reduced;
+}
+
+// The mean difference of all colour channels, and the largest channel difference of the
+// worst 1 % of pixels (its 99th percentile).
+struct PixelDifferences {
+    double mean = 0;
+    int worstPercent = 0;
+};
+PixelDifferences Differences(const QImage& ours, const QImage& reference) {
+    const QImage a = ours.convertToFormat(QImage::Format_RGB32);
+    const QImage b = reference.convertToFormat(QImage::Format_RGB32);
+    std::vector<int> largest;
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            const int d[3] = {std::abs(qRed(p[x]) - qRed(q[x])),
+                              std::abs(qGreen(p[x]) - qGreen(q[x])),
+                              std::abs(qBlue(p[x]) - qBlue(q[x]))};
+            sum += d[0] + d[1] + d[2];
+            largest.push_back(std::max({d[0], d[1], d[2]}));
+        }
+    }
+    const auto percentile = largest.begin() + static_cast<qsizetype>(largest.size() * 99 / 100);
+    std::nth_element(largest.begin(), percentile, largest.end());
+    return {sum / (3.0 * static_cast<double>(largest.size())), *percentile};
+}
+
+// Small squares of black and white with a colour wash: edges everywhere, the hardest
+// content for a reduction.
+QImage SharpEdges(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y,
+                           ((x / 3 + y / 5) % 2) ? qRgb(250, 240, 20 + x * 200 / width)
+                                                 : qRgb(10, 30 + y * 180 / height, 40));
+    return image;
+}
+
+// Smooth gradients in every channel with fine grain: a photograph without hard edges.
+QImage Photograph(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    std::uint32_t noise = 99;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            const int grain = static_cast<int>(noise >> 28) - 8;
+            const auto channel = [&](int value) { return std::clamp(value + grain, 0, 255); };
+            image.setPixel(x, y,
+                           qRgb(channel(x * 255 / width), channel(y * 255 / height),
+                                channel((x + y) * 255 / (width + height))));
+        }
+    return image;
+}
+
+// The picture drawn as the preview draws it, fitted and centred into half the preview's box
+// (which keeps the test pictures small), on a surface of `ratio` device pixels per point.
+// Returns only the fitted rectangle's pixels.
+QImage DrawFittedPreview(const Graphic& graphic, qreal ratio) {
+    const FitRectangle fit =
+        FitRect(graphic.Width(), graphic.Height(), 169, 228, Placement::Centred);
+    const QSize logical(fit.Right - fit.Left, fit.Bottom - fit.Top);
+    QImage surface(logical * ratio, QImage::Format_RGB32);
+    surface.setDevicePixelRatio(ratio);
+    surface.fill(Qt::white);
+    QPainter painter(&surface);
+    graphic.Draw(painter, QRect(QPoint(0, 0), logical));
+    return surface;
+}
 }  // namespace
 
 Q_DECLARE_METATYPE(pixaro::test::CorpusEntry)
+Q_DECLARE_METATYPE(pixaro::test::Chroma)
 
 class JpegPictureTest : public QObject {
     Q_OBJECT
@@ -210,6 +352,117 @@ class JpegPictureTest : public QObject {
                 QCOMPARE(std::string(error.what()), JpegMessage(JERR_BAD_PROGRESSION));
             }
         }
+    }
+
+    // The preview's pixels against the full decode reduced by an area average to the same
+    // device pixels: never worse than the plain stretch of the full decode, and for
+    // photographs within a few levels on average and in the worst 1 % of pixels. Where full-
+    // contrast edges cut blocks, a pixel made of whole blocks differs more.
+    void previewMatchesAreaAverageOfFullDecode_data() {
+        QTest::addColumn<QImage>("picture");
+        QTest::addColumn<bool>("progressive");
+        QTest::addColumn<int>("quality");
+        QTest::addColumn<Chroma>("chroma");
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<bool>("photograph");
+        const QImage photograph = Photograph(2100, 1400);
+        const QImage wraps = PhotoLikeImage(2100, 1400);
+        const QImage tall = Photograph(600, 1250);
+        const QImage edges = SharpEdges(1200, 800);
+        const auto row = [](const char* name) { return &QTest::newRow(name); };
+        *row("baseline 4:2:0, 1/8") << photograph << false << 90 << Chroma::Half << 1.0 << true;
+        *row("baseline 4:4:4, 1/8") << photograph << false << 90 << Chroma::Full << 1.0 << true;
+        *row("progressive 4:2:0, 1/8") << photograph << true << 90 << Chroma::Half << 1.0 << true;
+        *row("progressive 4:4:4, 1/8") << photograph << true << 75 << Chroma::Full << 1.0 << true;
+        *row("progressive, coarse DC, 1/8")
+            << photograph << true << 30 << Chroma::Full << 1.0 << true;
+        *row("tall, 3/8") << tall << false << 90 << Chroma::Half << 1.0 << true;
+        *row("screen of ratio 2, 2/8") << photograph << true << 90 << Chroma::Half << 2.0 << true;
+        *row("full-contrast wraps, 1/8") << wraps << false << 90 << Chroma::Half << 1.0 << false;
+        *row("full-contrast wraps progressive, 1/8")
+            << wraps << true << 90 << Chroma::Full << 1.0 << false;
+        *row("sharp edges, 2/8") << edges << false << 90 << Chroma::Full << 1.0 << false;
+        *row("sharp edges progressive, 2/8") << edges << true << 75 << Chroma::Half << 1.0 << false;
+    }
+    void previewMatchesAreaAverageOfFullDecode() {
+        QFETCH(QImage, picture);
+        QFETCH(bool, progressive);
+        QFETCH(int, quality);
+        QFETCH(Chroma, chroma);
+        QFETCH(qreal, ratio);
+        QFETCH(bool, photograph);
+        const Bytes file = EncodeJpeg(picture, progressive, quality, chroma);
+        const QImage preview = DrawFittedPreview(*DecodeJpeg(file), ratio);
+        const QImage natural = RenderNatural(*DecodeJpeg(file));
+        const QImage reference = AreaAverage(natural, preview.size());
+        const PixelDifferences ours = Differences(preview, reference);
+        const PixelDifferences stretched = Differences(
+            natural.scaled(preview.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation),
+            reference);
+        const QByteArray figures = QByteArray::number(ours.mean, 'f', 2) + " mean, " +
+                                   QByteArray::number(ours.worstPercent) +
+                                   " worst 1 %; plain stretch " +
+                                   QByteArray::number(stretched.mean, 'f', 2) + ", " +
+                                   QByteArray::number(stretched.worstPercent);
+        qInfo("%s", figures.constData());
+        QVERIFY2(ours.mean <= stretched.mean, figures.constData());
+        QVERIFY2(ours.worstPercent <= stretched.worstPercent, figures.constData());
+        if (!photograph) return;
+        QVERIFY2(ours.mean <= 1.5, figures.constData());
+        QVERIFY2(ours.worstPercent <= 4, figures.constData());
+    }
+
+    // When a decode fails: damage that the reduced decode meets fails the preview's draw as
+    // it fails the full decode's; damage only in what the preview skips is reported by the
+    // first draw that needs the full pixels, on the same picture, and by every draw after it.
+    void damageIsReportedWhenItsDataIsDecoded_data() {
+        QTest::addColumn<bool>("progressive");
+        QTest::addColumn<int>("quality");
+        QTest::addColumn<Chroma>("chroma");
+        QTest::addColumn<bool>("laterScan");
+        QTest::addColumn<int>("previewCode");  // 0: the preview draws
+        QTest::addColumn<int>("fullCode");
+        const int table = JERR_BAD_HUFF_TABLE;
+        const int progression = JERR_BAD_PROGRESSION;
+        QTest::newRow("baseline, broken table")
+            << false << 90 << Chroma::Half << false << table << table;
+        QTest::newRow("progressive, broken table of the first scan")
+            << true << 90 << Chroma::Full << false << table << table;
+        QTest::newRow("progressive 4:4:4, broken later scan")
+            << true << 90 << Chroma::Full << true << 0 << progression;
+        QTest::newRow("progressive 4:4:4 whose DC needs a later scan")
+            << true << 30 << Chroma::Full << true << progression << progression;
+        QTest::newRow("progressive 4:2:0, whose colour needs every scan")
+            << true << 90 << Chroma::Half << true << progression << progression;
+    }
+    void damageIsReportedWhenItsDataIsDecoded() {
+        QFETCH(bool, progressive);
+        QFETCH(int, quality);
+        QFETCH(Chroma, chroma);
+        QFETCH(bool, laterScan);
+        QFETCH(int, previewCode);
+        QFETCH(int, fullCode);
+        Bytes file = EncodeJpeg(PhotoLikeImage(1600, 1200), progressive, quality, chroma);
+        if (laterScan)
+            BreakSecondScan(file);
+        else
+            OverfillFirstHuffmanTable(file);
+        const auto graphic = DecodeJpeg(std::move(file));
+        const auto drawFailure = [&](QSize size) -> int {
+            QImage surface(size, QImage::Format_RGB32);
+            QPainter painter(&surface);
+            try {
+                graphic->Draw(painter, surface.rect());
+                return 0;
+            } catch (const Error& error) {
+                QRegularExpression code(QStringLiteral("^JPEG-Fehlernr\\. (\\d+)$"));
+                const auto match = code.match(QString::fromUtf8(error.what()));
+                return match.hasMatch() ? match.captured(1).toInt() : -1;
+            }
+        };
+        QCOMPARE(drawFailure({100, 75}), previewCode);
+        QCOMPARE(drawFailure({1600, 1200}), fullCode);
+        QCOMPARE(drawFailure({100, 75}), fullCode);
     }
 
     // Warnings are not errors: a cut file shows its decoded top, libjpeg fills the rest.
