@@ -2,6 +2,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <cstdint>
 
 #include "base/Error.h"
 #include "picture/Graphic.h"
@@ -19,6 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         surface.fill(Qt::white);
         QPainter painter(&surface);
         graphic->Draw(painter, QRect(3, 5, 40, 50));
+        // Then at natural size, as zoom and print draw the picture shown: a JPEG decodes
+        // again at full scale from the bytes it kept.
+        const std::int64_t area = std::int64_t{graphic->Width()} * graphic->Height();
+        if (area > 0 && area <= 512 * 512) {
+            QImage natural(graphic->Width(), graphic->Height(), QImage::Format_RGB32);
+            QPainter full(&natural);
+            graphic->Draw(full, natural.rect());
+        }
     } catch (const pixaro::Error&) {
         // A refused picture is the expected outcome for most inputs.
     }
