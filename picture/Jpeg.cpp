@@ -266,23 +266,31 @@ class JpegGraphic : public Graphic {
     int Width() const override { return width_; }
     int Height() const override { return height_; }
 
-    // Each draw decodes at the smallest DCT scale that covers the target's device pixels.
-    // A full-size decode is kept and consumes the file's bytes; a reduced one is dropped
-    // after the draw, the file kept for a later draw that needs more. A failed decode is
-    // remembered, so every later draw fails the same way.
+    // A draw decodes at the smallest DCT scale that covers the target's device pixels. The
+    // first decode is kept for later draws that need no more (the repaints of a pane); a
+    // full-size one consumes the file's bytes, a reduced one leaves them for a later draw
+    // that needs more, whose decode is dropped after it. A failed decode is remembered, so
+    // every later draw fails the same way.
     void Draw(QPainter& painter, const QRect& target) const override {
         if (failure_) throw *failure_;
         if (target.isEmpty()) return;
         const QSize device = DeviceSize(painter, target);
+        const int eighths = ScaleFor(width_, height_, device);
         try {
-            if (!natural_.isNull()) return DrawFitted(painter, target, device, natural_);
-            const int eighths = ScaleFor(width_, height_, device);
-            if (eighths < 8)
+            if (!kept_.isNull() && keptEighths_ >= eighths)
+                return DrawFitted(painter, target, device, kept_);
+            if (!kept_.isNull() && eighths < 8)
                 return DrawFitted(painter, target, device, DecodeScaled(file_, eighths, nullptr));
-            Bytes file = std::move(file_);
-            ConsumedFileRelease release(file);
-            natural_ = DecodeScaled(file, 8, &release);
-            DrawFitted(painter, target, device, natural_);
+            kept_ = QImage();
+            if (eighths < 8) {
+                kept_ = DecodeScaled(file_, eighths, nullptr);
+            } else {
+                Bytes file = std::move(file_);
+                ConsumedFileRelease release(file);
+                kept_ = DecodeScaled(file, eighths, &release);
+            }
+            keptEighths_ = eighths;
+            DrawFitted(painter, target, device, kept_);
         } catch (const Error& error) {
             failure_ = error;
             throw;
@@ -293,7 +301,8 @@ class JpegGraphic : public Graphic {
     mutable Bytes file_;
     int width_;
     int height_;
-    mutable QImage natural_;
+    mutable QImage kept_;
+    mutable int keptEighths_ = 0;
     mutable std::optional<Error> failure_;
 };
 

@@ -181,8 +181,8 @@ std::string WriteJpeg(const QTemporaryDir& folder, const char* name, const QImag
     return path;
 }
 
-// Print of the shown picture against today's print: the whole picture decoded at full size
-// and stretched onto the page. Both spool a job to the default printer.
+// Print of the picture shown in the preview against today's print: the whole picture decoded
+// at full size and stretched onto the page. Both spool a job to the default printer.
 bool PrintAgainstFullDecode(const std::string& path) {
     const QPrinterInfo standard = QPrinterInfo::defaultPrinter();
     if (standard.isNull()) {
@@ -190,8 +190,6 @@ bool PrintAgainstFullDecode(const std::string& path) {
         return true;
     }
     QPrinter printer(standard, QPrinter::HighResolution);
-    Picture held;
-    ShowInPreview(held, path);
     FullDecodeFloor floor;
     Ratio ratio;
     for (int run = 0; run < 3; ++run) {
@@ -203,11 +201,9 @@ bool PrintAgainstFullDecode(const std::string& path) {
                                                   printer.height(), Placement::TopLeft),
                                            full);
                      }));
-        ratio.ours = std::min(ratio.ours, Cost([&] {
-                                  Picture shown;
-                                  ShowInPreview(shown, path);
-                                  PrintGraphic(*shown.graphic(), printer);
-                              }));
+        Picture shown;
+        ShowInPreview(shown, path);
+        ratio.ours = std::min(ratio.ours, Cost([&] { PrintGraphic(*shown.graphic(), printer); }));
     }
     std::printf("  (print at %d dpi, page %d x %d)\n", printer.resolution(), printer.width(),
                 printer.height());
