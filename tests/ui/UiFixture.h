@@ -10,6 +10,7 @@
 #include <QPointingDevice>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,6 +114,27 @@ inline QByteArray JpegDamagedAfterHeader() {
     // SOS: marker, length (2), component count n, 2n selectors, then Ss, Se, Ah/Al.
     const int components = static_cast<unsigned char>(bytes[sos + 4]);
     bytes[sos + 5 + 2 * components + 1] = 63;  // a DC scan with a spectral end
+    return bytes;
+}
+
+// A large progressive grey JPEG whose second scan is no valid progression. The preview
+// needs only the first scan's DC coefficients and draws; the full decode fails.
+inline QByteArray JpegDamagedInSecondScan(QSize size) {
+    QImage image(size, QImage::Format_Grayscale8);
+    for (int y = 0; y < size.height(); ++y)
+        std::fill_n(image.scanLine(y), size.width(), static_cast<uchar>(y * 255 / size.height()));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "JPG");
+    writer.setProgressiveScanWrite(true);
+    if (!writer.write(image)) return {};
+    QByteArray bytes = buffer.data();
+    const qsizetype first = bytes.indexOf(QByteArray("\xFF\xDA", 2));
+    const qsizetype second = bytes.indexOf(QByteArray("\xFF\xDA", 2), first + 2);
+    if (first < 0 || second < 0) return {};
+    const int components = static_cast<unsigned char>(bytes[second + 4]);
+    bytes[second + 5 + 2 * components] = 63;  // spectral start beyond its end
+    bytes[second + 5 + 2 * components + 1] = 1;
     return bytes;
 }
 

@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <jerror.h>
+
 #include "UiFixture.h"
 #include "ui/DefaultErrorDialog.h"
 #include "ui/Fonts.h"
@@ -297,6 +299,29 @@ class ZoomTest : public QObject {
         QVERIFY(form.GewinnTimer->isActive());
         // The navigation below the preview's would-be place still answers.
         QCOMPARE(form.Router().ControlAt({160, 275}), form.SBNext);
+    }
+
+    // Damage in scans that the preview skips is reported when zoom decodes the full picture;
+    // the normal view stays whole.
+    void zoomMeetsDamageThePreviewSkipped() {
+        ContentFolder content;
+        const QByteArray jpeg = JpegDamagedInSecondScan({4400, 3300});
+        QVERIFY(!jpeg.isEmpty());
+        content.Bytes("Bilder/1.JPG", jpeg);
+        Started started(content);
+        TForm1& form = started.form;
+        QVERIFY(started.dialogs.Boxes.empty());
+        QCOMPARE(form.CurrentFile, content.StdPath("Bilder/1.JPG"));
+        const QImage preview = Surface(form);
+        QVERIFY(!AllPixels(preview, QRect(0, 100, 338, 250), Qt::white));
+
+        DoubleClick(&form, OnPreview);
+        QCOMPARE(started.dialogs.Boxes.size(), std::size_t{1});
+        QCOMPARE(started.dialogs.Boxes[0].Text,
+                 DefaultErrorText(QStringLiteral("JPEG-Fehlernr. %1").arg(JERR_BAD_PROGRESSION)));
+        QCOMPARE(form.Bild->geometry(), Home);
+        QVERIFY(!form.ZoomActive);
+        QVERIFY(NoneHidden(NormalViewControls(form)));
     }
 
     // Moves while no drag is in progress change nothing, in either view.
