@@ -252,6 +252,7 @@ QSize DeviceSize(const QPainter& painter, const QRect& target) {
 
 // Reductions average the pixels each device pixel covers; enlargements stay a plain stretch.
 void DrawFitted(QPainter& painter, const QRect& target, QSize device, const QImage& pixels) {
+    if (device.isEmpty()) return;
     const bool reduces = pixels.width() >= device.width() && pixels.height() >= device.height() &&
                          pixels.size() != device;
     if (!reduces) return DrawStretched(painter, target, pixels);
@@ -273,7 +274,7 @@ class JpegGraphic : public Graphic {
     // every later draw fails the same way.
     void Draw(QPainter& painter, const QRect& target) const override {
         if (failure_) throw *failure_;
-        if (target.isEmpty()) return;
+        // An empty target decodes too, so a damaged file fails as it would at any size.
         const QSize device = DeviceSize(painter, target);
         const int eighths = ScaleFor(width_, height_, device);
         try {
