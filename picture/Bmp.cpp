@@ -20,6 +20,7 @@
 #include "picture/Bmp.h"
 
 #include "base/Error.h"
+#include "picture/ColourProfile.h"
 #include "picture/PixelBuffer.h"
 #include "picture/RasterGraphic.h"
 
@@ -510,6 +511,19 @@ QImage DecodeBits(Info info, const Reader& bits, std::int64_t maxPixels) {
     return DecodePixels(bits, info.layout);
 }
 
+// A version 5 header's embedded ICC profile ("MBED"); empty for linked profiles, the
+// header's own colour spaces, and a profile that lies outside the file.
+ByteSpan EmbeddedProfile(const Reader& info, const Header& header) {
+    constexpr std::uint32_t Embedded = 0x4D424544;
+    constexpr std::size_t V5HeaderSize = 124;
+    if (header.size != V5HeaderSize || info.Size() < V5HeaderSize || info.U32(56) != Embedded)
+        return {};
+    const std::size_t offset = info.U32(112);
+    const std::size_t size = info.U32(116);
+    if (offset > info.Size() || size > info.Size() - offset) return {};
+    return ByteSpan(info.At(offset, size), size);
+}
+
 }  // namespace
 
 std::unique_ptr<Graphic> DecodeBmp(Bytes file) {
@@ -525,7 +539,10 @@ std::unique_ptr<Graphic> DecodeBmp(Bytes file) {
     // An offset into the headers or the palette cannot be where the pixels are.
     const Reader bits = in.From(std::max(pixelOffset, FileHeaderSize + info.end));
     if (fileSize > in.Size() + CheckDataPresent(bits, info)) Invalid(Fault::Truncated);
-    return std::make_unique<RasterGraphic>(DecodePixels(bits, info.layout));
+    QImage pixels = DecodePixels(bits, info.layout);
+    ConvertToSrgb(
+        pixels, SrgbConversion::For(EmbeddedProfile(infoBytes, info.header), DecodedPixels::Rgb32));
+    return std::make_unique<RasterGraphic>(std::move(pixels));
 }
 
 QImage DecodeDib(ByteSpan info, ByteSpan bits, std::int64_t maxPixels) {

@@ -1,5 +1,6 @@
 // JPEG through libjpeg: loading parses the header only; a draw decodes at the smallest DCT
 // scale that covers its target, the full size only where the full pixels are needed.
+// The picture is turned upright and brought to sRGB as its header asks (JpegMetadata.h).
 #include <sys/mman.h>
 
 #include <csetjmp>
@@ -18,6 +19,7 @@
 
 #include "base/Error.h"
 #include "picture/Graphic.h"
+#include "picture/JpegMetadata.h"
 #include "picture/PixelBuffer.h"
 #include "picture/RasterGraphic.h"
 
@@ -212,8 +214,9 @@ void ReadRows(jpeg_decompress_struct& info, QImage& pixels, bool cmyk,
 
 // Decodes the picture at a DCT scale of `eighths` / 8 straight into pooled Format_RGB32
 // memory, with libjpeg's default (accurate) inverse DCT and upsampling. With `release`,
-// the file's pages are given back as they are read.
-QImage DecodeScaled(const Bytes& file, int eighths, ConsumedFileRelease* release) {
+// the file's pages are given back as they are read. CMYK stays as stored when its colour
+// profile converts it afterwards (`profiled`).
+QImage DecodeScaled(const Bytes& file, int eighths, ConsumedFileRelease* release, bool profiled) {
     Decompressor decompressor;
     jpeg_decompress_struct& info = decompressor.Info();
     decompressor.ReadHeader(file);
@@ -239,7 +242,7 @@ QImage DecodeScaled(const Bytes& file, int eighths, ConsumedFileRelease* release
         jpeg_start_decompress(&info);
         if (someScans) jpeg_start_output(&info, ConsumeNeededScans(info));
         if (release) release->UpTo(info.src->next_input_byte);
-        ReadRows(info, pixels, cmyk, release);
+        ReadRows(info, pixels, cmyk && !profiled, release);
     });
     return pixels;
 }
@@ -251,21 +254,28 @@ QSize DeviceSize(const QPainter& painter, const QRect& target) {
 }
 
 // Reductions average the pixels each device pixel covers; enlargements stay a plain stretch.
-void DrawFitted(QPainter& painter, const QRect& target, QSize device, const QImage& pixels) {
+// `device` is in the shown orientation, `pixels` in the stored one.
+void DrawFitted(QPainter& painter, const QRect& target, QSize device, const QImage& pixels,
+                Orientation orientation) {
     if (device.isEmpty()) return;
-    const bool reduces = pixels.width() >= device.width() && pixels.height() >= device.height() &&
-                         pixels.size() != device;
-    if (!reduces) return DrawStretched(painter, target, pixels);
-    DrawStretched(painter, target,
-                  pixels.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    const QSize stored = ShownSize(device, orientation);
+    const bool reduces = pixels.width() >= stored.width() && pixels.height() >= stored.height() &&
+                         pixels.size() != stored;
+    if (!reduces) return DrawOriented(painter, target, pixels, orientation);
+    DrawOriented(painter, target,
+                 pixels.scaled(stored, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                 orientation);
 }
 
 class JpegGraphic : public Graphic {
   public:
-    JpegGraphic(Bytes file, int width, int height)
-        : file_(std::move(file)), width_(width), height_(height) {}
-    int Width() const override { return width_; }
-    int Height() const override { return height_; }
+    JpegGraphic(Bytes file, QSize stored, JpegMetadata metadata)
+        : file_(std::move(file)),
+          stored_(stored),
+          shown_(ShownSize(stored, metadata.orientation)),
+          metadata_(std::move(metadata)) {}
+    int Width() const override { return shown_.width(); }
+    int Height() const override { return shown_.height(); }
 
     // A draw decodes at the smallest DCT scale that covers the target's device pixels. The
     // first decode is kept for later draws that need no more (the repaints of a pane); a
@@ -276,22 +286,25 @@ class JpegGraphic : public Graphic {
         if (failure_) throw *failure_;
         // An empty target decodes too, so a damaged file fails as it would at any size.
         const QSize device = DeviceSize(painter, target);
-        const int eighths = ScaleFor(width_, height_, device);
+        const Orientation orientation = metadata_.orientation;
+        const int eighths =
+            ScaleFor(stored_.width(), stored_.height(), ShownSize(device, orientation));
         try {
             if (!kept_.isNull() && keptEighths_ >= eighths)
-                return DrawFitted(painter, target, device, kept_);
+                return DrawFitted(painter, target, device, kept_, orientation);
             if (!kept_.isNull() && eighths < 8)
-                return DrawFitted(painter, target, device, DecodeScaled(file_, eighths, nullptr));
+                return DrawFitted(painter, target, device, Decode(file_, eighths, nullptr),
+                                  orientation);
             kept_ = QImage();
             if (eighths < 8) {
-                kept_ = DecodeScaled(file_, eighths, nullptr);
+                kept_ = Decode(file_, eighths, nullptr);
             } else {
                 Bytes file = std::move(file_);
                 ConsumedFileRelease release(file);
-                kept_ = DecodeScaled(file, eighths, &release);
+                kept_ = Decode(file, eighths, &release);
             }
             keptEighths_ = eighths;
-            DrawFitted(painter, target, device, kept_);
+            DrawFitted(painter, target, device, kept_, orientation);
         } catch (const Error& error) {
             failure_ = error;
             throw;
@@ -299,9 +312,17 @@ class JpegGraphic : public Graphic {
     }
 
   private:
+    // Decoded pixels in sRGB, still in the stored orientation.
+    QImage Decode(const Bytes& file, int eighths, ConsumedFileRelease* release) const {
+        QImage pixels = DecodeScaled(file, eighths, release, metadata_.colours != nullptr);
+        ConvertToSrgb(pixels, metadata_.colours);
+        return pixels;
+    }
+
     mutable Bytes file_;
-    int width_;
-    int height_;
+    QSize stored_;
+    QSize shown_;
+    JpegMetadata metadata_;
     mutable QImage kept_;
     mutable int keptEighths_ = 0;
     mutable std::optional<Error> failure_;
@@ -312,15 +333,19 @@ class JpegGraphic : public Graphic {
 std::unique_ptr<Graphic> DecodeJpeg(Bytes file) {
     JDIMENSION width = 0;
     JDIMENSION height = 0;
+    JpegMetadata metadata;
     {
         Decompressor decompressor;
+        decompressor.Guarded([&] { KeepMetadataMarkers(decompressor.Info()); });
         decompressor.ReadHeader(file);
         width = decompressor.Info().image_width;
         height = decompressor.Info().image_height;
+        CheckPictureSize(width, height);
+        metadata = ReadMetadata(decompressor.Info());
     }
-    CheckPictureSize(width, height);
-    return std::make_unique<JpegGraphic>(std::move(file), static_cast<int>(width),
-                                         static_cast<int>(height));
+    return std::make_unique<JpegGraphic>(std::move(file),
+                                         QSize(static_cast<int>(width), static_cast<int>(height)),
+                                         std::move(metadata));
 }
 
 }  // namespace pixaro

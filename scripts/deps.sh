@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   # build
   cmake g++ make pkg-config clang libclang-rt-14-dev clang-format
-  qt6-base-dev libjpeg62-turbo-dev libgif-dev libcups2-dev
+  qt6-base-dev libjpeg62-turbo-dev libgif-dev libcups2-dev liblcms2-dev
   # run: the fonts the window asks for by metric; metafile text in Chinese, Japanese and
   # Korean (WenQuanYi Micro Hei, 5 MB), Wingdings' pictures (Symbola, 3 MB) and the Symbol
   # font's characters with its widths (Standard Symbols PS, 21 kB); Qt's own dialogs in German

@@ -42,6 +42,113 @@ Bytes EncodeJpeg(const QImage& image, bool progressive, int quality, Chroma chro
     return bytes;
 }
 
+Bytes EncodeInvertedCmykJpeg(const std::vector<std::uint8_t>& cmyk, int width, int height,
+                             int quality) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(cmyk.data() + std::size_t{info.next_scanline} *
+                                                              static_cast<std::size_t>(width) * 4);
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    Bytes bytes(buffer, buffer + size);
+    std::free(buffer);
+    return bytes;
+}
+
+Bytes InsertJpegMarker(Bytes jpeg, std::uint8_t code, const Bytes& payload) {
+    const std::size_t length = payload.size() + 2;
+    if (length > 0xFFFF) throw std::runtime_error("marker too long");
+    Bytes marker = {0xFF, code, static_cast<std::uint8_t>(length >> 8),
+                    static_cast<std::uint8_t>(length)};
+    marker.insert(marker.end(), payload.begin(), payload.end());
+    jpeg.insert(jpeg.begin() + 2, marker.begin(), marker.end());
+    return jpeg;
+}
+
+namespace {
+
+void Append(Bytes& bytes, std::uint32_t value, int size, bool bigEndian) {
+    for (int i = 0; i < size; ++i) {
+        const int shift = bigEndian ? 8 * (size - 1 - i) : 8 * i;
+        bytes.push_back(static_cast<std::uint8_t>(value >> shift));
+    }
+}
+
+}  // namespace
+
+Bytes ExifWithOrientation(int value, bool bigEndian) {
+    Bytes exif = {'E', 'x', 'i', 'f', 0, 0};
+    const auto put = [&](std::uint32_t field, int size) { Append(exif, field, size, bigEndian); };
+    exif.push_back(bigEndian ? 'M' : 'I');
+    exif.push_back(bigEndian ? 'M' : 'I');
+    put(42, 2);
+    put(8, 4);  // the first directory follows the header
+    put(2, 2);  // two entries: a resolution unit before the orientation, as cameras write
+    put(0x0128, 2), put(3, 2), put(1, 4), put(2, 2), put(0, 2);
+    put(0x0112, 2), put(3, 2), put(1, 4), put(static_cast<std::uint32_t>(value), 2), put(0, 2);
+    put(0, 4);  // no next directory
+    return exif;
+}
+
+Bytes IccChunk(const Bytes& profile, int number, int count, std::size_t begin, std::size_t end) {
+    Bytes chunk = {'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0};
+    chunk.push_back(static_cast<std::uint8_t>(number));
+    chunk.push_back(static_cast<std::uint8_t>(count));
+    chunk.insert(chunk.end(), profile.begin() + static_cast<std::ptrdiff_t>(begin),
+                 profile.begin() + static_cast<std::ptrdiff_t>(end));
+    return chunk;
+}
+
+Bytes EncodeBmpV5(const QImage& image, const Bytes& profile, std::uint32_t csType) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    const std::uint32_t stride = (static_cast<std::uint32_t>(rgb.width()) * 3 + 3) / 4 * 4;
+    const std::uint32_t pixelBytes = stride * static_cast<std::uint32_t>(rgb.height());
+    constexpr std::uint32_t HeaderSize = 124;
+    constexpr std::uint32_t PixelOffset = 14 + HeaderSize;
+    const auto size = static_cast<std::uint32_t>(PixelOffset + pixelBytes + profile.size());
+    Bytes bmp = {'B', 'M'};
+    const auto put = [&](std::uint32_t field, int bytes) { Append(bmp, field, bytes, false); };
+    put(size, 4), put(0, 4), put(PixelOffset, 4);
+    put(HeaderSize, 4), put(static_cast<std::uint32_t>(rgb.width()), 4);
+    put(static_cast<std::uint32_t>(rgb.height()), 4), put(1, 2), put(24, 2);
+    put(0, 4), put(pixelBytes, 4), put(2835, 4), put(2835, 4), put(0, 4), put(0, 4);
+    for (int mask = 0; mask < 4; ++mask) put(0, 4);
+    const std::uint32_t embedded = 0x4D424544;  // "MBED"
+    const std::uint32_t srgb = 0x73524742;      // "sRGB"
+    put(csType ? csType : profile.empty() ? srgb : embedded, 4);
+    for (int field = 0; field < 12; ++field) put(0, 4);  // endpoints and gammas
+    put(4, 4);                                           // perceptual intent
+    put(profile.empty() ? 0 : HeaderSize + pixelBytes, 4);
+    put(static_cast<std::uint32_t>(profile.size()), 4);
+    put(0, 4);
+    for (int y = rgb.height() - 1; y >= 0; --y) {
+        const uchar* row = rgb.constScanLine(y);
+        for (int x = 0; x < rgb.width(); ++x) {
+            bmp.push_back(row[3 * x + 2]);
+            bmp.push_back(row[3 * x + 1]);
+            bmp.push_back(row[3 * x]);
+        }
+        bmp.resize(bmp.size() + stride - static_cast<std::uint32_t>(rgb.width()) * 3, 0);
+    }
+    bmp.insert(bmp.end(), profile.begin(), profile.end());
+    return bmp;
+}
+
 void SetJpegFrameSize(Bytes& file, int width, int height) {
     for (std::size_t i = 2; i + 9 < file.size(); ++i) {
         if (file[i] != 0xFF || file[i + 1] != 0xC0) continue;

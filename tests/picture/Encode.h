@@ -14,6 +14,27 @@ enum class Chroma { Half, Full };
 Bytes EncodeJpeg(const QImage& image, bool progressive, int quality = 90,
                  Chroma chroma = Chroma::Half);
 
+// A JPEG of inverted CMYK samples (0 = full ink, four bytes a pixel, rows without
+// padding), with the Adobe marker libjpeg writes for CMYK.
+Bytes EncodeInvertedCmykJpeg(const std::vector<std::uint8_t>& cmyk, int width, int height,
+                             int quality = 95);
+
+// The JPEG with a marker FF `code` carrying `payload` put right after its start of image,
+// before any marker already there.
+Bytes InsertJpegMarker(Bytes jpeg, std::uint8_t code, const Bytes& payload);
+
+// An EXIF block (the payload of APP1) whose first directory holds the orientation tag with
+// `value`, in Intel or Motorola byte order.
+Bytes ExifWithOrientation(int value, bool bigEndian);
+
+// One ICC chunk (the payload of APP2): bytes [begin, end) of `profile` as chunk `number`
+// of `count`.
+Bytes IccChunk(const Bytes& profile, int number, int count, std::size_t begin, std::size_t end);
+
+// A 24-bit bitmap with a version 5 header. With a profile, the header names it embedded
+// ("MBED") and it follows the pixels; `csType` overrides the colour space field.
+Bytes EncodeBmpV5(const QImage& image, const Bytes& profile, std::uint32_t csType = 0);
+
 // Rewrites the size in the baseline frame header (forged headers).
 void SetJpegFrameSize(Bytes& file, int width, int height);
 

@@ -23,7 +23,10 @@ constexpr QRgb Green = 0xff00ff00u;
 constexpr QRgb Blue = 0xff0000ffu;
 
 // DecodeOtherColours: decoded, but its reference shows something we deliberately ignore.
-enum class Outcome { Decode, DecodeOtherColours, Refuse, Either };
+// DecodeProfiled: decoded through its colour profile, which another colour engine rounded
+// differently for the reference.
+enum class Outcome { Decode, DecodeOtherColours, DecodeProfiled, Refuse, Either };
+constexpr int ProfiledTolerance = 10;
 
 // Our decision for every questionable file, and for the manifest lines we overrule.
 struct Decision {
@@ -60,10 +63,10 @@ const Decision Decisions[] = {
     {"bmpsuite/q/rgb24png.bmp", Outcome::Refuse, "embedded PNG is a printer format",
      Fault::UnsupportedCompression},
     {"bmpsuite/q/rgb24largepal.bmp", Outcome::Decode, "a palette beside true colour is skipped"},
-    {"bmpsuite/q/rgb24lprof.bmp", Outcome::Decode, "colour profiles are ignored"},
-    {"bmpsuite/q/rgb24prof.bmp", Outcome::Decode, "colour profiles are ignored"},
-    {"bmpsuite/q/rgb24prof2.bmp", Outcome::DecodeOtherColours,
-     "colour profiles are ignored; the reference applies this one"},
+    {"bmpsuite/q/rgb24lprof.bmp", Outcome::Decode, "a linked colour profile is ignored"},
+    {"bmpsuite/q/rgb24prof.bmp", Outcome::Decode, "its embedded profile is sRGB"},
+    {"bmpsuite/q/rgb24prof2.bmp", Outcome::DecodeProfiled,
+     "its embedded profile swaps red and green back, as the reference shows"},
     {"bmpsuite/q/rgb24rle24.bmp", Outcome::Decode, "OS/2 24-bit run lengths"},
     {"bmpsuite/q/rgb32-111110.bmp", Outcome::Decode, "wide bit fields keep their top 8 bits"},
     {"bmpsuite/q/rgb32-7187.bmp", Outcome::Decode, "odd bit fields scale by bit replication"},
@@ -99,6 +102,8 @@ const Decision Decisions[] = {
      Fault::UnsupportedCompression},
     {"pillow/hopper_rle8_row_overflow.bmp", Outcome::Decode, "a row's last code may run over"},
     // Overruled manifest lines.
+    {"image-rs/good/rgb24prof2.bmp", Outcome::DecodeOtherColours,
+     "the reference ignores the embedded profile, which swaps red and green back"},
     {"bmpsuite/b/pal8badindex.bmp", Outcome::Decode,
      "the same bytes are listed good elsewhere; indices past the palette are black"},
     {"pillow/l2rgb_read.bmp", Outcome::Refuse,
@@ -290,7 +295,7 @@ class TestBmp : public QObject {
             const int difference = Compare(decoded, LoadReference(reference), Channels::Rgb).max;
             if (difference >= 0 && (best < 0 || difference < best)) best = difference;
         }
-        if (best < 0 || best > 1)
+        if (best < 0 || best > (outcome == Outcome::DecodeProfiled ? ProfiledTolerance : 1))
             QFAIL(qPrintable(QString("difference %1; ").arg(best) + KeepRendering(file, decoded)));
         ++(best == 0 ? exact_ : withinOne_);
     }

@@ -33,14 +33,21 @@ std::string JpegMessage(int code) { return "JPEG-Fehlernr. " + std::to_string(co
 struct Exception {
     int expectedCode;  // the error expected instead; 0: decodes and matches its reference
     const char* reason;
+    bool ownColours = false;  // matches its reference in its drawing only, not its colours
 };
+
+// A mean grey difference this small is the same picture in other colours.
+constexpr double SamePictureGrey = 0.1;
 const std::map<QString, Exception>& Exceptions() {
     static const Exception dnl{JERR_EMPTY_IMAGE,
                                "the height comes in a DNL marker, which libjpeg-turbo 2.1 refuses"};
     static const Exception truncated{0,
                                      "warnings are not errors: a cut file shows what it holds, "
                                      "libjpeg fills the rest"};
+    static const Exception pressProfile{
+        0, "shown through its embedded CMYK press profile; the reference ignores it", true};
     static const std::map<QString, Exception> exceptions{
+        {QStringLiteral("jpeg-decoder/reftest/ycck.jpg"), pressProfile},
         {QStringLiteral("jpegsuite/baseline/32x32x8_dnl.jpg"), dnl},
         {QStringLiteral("jpegsuite/extended_arithmetic/32x32x8_dnl.jpg"), dnl},
         {QStringLiteral("jpegsuite/extended_huffman/32x32x8_dnl.jpg"), dnl},
@@ -263,9 +270,13 @@ class JpegPictureTest : public QObject {
         if (entry.reference != QStringLiteral("-")) {
             const QImage reference = ReadReference(Kind, entry.reference);
             QVERIFY(!reference.isNull());
-            const int difference = Compare(rendered, reference, Channels::Rgb).max;
-            if (difference < 0 || difference > Tolerance)
-                QFAIL(qPrintable(QStringLiteral("differs by %1; ").arg(difference) +
+            const ImageDifference difference = Compare(rendered, reference, Channels::Rgb);
+            const bool ownColours = exception != Exceptions().end() && exception->second.ownColours;
+            if (difference.max < 0 ||
+                (ownColours ? difference.meanGrey > SamePictureGrey : difference.max > Tolerance))
+                QFAIL(qPrintable(QStringLiteral("differs by %1, mean grey %2; ")
+                                     .arg(difference.max)
+                                     .arg(difference.meanGrey) +
                                  KeepRendering(entry.file, rendered)));
         }
         if (entry.original != QStringLiteral("-")) {
