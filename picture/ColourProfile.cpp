@@ -96,8 +96,10 @@ std::shared_ptr<const SrgbConversion> SrgbConversion::For(ByteSpan profile, Deco
     if (format == 0) return nullptr;
     const Profile srgb(cmsCreate_sRGBProfile());
     if (!srgb) return nullptr;
-    cmsHTRANSFORM transform =
-        cmsCreateTransform(source.get(), format, srgb.get(), TYPE_BGRA_8, INTENT_PERCEPTUAL, 0);
+    // The colours the numbers stand for: a press's gamut lies almost wholly inside sRGB, and
+    // its perceptual table would move colours that sRGB shows as they are.
+    cmsHTRANSFORM transform = cmsCreateTransform(source.get(), format, srgb.get(), TYPE_BGRA_8,
+                                                 INTENT_RELATIVE_COLORIMETRIC, 0);
     if (!transform) return nullptr;
     std::shared_ptr<const SrgbConversion> conversion(new SrgbConversion(transform));
     if (GivesSrgb(transform, format)) return nullptr;

@@ -19,6 +19,8 @@ packages=(
   qt6-wayland patchelf debootstrap
   # tests: the accessibility bus and a screen reader's view of it
   dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
+  # tests: a CMYK press profile
+  libgs-common
 )
 
 missing=()
