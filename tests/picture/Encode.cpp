@@ -6,6 +6,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include <QPainter>
+
 #include <gif_lib.h>
 #include <jpeglib.h>
 
@@ -147,6 +149,49 @@ Bytes EncodeBmpV5(const QImage& image, const Bytes& profile, std::uint32_t csTyp
     }
     bmp.insert(bmp.end(), profile.begin(), profile.end());
     return bmp;
+}
+
+QImage CornerMarkedPicture(QSize stored) {
+    QImage image(stored, QImage::Format_RGB32);
+    image.fill(MarkerGrey);
+    const int side = std::min(stored.width(), stored.height()) / 4;
+    QPainter painter(&image);
+    painter.fillRect(0, 0, side, side, MarkerRed);
+    painter.fillRect(stored.width() - side, 0, side, side, MarkerGreen);
+    painter.fillRect(0, stored.height() - side, side, side, MarkerBlue);
+    return image;
+}
+
+std::array<QRgb, 4> ShownCorners(int orientation) {
+    const QRgb r = MarkerRed, g = MarkerGreen, b = MarkerBlue, o = MarkerGrey;
+    static const std::array<std::array<QRgb, 4>, 8> corners = {{
+        {r, g, b, o},  // 1 upright
+        {g, r, o, b},  // 2 mirrored
+        {o, b, g, r},  // 3 upside down
+        {b, o, r, g},  // 4 flipped
+        {r, b, g, o},  // 5 transposed
+        {b, r, o, g},  // 6 turned right
+        {o, g, b, r},  // 7 transversed
+        {g, o, r, b},  // 8 turned left
+    }};
+    return corners.at(static_cast<std::size_t>(orientation - 1));
+}
+
+QRgb CornerColour(const QImage& image, const QRect& area, int corner) {
+    const int x = corner % 2 == 0 ? area.left() + 4 : area.right() - 4;
+    const int y = corner < 2 ? area.top() + 4 : area.bottom() - 4;
+    return image.pixel(x, y);
+}
+
+bool NearColour(QRgb a, QRgb b, int tolerance) {
+    return std::abs(qRed(a) - qRed(b)) <= tolerance &&
+           std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+Bytes OrientedJpeg(QSize stored, int orientation) {
+    return InsertJpegMarker(EncodeJpeg(CornerMarkedPicture(stored), false, 95), 0xE1,
+                            ExifWithOrientation(orientation, orientation % 2 == 0));
 }
 
 void SetJpegFrameSize(Bytes& file, int width, int height) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <array>
 #include <vector>
 
 #include "picture/Graphic.h"
@@ -52,6 +53,29 @@ struct GifFrame {
 // gives RGB triples), optional transparent index (-1: none) and the given images in order.
 Bytes EncodeGif(int screenWidth, int screenHeight, const std::vector<GifFrame>& frames,
                 int transparentIndex = -1, const std::vector<std::uint8_t>& colours = {});
+
+// Pictures for orientation tests: grey, with a square of a quarter of the shorter side in
+// three stored corners, red at the top-left, green at the top-right, blue at the bottom-left.
+inline const QRgb MarkerRed = qRgb(230, 20, 20);
+inline const QRgb MarkerGreen = qRgb(20, 200, 20);
+inline const QRgb MarkerBlue = qRgb(20, 20, 230);
+inline const QRgb MarkerGrey = qRgb(128, 128, 128);
+QImage CornerMarkedPicture(QSize stored);
+
+// The colours that show at the top-left, top-right, bottom-left and bottom-right corners of
+// that picture turned upright for an EXIF orientation, as the EXIF standard describes them.
+std::array<QRgb, 4> ShownCorners(int orientation);
+
+// The colour 4 pixels inside corner `corner` (0 top-left, 1 top-right, 2 bottom-left,
+// 3 bottom-right) of `area` of `image`.
+QRgb CornerColour(const QImage& image, const QRect& area, int corner);
+
+// Whether two colours are within `tolerance` levels in every channel (JPEG stays within a
+// few levels on flat blocks of colour).
+bool NearColour(QRgb a, QRgb b, int tolerance = 12);
+
+// The corner picture as a JPEG tagged with the orientation.
+Bytes OrientedJpeg(QSize stored, int orientation);
 
 // A picture that compresses like a photograph: smooth gradients with fine noise.
 QImage PhotoLikeImage(int width, int height);

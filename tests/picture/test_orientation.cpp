@@ -11,49 +11,6 @@
 using namespace pixaro;
 using namespace pixaro::test;
 
-namespace {
-
-// JPEG stays within a few levels on flat blocks of colour.
-constexpr int Tolerance = 12;
-
-const QRgb Red = qRgb(230, 20, 20);
-const QRgb Green = qRgb(20, 200, 20);
-const QRgb Blue = qRgb(20, 20, 230);
-const QRgb Grey = qRgb(128, 128, 128);
-
-// 64 × 32 stored pixels: grey with three 16 × 16 corner blocks, red at the top-left, green
-// at the top-right, blue at the bottom-left; the bottom-right stays grey.
-QImage StoredPicture() {
-    QImage image(64, 32, QImage::Format_RGB32);
-    image.fill(Grey);
-    QPainter painter(&image);
-    painter.fillRect(0, 0, 16, 16, Red);
-    painter.fillRect(48, 0, 16, 16, Green);
-    painter.fillRect(0, 16, 16, 16, Blue);
-    return image;
-}
-
-Bytes TaggedJpeg(int orientation) {
-    return InsertJpegMarker(EncodeJpeg(StoredPicture(), false, 95), 0xE1,
-                            ExifWithOrientation(orientation, orientation % 2 == 0));
-}
-
-bool Near(QRgb a, QRgb b) {
-    return std::abs(qRed(a) - qRed(b)) <= Tolerance &&
-           std::abs(qGreen(a) - qGreen(b)) <= Tolerance &&
-           std::abs(qBlue(a) - qBlue(b)) <= Tolerance;
-}
-
-// The colour in the middle of the 8 × 8 corner `corner` of `image` (0 top-left, 1 top-right,
-// 2 bottom-left, 3 bottom-right).
-QRgb CornerColour(const QImage& image, int corner) {
-    const int x = corner % 2 == 0 ? 4 : image.width() - 5;
-    const int y = corner < 2 ? 4 : image.height() - 5;
-    return image.pixel(x, y);
-}
-
-}  // namespace
-
 class OrientationTest : public QObject {
     Q_OBJECT
 
@@ -109,24 +66,16 @@ class OrientationTest : public QObject {
         QCOMPARE(static_cast<int>(ExifOrientation(bytes)), expected);
     }
 
-    // Where the stored top-left (red), top-right (green) and bottom-left (blue) corners show,
-    // as the EXIF standard describes each value; the shown size trades sides for 5 to 8.
+    // Where the stored corners show, as the EXIF standard describes each value; the shown
+    // size trades sides for 5 to 8.
     void pictureShowsUpright_data() {
         QTest::addColumn<int>("orientation");
-        QTest::addColumn<QList<QRgb>>("corners");  // top-left, top-right, bottom-left, right
-        QTest::newRow("1 upright") << 1 << QList<QRgb>{Red, Green, Blue, Grey};
-        QTest::newRow("2 mirrored") << 2 << QList<QRgb>{Green, Red, Grey, Blue};
-        QTest::newRow("3 upside down") << 3 << QList<QRgb>{Grey, Blue, Green, Red};
-        QTest::newRow("4 flipped") << 4 << QList<QRgb>{Blue, Grey, Red, Green};
-        QTest::newRow("5 transposed") << 5 << QList<QRgb>{Red, Blue, Green, Grey};
-        QTest::newRow("6 turned right") << 6 << QList<QRgb>{Blue, Red, Grey, Green};
-        QTest::newRow("7 transversed") << 7 << QList<QRgb>{Grey, Green, Blue, Red};
-        QTest::newRow("8 turned left") << 8 << QList<QRgb>{Green, Grey, Red, Blue};
+        for (int orientation = 1; orientation <= 8; ++orientation)
+            QTest::newRow(qPrintable(QString::number(orientation))) << orientation;
     }
     void pictureShowsUpright() {
         QFETCH(int, orientation);
-        QFETCH(QList<QRgb>, corners);
-        const auto graphic = DecodeJpeg(TaggedJpeg(orientation));
+        const auto graphic = DecodeJpeg(OrientedJpeg(QSize(64, 32), orientation));
         const QSize shown = orientation >= 5 ? QSize(32, 64) : QSize(64, 32);
         QCOMPARE(QSize(graphic->Width(), graphic->Height()), shown);
         const QImage natural = RenderNatural(*graphic);
@@ -138,10 +87,11 @@ class OrientationTest : public QObject {
             QPainter painter(&doubled);
             graphic->Draw(painter, doubled.rect());
         }
+        const std::array<QRgb, 4> corners = ShownCorners(orientation);
         for (int corner = 0; corner < 4; ++corner) {
-            QVERIFY2(Near(CornerColour(natural, corner), corners[corner]),
+            QVERIFY2(NearColour(CornerColour(natural, natural.rect(), corner), corners[corner]),
                      qPrintable(QStringLiteral("corner %1").arg(corner)));
-            QVERIFY2(Near(CornerColour(doubled, corner), corners[corner]),
+            QVERIFY2(NearColour(CornerColour(doubled, doubled.rect(), corner), corners[corner]),
                      qPrintable(QStringLiteral("corner %1 stretched").arg(corner)));
         }
     }
