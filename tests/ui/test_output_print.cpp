@@ -5,6 +5,7 @@
 #include <QPrinterInfo>
 #include <QtTest>
 
+#include "Encode.h"
 #include "OutputFixture.h"
 #include "catalogue/FitRect.h"
 #include "tests/output/PrintService.h"
@@ -99,6 +100,46 @@ class OutputPrintTest : public QObject {
         QVERIFY2(Near(ink, expected), Describe(ink, expected));
         const QColor middle = page.pixelColor(ink.center());
         QVERIFY(middle.blue() > 150 && middle.red() < 80 && middle.green() < 100);
+    }
+
+    // A camera picture stored on its side prints upright: fitted by its shown size, its
+    // corners where the orientation puts them.
+    void turnedPhotoPrintedUpright_data() {
+        QTest::addColumn<int>("orientation");
+        QTest::newRow("3 upside down") << 3;
+        QTest::newRow("6 turned right") << 6;
+        QTest::newRow("8 turned left") << 8;
+    }
+    void turnedPhotoPrintedUpright() {
+        QFETCH(int, orientation);
+        const QSize stored(64, 48);
+        const QSize shown = orientation >= 5 ? stored.transposed() : stored;
+        ContentFolder content;
+        const Bytes jpeg = OrientedJpeg(stored, orientation);
+        content.Bytes("Bilder/1.JPG", QByteArray(reinterpret_cast<const char*>(jpeg.data()),
+                                                 static_cast<qsizetype>(jpeg.size())));
+        StartedWindow started(content);
+        QPrinter* printer = nullptr;
+        started.dialogs.PrinterChoice = [&](QPrinter& chosen) {
+            printer = &chosen;
+            return true;
+        };
+        ClickPrint(started.form);
+        QVERIFY(printer);
+        QVERIFY(started.dialogs.Boxes.empty());
+        const QString pdf = WaitForPdf("PixaroPDF");
+        QVERIFY2(!pdf.isEmpty(), "no PDF from the print service");
+        const QImage page = Rasterize(pdf);
+        QVERIFY(!page.isNull());
+        const FitRectangle fit = FitRect(shown.width(), shown.height(), printer->width(),
+                                         printer->height(), Placement::TopLeft);
+        const QRect ink = InkBox(page);
+        const QRectF expected = PrintedRectangle(*printer, fit);
+        QVERIFY2(Near(ink, expected), Describe(ink, expected));
+        const std::array<QRgb, 4> corners = ShownCorners(orientation);
+        for (int corner = 0; corner < 4; ++corner)
+            QVERIFY2(NearColour(CornerColour(page, ink, corner), corners[corner], 40),
+                     qPrintable(QStringLiteral("corner %1").arg(corner)));
     }
 
     // The window keeps one printer for the run: the queue chosen is offered again.
