@@ -1,0 +1,13 @@
+#pragma once
+
+#include "picture/Graphic.h"
+
+namespace pixaro::test {
+
+// ICC profiles made by Little CMS: RGB matrix profiles of Adobe RGB (1998), of the Display
+// P3 of screens (sRGB's tone curve) and of sRGB itself.
+Bytes AdobeRgbProfile();
+Bytes DisplayP3Profile();
+Bytes SrgbProfile();
+
+}  // namespace pixaro::test
