@@ -14,7 +14,8 @@
 namespace pixaro::test {
 
 Bytes EncodeJpeg(const QImage& image, bool progressive, int quality, Chroma chroma) {
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    const bool grey = image.format() == QImage::Format_Grayscale8;
+    const QImage rgb = grey ? image : image.convertToFormat(QImage::Format_RGB888);
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -24,8 +25,8 @@ Bytes EncodeJpeg(const QImage& image, bool progressive, int quality, Chroma chro
     jpeg_mem_dest(&info, &buffer, &size);
     info.image_width = static_cast<JDIMENSION>(rgb.width());
     info.image_height = static_cast<JDIMENSION>(rgb.height());
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
+    info.input_components = grey ? 1 : 3;
+    info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
     if (chroma == Chroma::Full)

@@ -11,7 +11,8 @@ namespace pixaro::test {
 // How a test JPEG samples its colour: half resolution on both axes, or full.
 enum class Chroma { Half, Full };
 
-// A JPEG of `image` written by libjpeg (RGB, 4:2:0 unless told), baseline or progressive.
+// A JPEG of `image` written by libjpeg (RGB, 4:2:0 unless told; grey for Format_Grayscale8),
+// baseline or progressive.
 Bytes EncodeJpeg(const QImage& image, bool progressive, int quality = 90,
                  Chroma chroma = Chroma::Half);
 

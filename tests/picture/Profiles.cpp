@@ -41,6 +41,13 @@ Bytes DisplayP3Profile() {
                          cmsBuildParametricToneCurve(nullptr, 4, srgbCurve));
 }
 
+Bytes LinearGreyProfile() {
+    cmsToneCurve* linear = cmsBuildGamma(nullptr, 1.0);
+    const ProfileHandle profile(cmsCreateGrayProfile(cmsD50_xyY(), linear), cmsCloseProfile);
+    cmsFreeToneCurve(linear);
+    return Save(profile.get());
+}
+
 Bytes SrgbProfile() {
     const ProfileHandle profile(cmsCreate_sRGBProfile(), cmsCloseProfile);
     return Save(profile.get());

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QTest>
+#include <cmath>
 #include <functional>
 
 #include "Encode.h"
@@ -185,6 +186,37 @@ class ColourProfileTest : public QObject {
                  qPrintable(QString::number(LargestDifference(tagged))));
         QVERIFY2(LargestDifference(untagged) >= untaggedAtLeast,
                  qPrintable(QString::number(LargestDifference(untagged))));
+    }
+
+    // A grey JPEG stored in linear light shows its sRGB greys through its grey profile.
+    void greyProfileShowsItsGreys() {
+        const Bytes profile = LinearGreyProfile();
+        const QImage srgb = SrgbPatches().convertToFormat(QImage::Format_Grayscale8);
+        QImage stored(srgb.size(), QImage::Format_Grayscale8);
+        for (int y = 0; y < srgb.height(); ++y)
+            for (int x = 0; x < srgb.width(); ++x) {
+                const double level = srgb.constScanLine(y)[x] / 255.0;
+                const double light =
+                    level <= 0.04045 ? level / 12.92 : std::pow((level + 0.055) / 1.055, 2.4);
+                stored.scanLine(y)[x] = static_cast<uchar>(std::lround(light * 255));
+            }
+        const Bytes plain = EncodeJpeg(stored, false, 98);
+        const QImage tagged = Shown(DecodeJpeg, Tag(plain, profile));
+        const QImage untagged = Shown(DecodeJpeg, plain);
+        int largest = 0;
+        int untaggedLargest = 0;
+        for (int i = 0; i < Columns * Rows; ++i) {
+            const QPoint centre(i % Columns * Patch + Patch / 2, i / Columns * Patch + Patch / 2);
+            const int want = qGray(srgb.pixel(centre));
+            const QRgb got = tagged.pixel(centre);
+            largest = std::max({largest, std::abs(qRed(got) - want), std::abs(qGreen(got) - want),
+                                std::abs(qBlue(got) - want)});
+            untaggedLargest =
+                std::max(untaggedLargest, std::abs(qGray(untagged.pixel(centre)) - want));
+        }
+        // Linear light in eight bits has few levels in the darks.
+        QVERIFY2(largest <= 10, qPrintable(QString::number(largest)));
+        QVERIFY2(untaggedLargest >= 30, qPrintable(QString::number(untaggedLargest)));
     }
 
     // A profile in several chunks is put together by their numbers, wherever they stand.
