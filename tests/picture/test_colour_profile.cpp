@@ -188,6 +188,29 @@ class ColourProfileTest : public QObject {
                  qPrintable(QString::number(LargestDifference(untagged))));
     }
 
+    // A picture large enough to be shared among the processors converts in every part.
+    void largePictureConvertsEverywhere() {
+        const Bytes profile = AdobeRgbProfile();
+        const QImage tile = RgbImage(PixelsIn(profile, TYPE_BGRA_8));
+        constexpr int Across = 17;
+        constexpr int Down = 21;  // 1088 x 1008: over a million pixels
+        QImage numbers(tile.width() * Across, tile.height() * Down, QImage::Format_RGB32);
+        {
+            QPainter painter(&numbers);
+            for (int y = 0; y < Down; ++y)
+                for (int x = 0; x < Across; ++x)
+                    painter.drawImage(x * tile.width(), y * tile.height(), tile);
+        }
+        const QImage shown = Shown(DecodeBmp, EncodeBmpV5(numbers, profile));
+        for (int y = 0; y < Down; ++y)
+            for (int x = 0; x < Across; ++x) {
+                const QImage part =
+                    shown.copy(x * tile.width(), y * tile.height(), tile.width(), tile.height());
+                QVERIFY2(LargestDifference(part) <= 2,
+                         qPrintable(QStringLiteral("tile %1, %2").arg(x).arg(y)));
+            }
+    }
+
     // A grey JPEG stored in linear light shows its sRGB greys through its grey profile.
     void greyProfileShowsItsGreys() {
         const Bytes profile = LinearGreyProfile();
