@@ -19,6 +19,7 @@
 #include <QtTest>
 #include <optional>
 
+#include "Encode.h"
 #include "harness/AnsweringDialogs.h"
 #include "harness/Corpus.h"
 #include "output/CopyPicture.h"
@@ -203,6 +204,7 @@ class TestCopy : public QObject {
     void copyDialogAcceptsTypedPath_data();
     void copyDialogAcceptsTypedPath();
     void previewShowsSelectedPicture();
+    void previewShowsTurnedPhotoUpright();
     void messageBoxBreaksLines();
 
   private:
@@ -506,6 +508,36 @@ void TestCopy::previewShowsSelectedPicture() {
     ClickFile(*files, "kaputt.BMP");
     QTRY_VERIFY(!preview->HasPicture());
     QCOMPARE(PaintedPixels(*preview), 0);
+}
+
+// A camera picture stored on its side shows upright in the copy dialog's pane.
+void TestCopy::previewShowsTurnedPhotoUpright() {
+    QTemporaryDir dir;
+    const Bytes jpeg = OrientedJpeg(QSize(128, 64), 6);
+    WriteAll(dir.filePath("6.JPG"), QByteArray(reinterpret_cast<const char*>(jpeg.data()),
+                                               static_cast<qsizetype>(jpeg.size())));
+    const auto dialog = MakeCopyDialog({"6.JPG", ".JPG", "JPG Bilddatei (*.jpg)|*.jpg"}, nullptr);
+    auto* preview = dialog->findChild<PicturePreview*>("CopyPreview");
+    dialog->setDirectory(dir.path());
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    auto* files = dialog->findChild<QListView*>("listView");
+    QVERIFY(files);
+    ClickFile(*files, "6.JPG");
+    QTRY_VERIFY(preview->HasPicture());
+
+    const QImage pane = preview->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QRect picture;
+    for (int y = 0; y < pane.height(); ++y)
+        for (int x = 0; x < pane.width(); ++x)
+            if (pane.pixel(x, y) != qRgb(255, 255, 255)) picture |= QRect(x, y, 1, 1);
+    // Shown 64 x 128: twice as high as wide, give or take the fit's rounding.
+    QVERIFY2(std::abs(picture.height() - 2 * picture.width()) <= 2,
+             qPrintable(QStringLiteral("%1 x %2").arg(picture.width()).arg(picture.height())));
+    const std::array<QRgb, 4> corners = ShownCorners(6);
+    for (int corner = 0; corner < 4; ++corner)
+        QVERIFY2(NearColour(CornerColour(pane, picture, corner), corners[corner], 40),
+                 qPrintable(QStringLiteral("corner %1").arg(corner)));
 }
 
 // The real message box as the copy's messages reach it: a lone carriage return breaks the line.
