@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -35,5 +36,19 @@ class Error : public std::runtime_error {
   private:
     Fault reason_;
 };
+
+// The text the user reads for an error: our own messages as they are, running out of memory
+// in German like them.
+inline std::string ErrorText(const std::exception& error) {
+    if (dynamic_cast<const std::bad_alloc*>(&error)) return "Zu wenig Arbeitsspeicher";
+    return error.what();
+}
+
+// The default error dialog's form of a message: a full stop appended when the last character
+// sorts after "." (every byte of a UTF-8 sequence does).
+inline std::string WithFullStop(std::string message) {
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') message += '.';
+    return message;
+}
 
 }  // namespace pixaro

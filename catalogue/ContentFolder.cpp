@@ -29,11 +29,6 @@ namespace {
 
 char FoldChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return FoldChar(x) == FoldChar(y); });
-}
-
 struct FolderEntry {
     std::string name;
     unsigned char type;  // d_type of the listing: DT_REG, DT_DIR, DT_LNK, DT_UNKNOWN...
@@ -195,37 +190,14 @@ bool IsFileEntry(const std::string& folder, const FolderEntry& entry) {
 
 std::string NumberText(std::uint16_t number) { return std::to_string(number); }
 
-// A catalogue name as the probe would match it: a number text without leading zeros and
-// one of the picture extensions in any case. Among case variants of one name the probe
-// picks the exact spelling, else the first in byte order; upper case sorts first, so
-// both rules pick the smallest extension.
-struct CatalogueName {
-    std::uint16_t number;
-    std::size_t type;
-    std::string_view extension;  // without the point
-};
-
+// Among case variants of one catalogue name the probe picks the exact spelling, else the
+// first in byte order; upper case sorts first, so both rules pick the smallest extension.
 struct CatalogueEntry {
     bool present = false;
     unsigned char type = DT_UNKNOWN;
     std::array<char, 3> extension{};  // a copy: the listing reuses its name buffer
     std::string_view Extension() const { return {extension.data(), extension.size()}; }
 };
-
-std::optional<CatalogueName> ParseCatalogueName(std::string_view name) {
-    const auto type = PictureTypeOf(name);
-    if (!type) return std::nullopt;
-    const std::string_view extension = FileExtension(name);
-    const std::string_view digits = name.substr(0, name.size() - extension.size());
-    if (digits.empty() || digits.size() > 5 || digits[0] == '0') return std::nullopt;
-    std::uint32_t number = 0;
-    for (const char digit : digits) {
-        if (digit < '0' || digit > '9') return std::nullopt;
-        number = number * 10 + static_cast<std::uint32_t>(digit - '0');
-    }
-    if (number > 0xFFFF) return std::nullopt;
-    return CatalogueName{static_cast<std::uint16_t>(number), *type, extension.substr(1)};
-}
 
 // The entry the existence test finds for a path; empty when it finds none.
 std::string ExistingEntry(const std::string& path) {
@@ -252,6 +224,30 @@ std::string ResolveOnDisk(const std::string& builtPath) {
     const std::string folder = ResolveFolder(FolderPart(builtPath));
     if (folder.empty() && !FolderPart(builtPath).empty()) return {};
     return ResolveIn(folder, builtPath.substr(FolderPart(builtPath).size()));
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return FoldChar(x) == FoldChar(y); });
+}
+
+std::optional<CatalogueName> ParseCatalogueName(std::string_view name) {
+    const auto type = PictureTypeOf(name);
+    if (!type) return std::nullopt;
+    const std::string_view extension = FileExtension(name);
+    const std::string_view digits = name.substr(0, name.size() - extension.size());
+    if (digits.empty() || digits.size() > 5 || digits[0] == '0') return std::nullopt;
+    std::uint32_t number = 0;
+    for (const char digit : digits) {
+        if (digit < '0' || digit > '9') return std::nullopt;
+        number = number * 10 + static_cast<std::uint32_t>(digit - '0');
+    }
+    if (number > 0xFFFF) return std::nullopt;
+    return CatalogueName{static_cast<std::uint16_t>(number), *type, extension.substr(1)};
+}
+
+std::string CatalogueFolderOnDisk(const std::string& programFolder) {
+    return ResolveFolder(FolderPart(PictureBase(programFolder, 1)));
 }
 
 std::string_view FileExtension(std::string_view path) {
@@ -305,7 +301,7 @@ std::string PrizeTextPath(const std::string& programFolder) { return programFold
 
 std::uint16_t CountPictures(const std::string& programFolder) {
     // One pass over the listing of "Bilder" answers every probe of the count.
-    const std::string folder = ResolveFolder(FolderPart(PictureBase(programFolder, 1)));
+    const std::string folder = CatalogueFolderOnDisk(programFolder);
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(
         folder.empty() ? nullptr : opendir(folder.c_str()), closedir);
     if (!dir) return 0;

@@ -26,6 +26,9 @@ std::string_view FileExtension(std::string_view path);
 // Everything after the last "/": "Bilder/7.GIF" -> "7.GIF".
 std::string_view FileNamePart(std::string_view path);
 
+// Names compared as the existence test compares them: without regard to ASCII case.
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+
 // The row of PictureTypes whose Ext is the path's extension, without regard to ASCII case.
 std::optional<std::size_t> PictureTypeOf(std::string_view path);
 
@@ -62,6 +65,18 @@ std::string PrizeBase(const std::string& programFolder);                        
 std::string PictureBase(const std::string& programFolder, std::uint16_t number);  // "Bilder/<n>"
 std::string OrderFormPath(const std::string& programFolder);                      // "BESTLLG.TXT"
 std::string PrizeTextPath(const std::string& programFolder);                      // "Gewinn.txt"
+
+// A file name that the count takes for a catalogue picture: a number text of 1 to 65,535
+// without leading zeros, then a picture extension in any case ("7.jpg").
+struct CatalogueName {
+    std::uint16_t number;
+    std::size_t type;            // row of PictureTypes
+    std::string_view extension;  // as spelled in the name, without the point
+};
+std::optional<CatalogueName> ParseCatalogueName(std::string_view name);
+
+// The folder of the catalogue pictures as found on disk, ending in "/"; empty when absent.
+std::string CatalogueFolderOnDisk(const std::string& programFolder);
 
 // Length of the unbroken run of numbered pictures from 1 in "Bilder" (at most 65,535).
 std::uint16_t CountPictures(const std::string& programFolder);

@@ -4,7 +4,6 @@
 #include <QPainter>
 
 #include "base/Error.h"
-#include "catalogue/FitRect.h"
 
 namespace pixaro {
 
@@ -28,12 +27,8 @@ void PicturePreview::ShowFile(const QString& path) {
 void PicturePreview::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
-    if (picture_.Empty() || picture_.Height() == 0) return;
     try {
-        const FitRectangle fit =
-            FitRect(picture_.Width(), picture_.Height(), width(), height(), Placement::Centred);
-        picture_.graphic()->Draw(
-            painter, QRect(fit.Left, fit.Top, fit.Right - fit.Left, fit.Bottom - fit.Top));
+        DrawCentred(picture_, painter, width(), height());
     } catch (const std::exception&) {
         // A picture damaged after its header shows what was drawn before the damage.
     }

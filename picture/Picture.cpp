@@ -8,7 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QPainter>
+#include <QRect>
+
 #include "base/Error.h"
+#include "catalogue/FitRect.h"
 
 namespace pixaro {
 
@@ -80,6 +84,14 @@ void Picture::LoadFromFile(const PictureFile& file) {
                     Fault::UnknownType);
     }
     graphic_ = Decoders[*file.Type](ReadWholeFile(file));
+}
+
+void DrawCentred(const Picture& picture, QPainter& painter, int boxWidth, int boxHeight) {
+    if (picture.Empty()) return;
+    const FitRectangle fit =
+        FitRect(picture.Width(), picture.Height(), boxWidth, boxHeight, Placement::Centred);
+    picture.graphic()->Draw(painter, QRect(QPoint(fit.Left, fit.Top),
+                                           QSize(fit.Right - fit.Left, fit.Bottom - fit.Top)));
 }
 
 }  // namespace pixaro

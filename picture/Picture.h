@@ -26,4 +26,9 @@ class Picture {
     std::unique_ptr<Graphic> graphic_;
 };
 
+// Draws a held picture as the preview shows it: fitted into a box of boxWidth × boxHeight at
+// the painter's origin and centred, leaving what the picture does not cover as it is.
+// Throws what FitRect and the picture's first draw throw.
+void DrawCentred(const Picture& picture, QPainter& painter, int boxWidth, int boxHeight);
+
 }  // namespace pixaro

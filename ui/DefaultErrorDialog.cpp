@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <new>
 
 #include "ui/Dialogs.h"
 
@@ -16,14 +15,11 @@ QString ApplicationTitle(const QString& executablePath) {
 }
 
 QString DefaultErrorText(const QString& message) {
-    if (!message.isEmpty() && message.back() > u'.') return message + u'.';
-    return message;
+    return QString::fromStdString(WithFullStop(message.toStdString()));
 }
 
 QString ErrorMessage(const std::exception& error) {
-    if (dynamic_cast<const std::bad_alloc*>(&error))
-        return QStringLiteral("Zu wenig Arbeitsspeicher");
-    return QString::fromUtf8(error.what());
+    return QString::fromStdString(ErrorText(error));
 }
 
 void ShowDefaultErrorDialog(const std::exception& error) {

@@ -292,12 +292,8 @@ void TForm1::ZeigBild() {
 void TForm1::LadeBild(const PictureFile& file) {
     Bild->ClearPicture();
     Bildorg->LoadFromFile(file);
-    const Picture& held = Bildorg->Picture();
-    const FitRectangle fit =
-        FitRect(held.Width(), held.Height(), Bild->width(), Bild->height(), Placement::Centred);
     QPainter painter(&Bild->Canvas());
-    held.graphic()->Draw(painter, QRect(QPoint(fit.Left, fit.Top),
-                                        QSize(fit.Right - fit.Left, fit.Bottom - fit.Top)));
+    DrawCentred(Bildorg->Picture(), painter, Bild->width(), Bild->height());
 }
 
 void TForm1::AuswahlClick(QObject*) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "catalogue/ContentFolder.h"
+#include "catalogue/FitRect.h"
 #include "catalogue/Numbering.h"
 #include "ui/Controls.h"
 #include "ui/PointerRouter.h"
@@ -102,10 +103,10 @@ class TForm1 : public QWidget {
     int DragStartX = 0;
     int DragStartY = 0;
 
-    static constexpr int ClientWidth = 640;
-    static constexpr int ClientHeight = 480;
+    static constexpr int ClientWidth = StageWidth;
+    static constexpr int ClientHeight = StageHeight;
     // The preview's normal place and size; being there decides which way a double-click goes.
-    static constexpr QRect HomeGeometry{276, 11, 338, 456};
+    static constexpr QRect HomeGeometry{276, 11, PreviewBoxWidth, PreviewBoxHeight};
     bool PreviewAtHome() const;
 
   private:

@@ -80,7 +80,8 @@ Header ReadHeader(const Bytes& file) {
     const ByteView bytes(file.data(), file.size());
     if (bytes.Has(0, 4) && bytes.U32(0) == PlaceableKey) return ReadPlaceable(bytes);
     if (bytes.Has(0, 44) && bytes.U32(40) == EmfSignature) return ReadEmf(bytes);
-    Invalid();
+    // Neither signature: a metafile without the placeable header, or no metafile at all.
+    throw Error("Metadatei ist ungültig", Fault::NotThisType);
 }
 
 }  // namespace pixaro::metafile

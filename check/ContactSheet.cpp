@@ -1,0 +1,108 @@
+#include "check/ContactSheet.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <algorithm>
+#include <vector>
+
+namespace pixaro::check {
+
+namespace {
+
+constexpr int PngColumns = 8;
+const QColor Backdrop(0xe4, 0xe4, 0xe4);
+const QColor Frame(0x90, 0x90, 0x90);
+const QColor Failed(0xd0, 0x00, 0x00);
+
+std::vector<const FoundFile*> NumberedPictures(const Report& report) {
+    std::vector<const FoundFile*> pictures;
+    for (const FoundFile& file : report.files)
+        if (file.number) pictures.push_back(&file);
+    return pictures;
+}
+
+// The cell's pixels stay exactly as the preview drew them: frame and label lie outside.
+void DrawCell(QPainter& painter, const QRect& rect, const FoundFile& file) {
+    const int frame = file.shows ? 1 : 4;
+    painter.fillRect(rect.adjusted(-frame, -frame, frame, frame), file.shows ? Frame : Failed);
+    painter.drawImage(rect.topLeft(), file.cell);
+    QFont font = painter.font();
+    font.setPixelSize(13);
+    font.setBold(!file.shows);
+    painter.setFont(font);
+    painter.setPen(file.shows ? Qt::black : Failed);
+    const QString name = QFileInfo(QString::fromStdString(file.path)).fileName();
+    const QString label = QString::number(*file.number) + QStringLiteral("  ") + name +
+                          (file.shows ? QString() : QStringLiteral("  (fails)"));
+    painter.drawText(
+        QRect(rect.left(), rect.bottom() + 1 + frame, rect.width(), SheetLayout::Label - frame),
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, label);
+}
+
+QString WritePng(const std::vector<const FoundFile*>& pictures, QSize cell, const QString& path) {
+    const SheetLayout layout = PngLayout(cell, pictures.size());
+    QImage sheet(layout.SheetSize(pictures.size()), QImage::Format_RGB32);
+    if (sheet.isNull()) return QStringLiteral("the sheet is too large to make");
+    sheet.fill(Backdrop);
+    {
+        QPainter painter(&sheet);
+        for (std::size_t i = 0; i < pictures.size(); ++i)
+            DrawCell(painter, layout.CellRect(i), *pictures[i]);
+    }
+    return sheet.save(path, "PNG") ? QString() : QStringLiteral("cannot write ") + path;
+}
+
+QString WritePdf(const std::vector<const FoundFile*>& pictures, QSize cell, const QString& path) {
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setResolution(96);  // one cell pixel is one screen pixel
+    SheetLayout layout{1, cell};
+    const auto fitting = [](int page, int step) {
+        return std::max(1, (page - SheetLayout::Margin) / step);
+    };
+    layout.columns = fitting(writer.width(), cell.width() + SheetLayout::Margin);
+    const int rows =
+        fitting(writer.height(), cell.height() + SheetLayout::Label + SheetLayout::Margin);
+    const auto perPage = static_cast<std::size_t>(layout.columns * rows);
+    QPainter painter;
+    if (!painter.begin(&writer)) return QStringLiteral("cannot write ") + path;
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        if (i > 0 && i % perPage == 0) writer.newPage();
+        DrawCell(painter, layout.CellRect(i % perPage), *pictures[i]);
+    }
+    return painter.end() ? QString() : QStringLiteral("cannot write ") + path;
+}
+
+}  // namespace
+
+QRect SheetLayout::CellRect(std::size_t index) const {
+    const auto column = static_cast<int>(index % static_cast<std::size_t>(columns));
+    const auto row = static_cast<int>(index / static_cast<std::size_t>(columns));
+    return {Margin + column * (cell.width() + Margin),
+            Margin + row * (cell.height() + Label + Margin), cell.width(), cell.height()};
+}
+
+QSize SheetLayout::SheetSize(std::size_t cells) const {
+    const auto rows = static_cast<int>((std::max<std::size_t>(cells, 1) + columns - 1) /
+                                       static_cast<std::size_t>(columns));
+    return {Margin + columns * (cell.width() + Margin),
+            Margin + rows * (cell.height() + Label + Margin)};
+}
+
+SheetLayout PngLayout(QSize cell, std::size_t pictures) {
+    return {static_cast<int>(std::clamp<std::size_t>(pictures, 1, PngColumns)), cell};
+}
+
+QString WriteSheet(const Report& report, const QString& path) {
+    const auto pictures = NumberedPictures(report);
+    const QSize cell = pictures.empty() ? QSize(1, 1) : pictures.front()->cell.size();
+    if (path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        return WritePdf(pictures, cell, path);
+    return WritePng(pictures, cell, path);
+}
+
+}  // namespace pixaro::check

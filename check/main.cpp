@@ -1,0 +1,96 @@
+// pixaro-check FOLDER: reads a content folder as the viewer started from it would and
+// reports what its recipient would meet. Writes nothing into the folder.
+#include <unistd.h>
+
+#include <QGuiApplication>
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "check/CatalogueCheck.h"
+#include "check/ContactSheet.h"
+#include "check/Report.h"
+
+namespace {
+
+constexpr int Clean = 0;
+constexpr int Errors = 1;
+constexpr int CannotCheck = 2;
+// Smaller catalogues are checked before a bar would be worth looking at.
+constexpr std::size_t PicturesForProgressBar = 100;
+
+const char* const Usage =
+    "usage: pixaro-check [--json] [--sheet FILE.png|FILE.pdf] FOLDER\n"
+    "Checks a catalogue folder (the folder the viewer is started from) and reports what\n"
+    "its recipient would meet. Exit status: 0 no errors, 1 errors, 2 not checked.\n";
+
+struct Arguments {
+    bool json = false;
+    QString sheet;
+    std::string folder;
+};
+
+bool Parse(int argc, char* argv[], Arguments& arguments) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--json") {
+            arguments.json = true;
+        } else if (argument == "--sheet" && i + 1 < argc) {
+            arguments.sheet = QString::fromLocal8Bit(argv[++i]);
+        } else if (argument.rfind("--", 0) == 0 || !arguments.folder.empty()) {
+            return false;
+        } else {
+            arguments.folder = argument;
+        }
+    }
+    return !arguments.folder.empty();
+}
+
+void ShowProgress(std::size_t done, std::size_t total) {
+    constexpr int Width = 40;
+    static int shown = -1;
+    const int filled = static_cast<int>(done * Width / std::max<std::size_t>(total, 1));
+    if (filled == shown && done != total) return;
+    shown = filled;
+    std::fprintf(stderr, "\r[%s%s] %zu / %zu", std::string(filled, '#').c_str(),
+                 std::string(Width - filled, ' ').c_str(), done, total);
+    if (done == total) std::fputs("\n", stderr);
+    std::fflush(stderr);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    // Pictures are drawn off screen: no display is needed, none is opened.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    Arguments arguments;
+    if (!Parse(argc, argv, arguments)) {
+        std::fputs(Usage, stderr);
+        return CannotCheck;
+    }
+    pixaro::check::Options options;
+    if (!arguments.sheet.isEmpty()) options.cells = true;
+    if (isatty(STDERR_FILENO))
+        options.progress = [](std::size_t done, std::size_t total) {
+            if (total >= PicturesForProgressBar) ShowProgress(done, total);
+        };
+    pixaro::check::Report report;
+    try {
+        report = pixaro::check::CheckFolder(arguments.folder, options);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "pixaro-check: %s\n", error.what());
+        return CannotCheck;
+    }
+    if (!arguments.sheet.isEmpty()) {
+        if (const QString failure = pixaro::check::WriteSheet(report, arguments.sheet);
+            !failure.isEmpty()) {
+            std::fprintf(stderr, "pixaro-check: %s\n", qPrintable(failure));
+            return CannotCheck;
+        }
+    }
+    const std::string output = arguments.json ? pixaro::check::ReportJson(report).toStdString()
+                                              : pixaro::check::ReportText(report);
+    std::fwrite(output.data(), 1, output.size(), stdout);
+    return report.HasError() ? Errors : Clean;
+}
