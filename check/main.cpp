@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 
@@ -20,13 +21,15 @@ constexpr int CannotCheck = 2;
 constexpr std::size_t PicturesForProgressBar = 100;
 
 const char* const Usage =
-    "usage: pixaro-check [--json] [--sheet FILE.png|FILE.pdf] FOLDER\n"
+    "usage: pixaro-check [--json] [--sheet FILE.png|FILE.pdf] [--slow SECONDS] FOLDER\n"
     "Checks a catalogue folder (the folder the viewer is started from) and reports what\n"
-    "its recipient would meet. Exit status: 0 no errors, 1 errors, 2 not checked.\n";
+    "its recipient would meet. A picture counts as slow when loading and drawing it takes\n"
+    "more than SECONDS (1 unless given). Exit status: 0 no errors, 1 errors, 2 not checked.\n";
 
 struct Arguments {
     bool json = false;
     QString sheet;
+    double slowSeconds = 1.0;
     std::string folder;
 };
 
@@ -37,6 +40,10 @@ bool Parse(int argc, char* argv[], Arguments& arguments) {
             arguments.json = true;
         } else if (argument == "--sheet" && i + 1 < argc) {
             arguments.sheet = QString::fromLocal8Bit(argv[++i]);
+        } else if (argument == "--slow" && i + 1 < argc) {
+            char* end = nullptr;
+            arguments.slowSeconds = std::strtod(argv[++i], &end);
+            if (*end != '\0' || !(arguments.slowSeconds >= 0)) return false;
         } else if (argument.rfind("--", 0) == 0 || !arguments.folder.empty()) {
             return false;
         } else {
@@ -70,6 +77,7 @@ int main(int argc, char* argv[]) {
         return CannotCheck;
     }
     pixaro::check::Options options;
+    options.slowSeconds = arguments.slowSeconds;
     if (!arguments.sheet.isEmpty()) options.cells = true;
     if (isatty(STDERR_FILENO))
         options.progress = [](std::size_t done, std::size_t total) {

@@ -1,0 +1,355 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <functional>
+
+#include "Encode.h"
+#include "check/ContactSheet.h"
+#include "ui/UiFixture.h"
+
+using namespace pixaro;
+using namespace pixaro::test;
+
+using Plant = std::function<void(const ContentFolder&)>;
+Q_DECLARE_METATYPE(Plant)
+
+namespace {
+
+struct Run {
+    int status = -1;
+    QJsonObject json;
+    QByteArray output;
+};
+
+// The program as a publisher runs it. Unreadable files stay readable to root, so root
+// runs it without the right to override file permissions.
+Run RunCheck(const QStringList& arguments) {
+    QString program = QStringLiteral(PIXARO_CHECK_EXECUTABLE);
+    QStringList all = arguments;
+    if (geteuid() == 0) {
+        all.prepend(program);
+        all.prepend(QStringLiteral("-dac_override,-dac_read_search"));
+        all.prepend(QStringLiteral("--bounding-set"));
+        program = QStringLiteral("setpriv");
+    }
+    QProcess process;
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.start(program, all);
+    Run run;
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.status = process.exitCode();
+    run.output = process.readAllStandardOutput();
+    run.json = QJsonDocument::fromJson(run.output).object();
+    return run;
+}
+
+// "severity kind number path" for each finding, the path below the folder, sorted.
+QStringList Findings(const QJsonObject& report) {
+    const QString folder = report.value("folder").toString();
+    QStringList lines;
+    for (const QJsonValue& value : report.value("findings").toArray()) {
+        const QJsonObject finding = value.toObject();
+        const QJsonValue number = finding.value("number");
+        lines << QStringLiteral("%1 %2 %3 %4")
+                     .arg(finding.value("severity").toString(), finding.value("kind").toString(),
+                          number.isNull() ? QStringLiteral("-") : QString::number(number.toInt()),
+                          finding.value("path").toString().mid(folder.size()));
+    }
+    lines.sort();
+    return lines;
+}
+
+QByteArray Jpeg(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(30, 120, 200));
+    const Bytes bytes = EncodeJpeg(image, false);
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<qsizetype>(bytes.size()));
+}
+
+QByteArray JpegClaiming(int width, int height) {
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    Bytes bytes = EncodeJpeg(image, false);
+    SetJpegFrameSize(bytes, width, height);
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<qsizetype>(bytes.size()));
+}
+
+QByteArray Gif() {
+    const Bytes bytes =
+        EncodeGif(8, 6, {GifFrame{0, 0, 8, 6, false, std::vector<std::uint8_t>(48, 90)}});
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<qsizetype>(bytes.size()));
+}
+
+// A Windows metafile as it comes without the placeable header: its standard header and the
+// end record.
+QByteArray BareWmf() {
+    const std::uint16_t words[] = {1, 9, 0x0300, 12, 0, 0, 3,
+                                   0, 0, 3,      0,  0};  // header (9 words), end record (3 words)
+    return QByteArray(reinterpret_cast<const char*>(words), sizeof words);
+}
+
+void Good(const ContentFolder& content, const QString& relative) {
+    if (relative.endsWith(".GIF", Qt::CaseInsensitive))
+        content.Bytes(relative, Gif());
+    else if (relative.endsWith(".JPG", Qt::CaseInsensitive))
+        content.Bytes(relative, Jpeg({120, 90}));
+    else
+        content.Picture(relative, {90, 120}, Qt::darkGreen);
+}
+
+void Text(const ContentFolder& content, const QString& relative) {
+    content.Bytes(relative, "Text\r\n");
+}
+
+// What the folder holds: every entry's name, size and modification time.
+QStringList Snapshot(const QString& folder) {
+    QStringList entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        entries << QStringLiteral("%1 %2 %3")
+                       .arg(info.filePath())
+                       .arg(info.size())
+                       .arg(info.lastModified().toMSecsSinceEpoch());
+    }
+    entries.sort();
+    return entries;
+}
+
+}  // namespace
+
+class TestCheck : public QObject {
+    Q_OBJECT
+
+  private slots:
+    // One planted problem per folder, read back from the program's JSON. Where the viewer
+    // reports the problem itself, the report quotes the viewer's own message.
+    void findings_data() {
+        QTest::addColumn<Plant>("plant");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QString>("saying");      // a part of the finding's message
+        QTest::addColumn<bool>("viewerMessage");  // the message quotes the viewer's dialog
+        const auto picture1 = [](const ContentFolder& c) { Good(c, "Bilder/1.JPG"); };
+        QTest::newRow("clean") << Plant([](const ContentFolder& c) {
+            c.Picture("Splash.BMP", {320, 240}, Qt::yellow);
+            c.Bytes("Backg.JPG", Jpeg({640, 480}));
+            Good(c, "Bilder/Gewinn.JPG");
+            Text(c, "Gewinn.txt");
+            Text(c, "BESTLLG.TXT");
+            Good(c, "Bilder/1.JPG");
+            Good(c, "Bilder/2.GIF");
+            Good(c, "Bilder/3.BMP");
+        }) << QStringList() << 0
+                               << QStringList() << "" << false;
+        QTest::newRow("gap") << Plant([](const ContentFolder& c) {
+            for (const char* name :
+                 {"Bilder/1.JPG", "Bilder/2.JPG", "Bilder/4.JPG", "Bilder/5.bmp"})
+                Good(c, name);
+        }) << QStringList() << 1
+                             << QStringList{"error gap 4 Bilder/4.JPG", "error gap 5 Bilder/5.bmp"}
+                             << "before number 3" << false;
+        QTest::newRow("shadowed") << Plant([](const ContentFolder& c) {
+            for (const char* name : {"Bilder/1.JPG", "Bilder/2.JPG", "Bilder/2.BMP"}) Good(c, name);
+        }) << QStringList() << 0 << QStringList{"warning shadowed 2 Bilder/2.BMP"}
+                                  << "2.JPG never" << false;
+        QTest::newRow("case-twin") << Plant([](const ContentFolder& c) {
+            Good(c, "Bilder/1.JPG");
+            c.Picture("Bilder/2.jpg", {20, 20}, Qt::red);
+            c.Picture("Bilder/2.JPG", {20, 20}, Qt::blue);
+        }) << QStringList() << 0 << QStringList{"warning case-twin 2 Bilder/2.JPG"}
+                                   << "2.JPG is used" << false;
+        QTest::newRow("not-a-file") << Plant([](const ContentFolder& c) {
+            Good(c, "Bilder/1.JPG");
+            QCOMPARE(mkfifo(QFile::encodeName(c.Path("Bilder/2.JPG")).constData(), 0600), 0);
+        }) << QStringList() << 1 << QStringList{"error not-a-file 2 Bilder/2.JPG"}
+                                    << "a FIFO" << false;
+        QTest::newRow("unreadable") << Plant([](const ContentFolder& c) {
+            Good(c, "Bilder/1.JPG");
+            Good(c, "Bilder/2.BMP");
+            QVERIFY(QFile::setPermissions(c.Path("Bilder/2.BMP"), QFileDevice::WriteOwner));
+        }) << QStringList() << 1 << QStringList{"error unreadable 2 Bilder/2.BMP"}
+                                    << "kann nicht geöffnet werden" << false;
+        QTest::newRow("damaged") << Plant([](const ContentFolder& c) {
+            c.Bytes("Bilder/1.JPG", JpegDamagedAfterHeader());
+        }) << QStringList() << 1 << QStringList{"error damaged 1 Bilder/1.JPG"}
+                                 << "" << true;
+        QTest::newRow("too-large") << Plant([](const ContentFolder& c) {
+            c.Bytes("Bilder/1.JPG", JpegClaiming(20000, 20000));
+        }) << QStringList() << 1 << QStringList{"error too-large 1 Bilder/1.JPG"}
+                                   << "" << true;
+        QTest::newRow("slow") << Plant(picture1) << QStringList{"--slow", "0"} << 0
+                              << QStringList{"warning slow 1 Bilder/1.JPG"} << " s to load"
+                              << false;
+        QTest::newRow("not-placeable")
+            << Plant([](const ContentFolder& c) { c.Bytes("Bilder/1.WMF", BareWmf()); })
+            << QStringList() << 1 << QStringList{"error not-placeable 1 Bilder/1.WMF"} << ""
+            << true;
+        QTest::newRow("prize-text, no text") << Plant([](const ContentFolder& c) {
+            Good(c, "Bilder/1.JPG");
+            Good(c, "Bilder/Gewinn.BMP");
+        }) << QStringList() << 0 << QStringList{"warning prize-text - Gewinn.txt"}
+                                             << "no Gewinn.txt" << false;
+        QTest::newRow("prize-text, no picture") << Plant([](const ContentFolder& c) {
+            Good(c, "Bilder/1.JPG");
+            Text(c, "Gewinn.txt");
+        }) << QStringList() << 0 << QStringList{"warning prize-text - Gewinn.txt"}
+                                                << "never opened" << false;
+        QTest::newRow("background-size, cropped") << Plant([](const ContentFolder& c) {
+            Good(c, "Bilder/1.JPG");
+            c.Bytes("Backg.JPG", Jpeg({800, 600}));
+        }) << QStringList() << 0 << QStringList{"warning background-size - Backg.JPG"}
+                                                  << "cropped" << false;
+        QTest::newRow("background-size, small") << Plant([](const ContentFolder& c) {
+            Good(c, "Bilder/1.JPG");
+            c.Picture("Backg.BMP", {640, 400}, Qt::cyan);
+        }) << QStringList() << 0 << QStringList{"warning background-size - Backg.BMP"}
+                                                << "does not cover" << false;
+        QTest::newRow("empty") << Plant([](const ContentFolder&) {}) << QStringList() << 1
+                               << QStringList{"error empty - Bilder/"} << "no picture 1" << false;
+    }
+    void findings() {
+        QFETCH(Plant, plant);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, saying);
+        QFETCH(bool, viewerMessage);
+        ContentFolder content;
+        plant(content);
+        if (QTest::currentTestFailed()) return;
+        const Run run = RunCheck(arguments + QStringList{"--json", content.Path("")});
+        QCOMPARE(run.status, status);
+        QCOMPARE(Findings(run.json), expected);
+        QCOMPARE(run.json.value("folder").toString(), content.Path(""));
+        const QJsonArray findings = run.json.value("findings").toArray();
+        for (const QJsonValue& finding : findings)
+            QVERIFY2(finding.toObject().value("message").toString().contains(saying),
+                     qPrintable(finding.toObject().value("message").toString()));
+        if (viewerMessage) {
+            RecordedDialogs dialogs;
+            Windows windows(content);
+            windows.Form1->ShowMainWindow();
+            QCOMPARE(dialogs.Boxes.size(), std::size_t{1});
+            const QString message = findings.first().toObject().value("message").toString();
+            QVERIFY2(message.contains(u'"' + dialogs.Boxes.front().Text + u'"'),
+                     qPrintable(message + " / " + dialogs.Boxes.front().Text));
+        }
+    }
+
+    // What was found: each picture with its type, natural size and file size.
+    void filesAreDescribed() {
+        ContentFolder content;
+        Good(content, "Bilder/1.JPG");
+        Good(content, "Bilder/2.GIF");
+        content.Bytes("Backg.JPG", Jpeg({640, 480}));
+        Text(content, "BESTLLG.TXT");
+        const Run run = RunCheck({"--json", content.Path("")});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.json.value("pictures").toInt(), 2);
+        QStringList files;
+        for (const QJsonValue& value : run.json.value("files").toArray()) {
+            const QJsonObject file = value.toObject();
+            const QString path = file.value("path").toString();
+            QCOMPARE(file.value("bytes").toInteger(), QFileInfo(path).size());
+            files << QStringLiteral("%1 %2 %3 %4x%5")
+                         .arg(file.value("role").toString(), QFileInfo(path).fileName(),
+                              file.value("type").toString())
+                         .arg(file.value("width").toInt())
+                         .arg(file.value("height").toInt());
+        }
+        QCOMPARE(files,
+                 QStringList({"background Backg.JPG JPEG 640x480", "picture 1.JPG JPEG 120x90",
+                              "picture 2.GIF GIF 8x6", "order form BESTLLG.TXT text 0x0"}));
+    }
+
+    void folderThatCannotBeChecked_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("missing folder") << QStringList{"--json", "/nonexistent/katalog"};
+        QTest::newRow("a file") << QStringList{"--json", QStringLiteral(PIXARO_CHECK_EXECUTABLE)};
+        QTest::newRow("no folder") << QStringList{"--json"};
+        QTest::newRow("unknown option") << QStringList{"--fast", "."};
+    }
+    void folderThatCannotBeChecked() {
+        QFETCH(QStringList, arguments);
+        const Run run = RunCheck(arguments);
+        QCOMPARE(run.status, 2);
+        QVERIFY(run.output.isEmpty());
+    }
+
+    // The check, its sheet included, writes nothing into the folder.
+    void leavesTheFolderAsItWas() {
+        ContentFolder content;
+        Good(content, "Bilder/1.JPG");
+        content.Bytes("Bilder/2.JPG", JpegDamagedAfterHeader());
+        Good(content, "Bilder/Gewinn.BMP");
+        const QStringList before = Snapshot(content.Path(""));
+        QTemporaryDir elsewhere;
+        const Run run = RunCheck({"--sheet", elsewhere.filePath("sheet.png"), content.Path("")});
+        QCOMPARE(run.status, 1);
+        QVERIFY(run.output.contains("damaged"));
+        QCOMPARE(Snapshot(content.Path("")), before);
+    }
+
+    // Each cell of the demo catalogue's sheet holds exactly what the window's preview shows
+    // for that picture.
+    void sheetCellsAreThePreviews() {
+        QTemporaryDir demo;
+        QCOMPARE(QProcess::execute(QStringLiteral(PIXARO_MAKE_DEMO), {demo.path()}), 0);
+        const QString sheetPath = demo.filePath("sheet.png");
+        const Run run = RunCheck({"--json", "--sheet", sheetPath, demo.path()});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(Findings(run.json), QStringList());
+        const int pictures = run.json.value("pictures").toInt();
+        QCOMPARE(pictures, 12);
+        const QImage sheet = QImage(sheetPath).convertToFormat(QImage::Format_RGB32);
+        const check::SheetLayout layout = check::PngLayout({PreviewBoxWidth, PreviewBoxHeight},
+                                                           static_cast<std::size_t>(pictures));
+        QCOMPARE(sheet.size(), layout.SheetSize(static_cast<std::size_t>(pictures)));
+        TForm1 form(demo.path().toStdString() + "/");
+        for (int number = 1; number <= pictures; ++number) {
+            form.Numbers.CurrentNumber = static_cast<std::uint16_t>(number);
+            form.ZeigBild();
+            const QImage preview = form.Bild->Canvas().convertToFormat(QImage::Format_RGB32);
+            QVERIFY2(sheet.copy(layout.CellRect(static_cast<std::size_t>(number - 1))) == preview,
+                     qPrintable(QString::number(number)));
+        }
+    }
+
+    // A picture that fails is framed in red; the PDF form holds four previews a page.
+    void sheetMarksFailuresAndPaginates() {
+        ContentFolder content;
+        for (const char* name : {"Bilder/1.JPG", "Bilder/3.BMP", "Bilder/4.JPG", "Bilder/5.JPG"})
+            Good(content, name);
+        content.Bytes("Bilder/2.JPG", JpegDamagedAfterHeader());
+        QTemporaryDir out;
+        QCOMPARE(RunCheck({"--sheet", out.filePath("s.png"), content.Path("")}).status, 1);
+        const QImage sheet(out.filePath("s.png"));
+        const check::SheetLayout layout = check::PngLayout({PreviewBoxWidth, PreviewBoxHeight}, 5);
+        const QColor red(0xd0, 0, 0);
+        for (std::size_t index = 0; index < 5; ++index) {
+            const QRect cell = layout.CellRect(index);
+            QCOMPARE(sheet.pixelColor(cell.left() - 2, cell.center().y()) == red, index == 1);
+        }
+        QCOMPARE(RunCheck({"--sheet", out.filePath("s.pdf"), content.Path("")}).status, 1);
+        QFile pdf(out.filePath("s.pdf"));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        const QByteArray bytes = pdf.readAll();
+        QVERIFY(bytes.startsWith("%PDF-"));
+        QCOMPARE(bytes.count("/Type /Page\n"), 2);
+    }
+};
+
+QTEST_MAIN(TestCheck)
+#include "test_check.moc"
