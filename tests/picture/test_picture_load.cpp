@@ -63,6 +63,9 @@ class PictureLoadTest : public QObject {
         SetJpegFrameSize(huge, 20000, 20000);
         WriteFile(Path("riesig.jpg"), huge);
         WriteFile(Path("kaputt.jpg"), Bytes{'k', 'e', 'i', 'n', ' ', 'J', 'P', 'E', 'G'});
+        // A metafile's standard header and end record, without the placeable header.
+        WriteFile(Path("ohne-kopf.wmf"),
+                  Bytes{1, 0, 9, 0, 0, 3, 12, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0});
         QVERIFY(QDir(folder_.path()).mkdir(QStringLiteral("ordner.jpg")));
         // Named like pictures: a FIFO that no one writes, and a sparse file of 200 GiB.
         QCOMPARE(mkfifo(QFile::encodeName(Path("rohr.jpg")).constData(), 0600), 0);
@@ -126,6 +129,9 @@ class PictureLoadTest : public QObject {
         QTest::newRow("not a JPEG")
             << Path("kaputt.jpg") << QStringLiteral("JPEG-Fehlernr. %1").arg(int{JERR_NO_SOI})
             << Fault::Damaged;
+        QTest::newRow("metafile without either header")
+            << Path("ohne-kopf.wmf") << QStringLiteral("Metadatei ist ungültig")
+            << Fault::NotThisType;
     }
     // A failed load leaves the held picture as it was.
     void failuresCarryTheirMessage() {
