@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -299,7 +300,9 @@ QSize CellSizeFor(std::size_t pictures) {
 }
 
 Report CheckFolder(const std::string& folder, const Options& options) {
-    const std::string root = WithSlash(folder);
+    // The viewer names its content by absolute paths; so does the report.
+    const std::string root =
+        WithSlash(std::filesystem::absolute(folder).lexically_normal().string());
     struct stat info {};
     if (stat(root.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
         throw std::runtime_error(folder + " is not a folder");
