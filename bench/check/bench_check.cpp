@@ -78,6 +78,7 @@ double DecodeFloor(const QString& folder) {
 
 struct ChildRun {
     double seconds = 0;
+    double processorSeconds = 0;  // user + system: what a machine shared with others hides
     double peakMiB = 0;
     int status = -1;
 };
@@ -99,6 +100,10 @@ ChildRun RunCheck(const QString& folder) {
     wait4(child, &status, 0, &usage);
     run.seconds = Seconds() - start;
     run.peakMiB = static_cast<double>(usage.ru_maxrss) * 1024 / MiB;
+    const auto seconds = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+    };
+    run.processorSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     posix_spawn_file_actions_destroy(&actions);
     return run;
@@ -132,6 +137,8 @@ bool LargeCatalogue(int count, unsigned cores) {
         "%d × 24 MP JPEG on %u cores: check %.1f s, decode floor %.1f s ÷ %u, "
         "ratio %.2f (target ≤ %.1f)\n",
         count, cores, run.seconds, floor, cores, ratio, RatioTarget);
+    std::printf("  processor time %.1f s, %.2f × the decode floor\n", run.processorSeconds,
+                run.processorSeconds / floor);
     std::printf("  peak memory %.0f MiB (target ≤ %.0f MiB: %u × %.0f MiB + 100 MiB)\n",
                 run.peakMiB, memoryLimit, cores, decodedMiB);
     return run.status == 0 && ratio <= RatioTarget && run.peakMiB <= memoryLimit;
