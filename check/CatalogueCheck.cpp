@@ -326,15 +326,15 @@ Report CheckFolder(const std::string& folder, const Options& options) {
     const auto addJob = [&](std::string role, std::optional<std::uint16_t> number,
                             const std::string& base) {
         Job job{std::move(role), number, FindPictureFile(base)};
-        if (!job.file.Exists()) return;
+        if (!job.file.Exists()) return false;
         CheckShadowed(base, job, report.findings);
         job.examine = NotAFile(job.file.OnDisk).empty();
         jobs.push_back(std::move(job));
+        return true;
     };
     addJob("splash", std::nullopt, SplashBase(root));
     addJob("background", std::nullopt, BackgroundBase(root));
-    addJob("prize", std::nullopt, PrizeBase(root));
-    const bool prizePicture = !FindPictureFile(PrizeBase(root)).Path.empty();
+    const bool prizePicture = addJob("prize", std::nullopt, PrizeBase(root));
     for (std::uint32_t number = 1; number <= report.pictures; ++number)
         addJob("picture", static_cast<std::uint16_t>(number),
                PictureBase(root, static_cast<std::uint16_t>(number)));

@@ -229,6 +229,11 @@ class TestCheck : public QObject {
         ContentFolder content;
         plant(content);
         if (QTest::currentTestFailed()) return;
+        // Only the row about slowness lowers the bar: a loaded machine must not make a small
+        // picture slow in the others.
+        if (!arguments.contains("--slow"))
+            arguments << "--slow"
+                      << "60";
         const Run run = RunCheck(arguments + QStringList{"--json", content.Path("")});
         QCOMPARE(run.status, status);
         QCOMPARE(Findings(run.json), expected);
