@@ -34,8 +34,6 @@ using namespace pixaro::test;
 namespace {
 
 constexpr int Runs = 7;
-constexpr int BoxWidth = 338;
-constexpr int BoxHeight = 456;
 constexpr double BaselineTarget = 1.05;
 
 // Wall time and processor time (user + system) in milliseconds. Other processes share
@@ -90,9 +88,9 @@ Cost RunHere(const std::function<void()>& work) {
 // One display step: load into the holder, then draw fitted into a fresh white surface.
 void LoadAndDraw(Picture& holder, const std::string& path) {
     holder.LoadFromFile(PictureFileAt(path));
-    const FitRectangle fit =
-        FitRect(holder.Width(), holder.Height(), BoxWidth, BoxHeight, Placement::Centred);
-    QImage surface(BoxWidth, BoxHeight, QImage::Format_RGB32);
+    const FitRectangle fit = FitRect(holder.Width(), holder.Height(), PreviewBoxWidth,
+                                     PreviewBoxHeight, Placement::Centred);
+    QImage surface(PreviewBoxWidth, PreviewBoxHeight, QImage::Format_RGB32);
     surface.fill(Qt::white);
     QPainter painter(&surface);
     holder.graphic()->Draw(painter,
@@ -192,8 +190,8 @@ int main(int argc, char** argv) {
             Report(title, "djpeg -outfile /dev/null",
                    Measure({"djpeg", "-outfile", "/dev/null", path}, path));
         const long peak = PeakBytes(path);
-        const long budget =
-            long{6000} * 4000 * 4 + static_cast<long>(file.size()) + long{BoxWidth} * BoxHeight * 4;
+        const long budget = long{6000} * 4000 * 4 + static_cast<long>(file.size()) +
+                            long{PreviewBoxWidth} * PreviewBoxHeight * 4;
         std::printf("  peak memory %.1f MB of pixels + file + surface %.1f MB (%.3f)\n",
                     static_cast<double>(peak) / 1e6, static_cast<double>(budget) / 1e6,
                     static_cast<double>(peak) / static_cast<double>(budget));

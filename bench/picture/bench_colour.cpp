@@ -26,8 +26,6 @@ using namespace pixaro::test;
 namespace {
 
 constexpr int Runs = 5;
-constexpr int BoxWidth = 338;
-constexpr int BoxHeight = 456;
 
 double Now(clockid_t clock) {
     timespec time{};
@@ -51,7 +49,8 @@ void KeepBest(Cost& best, const std::function<void()>& work) {
 // One display step into a white box of `box` size (the preview, or the natural size).
 void LoadAndDraw(Picture& holder, const std::string& path, bool zoomed) {
     holder.LoadFromFile(PictureFileAt(path));
-    const QSize box = zoomed ? QSize(holder.Width(), holder.Height()) : QSize(BoxWidth, BoxHeight);
+    const QSize box =
+        zoomed ? QSize(holder.Width(), holder.Height()) : QSize(PreviewBoxWidth, PreviewBoxHeight);
     const FitRectangle fit =
         FitRect(holder.Width(), holder.Height(), box.width(), box.height(), Placement::Centred);
     QImage surface(box, QImage::Format_RGB32);

@@ -36,8 +36,6 @@ using namespace pixaro::test;
 namespace {
 
 constexpr int Runs = 5;
-constexpr int BoxWidth = 338;
-constexpr int BoxHeight = 456;
 
 double CpuMs() {
     timespec time{};
@@ -102,11 +100,11 @@ QRect Fitted(int width, int height, int boxWidth, int boxHeight, Placement place
 // One display step of the preview: load into the holder, draw fitted into a white surface.
 void ShowInPreview(Picture& holder, const std::string& path) {
     holder.LoadFromFile(PictureFileAt(path));
-    QImage surface(BoxWidth, BoxHeight, QImage::Format_RGB32);
+    QImage surface(PreviewBoxWidth, PreviewBoxHeight, QImage::Format_RGB32);
     surface.fill(Qt::white);
     QPainter painter(&surface);
-    holder.graphic()->Draw(
-        painter, Fitted(holder.Width(), holder.Height(), BoxWidth, BoxHeight, Placement::Centred));
+    holder.graphic()->Draw(painter, Fitted(holder.Width(), holder.Height(), PreviewBoxWidth,
+                                           PreviewBoxHeight, Placement::Centred));
 }
 
 struct Ratio {

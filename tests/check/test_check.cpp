@@ -1,7 +1,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -10,6 +9,7 @@
 
 #include "Encode.h"
 #include "check/ContactSheet.h"
+#include "harness/FolderListing.h"
 #include "ui/UiFixture.h"
 
 using namespace pixaro;
@@ -108,22 +108,6 @@ void Good(const ContentFolder& content, const QString& relative) {
 
 void Text(const ContentFolder& content, const QString& relative) {
     content.Bytes(relative, "Text\r\n");
-}
-
-// What the folder holds: every entry's name, size and modification time.
-QStringList Snapshot(const QString& folder) {
-    QStringList entries;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info(it.next());
-        entries << QStringLiteral("%1 %2 %3")
-                       .arg(info.filePath())
-                       .arg(info.size())
-                       .arg(info.lastModified().toMSecsSinceEpoch());
-    }
-    entries.sort();
-    return entries;
 }
 
 }  // namespace
@@ -299,12 +283,12 @@ class TestCheck : public QObject {
         Good(content, "Bilder/1.JPG");
         content.Bytes("Bilder/2.JPG", JpegDamagedAfterHeader());
         Good(content, "Bilder/Gewinn.BMP");
-        const QStringList before = Snapshot(content.Path(""));
+        const QStringList before = FolderListing(content.Path(""));
         QTemporaryDir elsewhere;
         const Run run = RunCheck({"--sheet", elsewhere.filePath("sheet.png"), content.Path("")});
         QCOMPARE(run.status, 1);
         QVERIFY(run.output.contains("damaged"));
-        QCOMPARE(Snapshot(content.Path("")), before);
+        QCOMPARE(FolderListing(content.Path("")), before);
     }
 
     // Each cell of the demo catalogue's sheet holds exactly what the window's preview shows

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "../e2e/ProgramOnX.h"
+#include "harness/FolderListing.h"
 
+using pixaro::test::FolderListing;
 using pixaro::test::ProgramOnX;
 
 // The catalogue folder made by package/make_folder.sh, started in bare Debian roots as a
@@ -67,22 +69,6 @@ class Mounts {
   private:
     std::vector<QByteArray> points_;
 };
-
-// Every file below `folder` with its size and time, to see that nothing was written.
-QStringList Listing(const QString& folder) {
-    QStringList entries;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info(it.next());
-        entries << QStringLiteral("%1 %2 %3")
-                       .arg(info.filePath())
-                       .arg(info.size())
-                       .arg(info.lastModified().toMSecsSinceEpoch());
-    }
-    entries.sort();
-    return entries;
-}
 
 // The pure white pixels of a picture, cut to their bounding box.
 QImage WhiteText(const QImage& picture) {
@@ -251,8 +237,8 @@ class FolderInRootTest : public QObject {
                 QVERIFY2(found.startsWith(place + "/pixaro-runtime/lib/"), qPrintable(line));
         }
 
-        const QStringList folderBefore = Listing(placeHere);
-        const QStringList tmpBefore = Listing(root + "/tmp");
+        const QStringList folderBefore = FolderListing(placeHere);
+        const QStringList tmpBefore = FolderListing(root + "/tmp");
         QFile mark(work_.filePath("started"));
         QVERIFY(mark.open(QIODevice::WriteOnly));
         mark.close();
@@ -304,8 +290,8 @@ class FolderInRootTest : public QObject {
 
         // Nothing was written: not into the folder, the home folder, /tmp, nor the root's own
         // files (the X server's compiled keymaps aside).
-        QCOMPARE(Listing(placeHere), folderBefore);
-        QStringList tmpAfter = Listing(root + "/tmp");
+        QCOMPARE(FolderListing(placeHere), folderBefore);
+        QStringList tmpAfter = FolderListing(root + "/tmp");
         tmpAfter.removeIf([&](const QString& entry) { return entry.contains("/tmp/.X"); });
         QVERIFY2(tmpAfter == tmpBefore, qPrintable(tmpAfter.join('\n')));
         const QString changed = QString::fromUtf8(Output(
