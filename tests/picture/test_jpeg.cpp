@@ -342,14 +342,8 @@ class JpegPictureTest : public QObject {
     // when drawn, every time.
     void damageAfterHeaderFailsWhenDrawn() {
         Bytes file = EncodeJpeg(Gradient(64, 48), true);
-        const qsizetype firstScan = FindMarker(file, 0xDA, 2);
-        const qsizetype secondScan = FindMarker(file, 0xDA, firstScan + 2);
-        QVERIFY(firstScan > 0 && secondScan > 0);
-        // Spectral selection start beyond its end: an impossible progression.
-        const auto spectralStart =
-            static_cast<std::size_t>(secondScan + 4 + 1 + 2 * file[secondScan + 4]);
-        file[spectralStart] = 63;
-        file[spectralStart + 1] = 1;
+        BreakSecondScan(file);
+        if (QTest::currentTestFailed()) return;
         const auto graphic = DecodeJpeg(std::move(file));
         QCOMPARE(graphic->Width(), 64);
         QCOMPARE(graphic->Height(), 48);
