@@ -19,6 +19,7 @@
 
 #include "base/Error.h"
 #include "picture/Graphic.h"
+#include "picture/JpegDcReader.h"
 #include "picture/JpegMetadata.h"
 #include "picture/PixelBuffer.h"
 #include "picture/RasterGraphic.h"
@@ -147,10 +148,6 @@ int ScaleFor(int width, int height, QSize needed) {
     return 8;
 }
 
-// Missing low bits of a DC coefficient shift a block's mean by up to this many levels
-// before the picture shown at one pixel per block would need them.
-constexpr double DcToleranceLevels = 2.0;
-
 // Whether the scans read so far carry every coefficient that the reduced output uses:
 // a component decoded at one pixel per block uses only its DC coefficient, wanted within
 // the tolerance; one decoded larger (the colour of a subsampled picture, which libjpeg
@@ -160,9 +157,7 @@ bool NeededCoefficientsKnown(const jpeg_decompress_struct& info) {
         const int* bits = info.coef_bits[c];
         if (bits[0] < 0) return false;
         const JQUANT_TBL* table = info.quant_tbl_ptrs[info.comp_info[c].quant_tbl_no];
-        const double step = table ? table->quantval[0] : 255.0;
-        // A DC coefficient is eight times its block's mean.
-        if (((1 << bits[0]) - 1) * step / 8 > DcToleranceLevels) return false;
+        if (!DcPreciseEnough(bits[0], table ? table->quantval[0] : 255)) return false;
         if (info.comp_info[c].DCT_scaled_size == 1) continue;
         for (int k = 1; k < DCTSIZE2; ++k)
             if (bits[k] != 0) return false;
@@ -212,6 +207,34 @@ void ReadRows(jpeg_decompress_struct& info, QImage& pixels, bool cmyk,
     }
 }
 
+// How our own reader would turn the file's components into colours; none where it does not
+// read the file: only progressive Huffman-coded 8-bit files of one or three components.
+std::optional<JpegColours> DcReaderColours(const jpeg_decompress_struct& info) {
+    if (!info.progressive_mode || info.arith_code || info.data_precision != 8) return {};
+    switch (info.jpeg_color_space) {
+        case JCS_GRAYSCALE:
+            return JpegColours::Grey;
+        case JCS_YCbCr:
+            return JpegColours::YCbCr;
+        case JCS_RGB:
+            return JpegColours::Rgb;
+        default:
+            return {};
+    }
+}
+
+// A progressive file at one pixel per block from its DC coefficients alone, read by our own
+// reader: libjpeg would allocate and clear a buffer for every coefficient of the picture.
+// Null where the reader leaves the file to libjpeg.
+QImage DecodeDcOnly(const Bytes& file, const jpeg_decompress_struct& info) {
+    const std::optional<JpegColours> colours = DcReaderColours(info);
+    if (!colours) return {};
+    QImage pixels = ReadJpegDcPicture(file, *colours);
+    const QSize eighth(static_cast<int>((info.image_width + 7) / 8),
+                       static_cast<int>((info.image_height + 7) / 8));
+    return pixels.size() == eighth ? pixels : QImage();
+}
+
 // Decodes the picture at a DCT scale of `eighths` / 8 straight into pooled Format_RGB32
 // memory, with libjpeg's default (accurate) inverse DCT and upsampling. With `release`,
 // the file's pages are given back as they are read. CMYK stays as stored when its colour
@@ -222,6 +245,10 @@ QImage DecodeScaled(const Bytes& file, int eighths, ConsumedFileRelease* release
     decompressor.ReadHeader(file);
     const bool cmyk = IsCmyk(info.jpeg_color_space);
     CheckPictureSize(info.image_width, info.image_height);
+    if (eighths == 1) {
+        QImage dcOnly = DecodeDcOnly(file, info);
+        if (!dcOnly.isNull()) return dcOnly;
+    }
     // At one pixel per block the luminance needs only its DC coefficients, which a
     // progressive file's first scans carry.
     const bool someScans = eighths == 1 && info.progressive_mode;

@@ -14,6 +14,14 @@
 namespace pixaro::test {
 
 Bytes EncodeJpeg(const QImage& image, bool progressive, int quality, Chroma chroma) {
+    JpegOptions options;
+    options.progressive = progressive;
+    options.quality = quality;
+    options.chroma = chroma;
+    return EncodeJpeg(image, options);
+}
+
+Bytes EncodeJpeg(const QImage& image, const JpegOptions& options) {
     const bool grey = image.format() == QImage::Format_Grayscale8;
     const QImage rgb = grey ? image : image.convertToFormat(QImage::Format_RGB888);
     jpeg_compress_struct info{};
@@ -28,10 +36,23 @@ Bytes EncodeJpeg(const QImage& image, bool progressive, int quality, Chroma chro
     info.input_components = grey ? 1 : 3;
     info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, quality, TRUE);
-    if (chroma == Chroma::Full)
-        info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = 1;
-    if (progressive) jpeg_simple_progression(&info);
+    jpeg_set_quality(&info, options.quality, TRUE);
+    if (options.chroma != Chroma::Half) info.comp_info[0].v_samp_factor = 1;
+    if (options.chroma == Chroma::Full) info.comp_info[0].h_samp_factor = 1;
+    info.restart_interval = static_cast<unsigned>(options.restartInterval);
+    info.arith_code = options.arithmetic ? TRUE : FALSE;
+    std::vector<jpeg_scan_info> script;
+    for (const JpegScan& scan : options.scans) {
+        jpeg_scan_info& entry = script.emplace_back();
+        entry.comps_in_scan = static_cast<int>(scan.components.size());
+        std::copy(scan.components.begin(), scan.components.end(), entry.component_index);
+        entry.Ss = scan.ss, entry.Se = scan.se, entry.Ah = scan.ah, entry.Al = scan.al;
+    }
+    if (options.progressive && script.empty()) jpeg_simple_progression(&info);
+    if (options.progressive && !script.empty()) {
+        info.scan_info = script.data();
+        info.num_scans = static_cast<int>(script.size());
+    }
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
         JSAMPROW row =

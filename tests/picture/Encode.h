@@ -8,11 +8,31 @@
 
 namespace pixaro::test {
 
-// How a test JPEG samples its colour: half resolution on both axes, or full.
-enum class Chroma { Half, Full };
+// How a test JPEG samples its colour: half resolution on both axes (4:2:0), across only
+// (4:2:2), or full (4:4:4).
+enum class Chroma { Half, HalfAcross, Full };
 
-// A JPEG of `image` written by libjpeg (RGB, 4:2:0 unless told; grey for Format_Grayscale8),
-// baseline or progressive.
+// One scan of a progressive JPEG: the components it carries (indices), its band of
+// coefficients and its successive approximation bits.
+struct JpegScan {
+    std::vector<int> components;
+    int ss = 0;
+    int se = 0;
+    int ah = 0;
+    int al = 0;
+};
+
+struct JpegOptions {
+    bool progressive = false;
+    int quality = 90;
+    Chroma chroma = Chroma::Half;
+    int restartInterval = 0;           // in MCUs; 0: none
+    bool arithmetic = false;           // arithmetic coding in place of Huffman codes
+    std::vector<JpegScan> scans = {};  // of a progressive file; empty: libjpeg's own progression
+};
+
+// A JPEG of `image` written by libjpeg (RGB; grey for Format_Grayscale8).
+Bytes EncodeJpeg(const QImage& image, const JpegOptions& options);
 Bytes EncodeJpeg(const QImage& image, bool progressive, int quality = 90,
                  Chroma chroma = Chroma::Half);
 

@@ -15,6 +15,7 @@
 #include "catalogue/FitRect.h"
 #include "harness/Corpus.h"
 #include "picture/Graphic.h"
+#include "picture/JpegDcReader.h"
 #include "picture/PixelBuffer.h"
 
 using namespace pixaro;
@@ -245,10 +246,37 @@ QImage DrawFittedPreview(const Graphic& graphic, qreal ratio) {
     graphic.Draw(painter, QRect(QPoint(0, 0), logical));
     return surface;
 }
+
+// The span of the first scan's entropy-coded data: from after its header to the next marker.
+std::pair<std::size_t, std::size_t> FirstScanData(const Bytes& file) {
+    const qsizetype header = FindMarker(file, 0xDA, 2);
+    if (header < 0) return {0, 0};
+    const auto begin =
+        static_cast<std::size_t>(header + 2 + (file[header + 2] << 8 | file[header + 3]));
+    std::size_t end = begin;
+    while (end + 1 < file.size() &&
+           !(file[end] == 0xFF && file[end + 1] != 0 && (file[end + 1] & 0xF8) != 0xD0))
+        ++end;
+    return {begin, end};
+}
+
+// The JPEG error number a draw of the preview fails with; 0 when it draws.
+int PreviewFailure(const Bytes& file) {
+    try {
+        DrawFittedPreview(*DecodeJpeg(file), 1.0);
+        return 0;
+    } catch (const Error& error) {
+        const QRegularExpression code(QStringLiteral("^JPEG-Fehlernr\\. (\\d+)$"));
+        const auto match = code.match(QString::fromUtf8(error.what()));
+        return match.hasMatch() ? match.captured(1).toInt() : -1;
+    }
+}
 }  // namespace
 
 Q_DECLARE_METATYPE(pixaro::test::CorpusEntry)
 Q_DECLARE_METATYPE(pixaro::test::Chroma)
+Q_DECLARE_METATYPE(pixaro::test::JpegOptions)
+Q_DECLARE_METATYPE(pixaro::Bytes)
 
 class JpegPictureTest : public QObject {
     Q_OBJECT
@@ -365,38 +393,72 @@ class JpegPictureTest : public QObject {
     // contrast edges cut blocks, a pixel made of whole blocks differs more.
     void previewMatchesAreaAverageOfFullDecode_data() {
         QTest::addColumn<QImage>("picture");
-        QTest::addColumn<bool>("progressive");
-        QTest::addColumn<int>("quality");
-        QTest::addColumn<Chroma>("chroma");
+        QTest::addColumn<JpegOptions>("options");
         QTest::addColumn<qreal>("ratio");
         QTest::addColumn<bool>("photograph");
+        QTest::addColumn<bool>("dcReadable");  // our reader of DC scans reads the file
         const QImage photograph = Photograph(2100, 1400);
+        const QImage grey = photograph.convertToFormat(QImage::Format_Grayscale8);
+        const QImage odd = Photograph(2101, 1403);
         const QImage wraps = PhotoLikeImage(2100, 1400);
         const QImage tall = Photograph(600, 1250);
         const QImage edges = SharpEdges(1200, 800);
         const auto row = [](const char* name) { return &QTest::newRow(name); };
-        *row("baseline 4:2:0, 1/8") << photograph << false << 90 << Chroma::Half << 1.0 << true;
-        *row("baseline 4:4:4, 1/8") << photograph << false << 90 << Chroma::Full << 1.0 << true;
-        *row("progressive 4:2:0, 1/8") << photograph << true << 90 << Chroma::Half << 1.0 << true;
-        *row("progressive 4:4:4, 1/8") << photograph << true << 75 << Chroma::Full << 1.0 << true;
-        *row("progressive, coarse DC, 1/8")
-            << photograph << true << 30 << Chroma::Full << 1.0 << true;
-        *row("tall, 3/8") << tall << false << 90 << Chroma::Half << 1.0 << true;
-        *row("screen of ratio 2, 2/8") << photograph << true << 90 << Chroma::Half << 2.0 << true;
-        *row("full-contrast wraps, 1/8") << wraps << false << 90 << Chroma::Half << 1.0 << false;
+        const auto jpeg = [](bool progressive, int quality, Chroma chroma,
+                             std::vector<JpegScan> scans = {}, int restartInterval = 0) {
+            return JpegOptions{progressive,     quality, chroma,
+                               restartInterval, false,   std::move(scans)};
+        };
+        const auto ac = [](int component, int al = 0) {
+            return JpegScan{{component}, 1, 63, 0, al};
+        };
+        const std::vector<JpegScan> separateDc = {{{0}}, {{1}}, {{2}}, ac(0), ac(1), ac(2)};
+        // DC in three steps: its top bits first, each refinement after AC scans.
+        const std::vector<JpegScan> dcInSteps = {
+            {{0, 1, 2}, 0, 0, 0, 2}, ac(0), {{0, 1, 2}, 0, 0, 2, 1}, ac(1), ac(2),
+            {{0, 1, 2}, 0, 0, 1, 0}};
+        const bool yes = true, no = false;
+        *row("baseline 4:2:0, 1/8") << photograph << jpeg(no, 90, Chroma::Half) << 1.0 << yes << no;
+        *row("baseline 4:4:4, 1/8") << photograph << jpeg(no, 90, Chroma::Full) << 1.0 << yes << no;
+        *row("progressive 4:2:0, 1/8")
+            << photograph << jpeg(yes, 90, Chroma::Half) << 1.0 << yes << yes;
+        *row("progressive 4:4:4, 1/8")
+            << photograph << jpeg(yes, 75, Chroma::Full) << 1.0 << yes << yes;
+        *row("progressive 4:2:2, 1/8")
+            << photograph << jpeg(yes, 90, Chroma::HalfAcross) << 1.0 << yes << yes;
+        *row("progressive grey, 1/8") << grey << jpeg(yes, 90, Chroma::Full) << 1.0 << yes << yes;
+        *row("progressive, size not a multiple of 16, 1/8")
+            << odd << jpeg(yes, 90, Chroma::Half) << 1.0 << yes << yes;
+        *row("progressive, DC of each component in a scan of its own, 1/8")
+            << odd << jpeg(yes, 90, Chroma::Half, separateDc) << 1.0 << yes << yes;
+        *row("progressive, restart intervals, 1/8")
+            << odd << jpeg(yes, 90, Chroma::Half, {}, 7) << 1.0 << yes << yes;
+        *row("progressive, restart intervals in separate DC scans, 1/8")
+            << odd << jpeg(yes, 90, Chroma::Half, separateDc, 5) << 1.0 << yes << yes;
+        *row("progressive, coarse DC with its refinement scan, 1/8")
+            << photograph << jpeg(yes, 30, Chroma::Full) << 1.0 << yes << yes;
+        *row("progressive, coarse DC refined twice, 1/8")
+            << odd << jpeg(yes, 20, Chroma::Half, dcInSteps) << 1.0 << yes << yes;
+        *row("tall, 3/8") << tall << jpeg(no, 90, Chroma::Half) << 1.0 << yes << no;
+        *row("screen of ratio 2, 2/8")
+            << photograph << jpeg(yes, 90, Chroma::Half) << 2.0 << yes << yes;
+        *row("full-contrast wraps, 1/8") << wraps << jpeg(no, 90, Chroma::Half) << 1.0 << no << no;
         *row("full-contrast wraps progressive, 1/8")
-            << wraps << true << 90 << Chroma::Full << 1.0 << false;
-        *row("sharp edges, 2/8") << edges << false << 90 << Chroma::Full << 1.0 << false;
-        *row("sharp edges progressive, 2/8") << edges << true << 75 << Chroma::Half << 1.0 << false;
+            << wraps << jpeg(yes, 90, Chroma::Full) << 1.0 << no << yes;
+        *row("sharp edges, 2/8") << edges << jpeg(no, 90, Chroma::Full) << 1.0 << no << no;
+        *row("sharp edges progressive, 2/8")
+            << edges << jpeg(yes, 75, Chroma::Half) << 1.0 << no << yes;
     }
     void previewMatchesAreaAverageOfFullDecode() {
         QFETCH(QImage, picture);
-        QFETCH(bool, progressive);
-        QFETCH(int, quality);
-        QFETCH(Chroma, chroma);
+        QFETCH(JpegOptions, options);
         QFETCH(qreal, ratio);
         QFETCH(bool, photograph);
-        const Bytes file = EncodeJpeg(picture, progressive, quality, chroma);
+        QFETCH(bool, dcReadable);
+        const Bytes file = EncodeJpeg(picture, options);
+        const JpegColours colours =
+            picture.format() == QImage::Format_Grayscale8 ? JpegColours::Grey : JpegColours::YCbCr;
+        QCOMPARE(!ReadJpegDcPicture(file, colours).isNull(), dcReadable);
         const QImage preview = DrawFittedPreview(*DecodeJpeg(file), ratio);
         const QImage natural = RenderNatural(*DecodeJpeg(file));
         const QImage reference = AreaAverage(natural, preview.size());
@@ -415,6 +477,84 @@ class JpegPictureTest : public QObject {
         if (!photograph) return;
         QVERIFY2(ours.mean <= 1.5, figures.constData());
         QVERIFY2(ours.worstPercent <= 4, figures.constData());
+    }
+
+    // Files our reader must leave to libjpeg, whose preview then shows or fails as libjpeg
+    // decides: what the reader does not handle, and every fault, even one libjpeg only warns
+    // about.
+    void dcReaderLeavesOtherFilesToLibjpeg_data() {
+        QTest::addColumn<Bytes>("file");
+        QTest::addColumn<int>("previewCode");  // 0: the preview draws
+        const QImage picture = Photograph(1200, 800);
+        const auto progressive = [&](int restartInterval = 0) {
+            return EncodeJpeg(picture, JpegOptions{.progressive = true,
+                                                   .chroma = Chroma::Full,
+                                                   .restartInterval = restartInterval});
+        };
+        const JpegOptions arithmetic{
+            .progressive = true, .chroma = Chroma::Full, .arithmetic = true};
+        QTest::newRow("baseline") << EncodeJpeg(picture, false, 90, Chroma::Full) << 0;
+        QTest::newRow("arithmetic coding") << EncodeJpeg(picture, arithmetic) << 0;
+
+        Bytes cut = progressive();
+        cut.resize((FirstScanData(cut).first + FirstScanData(cut).second) / 2);
+        QTest::newRow("cut in its first scan") << cut << 0;
+
+        // 48 one bits: longer than the longest DC code, which ends in a 0.
+        Bytes badCode = progressive();
+        const std::size_t middle =
+            (FirstScanData(badCode).first + FirstScanData(badCode).second) / 2;
+        for (std::size_t i = 0; i < 12; i += 2)
+            badCode[middle + i] = 0xFF, badCode[middle + i + 1] = 0;
+        QTest::newRow("a code not in the table") << badCode << 0;
+
+        Bytes restart = progressive(4);
+        const qsizetype marker = FindMarker(restart, 0xD0, FirstScanData(restart).first);
+        QVERIFY(marker > 0);
+        restart[static_cast<std::size_t>(marker + 1)] = 0xD3;
+        QTest::newRow("restart marker out of sequence") << restart << 0;
+
+        Bytes refinementFirst = progressive();
+        const qsizetype scan = FindMarker(refinementFirst, 0xDA, 2);
+        const auto bits =
+            static_cast<std::size_t>(scan + 4 + 1 + 2 * refinementFirst[scan + 4] + 2);
+        QCOMPARE(refinementFirst[bits], 0x01);
+        refinementFirst[bits] = 0x10;
+        QTest::newRow("DC refinement before its first scan") << refinementFirst << 0;
+
+        Bytes noQuant = progressive();
+        const qsizetype frame = FindMarker(noQuant, 0xC2, 2);
+        noQuant[static_cast<std::size_t>(frame + 12)] = 3;  // the first component's table
+        QTest::newRow("quantisation table missing") << noQuant << int{JERR_NO_QUANT_TABLE};
+
+        Bytes category = progressive();
+        const qsizetype table = FindMarker(category, 0xC4, 2);
+        QCOMPARE(category[table + 4], 0x00);  // a DC table
+        category[static_cast<std::size_t>(table + 5 + 16)] = 16;
+        QTest::newRow("DC size category beyond 15") << category << int{JERR_BAD_HUFF_TABLE};
+    }
+    void dcReaderLeavesOtherFilesToLibjpeg() {
+        QFETCH(Bytes, file);
+        QFETCH(int, previewCode);
+        QVERIFY(ReadJpegDcPicture(file, JpegColours::YCbCr).isNull());
+        QCOMPARE(PreviewFailure(file), previewCode);
+    }
+
+    // The reader stops where the DC it needs is complete: any cut before the end of that
+    // scan's data leaves the file to libjpeg, any cut after it gives the same picture.
+    void dcReaderReadsOnlyTheScansItNeeds() {
+        const Bytes file =
+            EncodeJpeg(Photograph(72, 40), JpegOptions{.progressive = true, .restartInterval = 2});
+        const QImage whole = ReadJpegDcPicture(file, JpegColours::YCbCr);
+        QCOMPARE(whole.size(), QSize(9, 5));
+        const std::size_t end = FirstScanData(file).second;
+        for (std::size_t length = 0; length < file.size(); ++length) {
+            const QImage cut = ReadJpegDcPicture(
+                Bytes(file.begin(), file.begin() + static_cast<qsizetype>(length)),
+                JpegColours::YCbCr);
+            if (length + 2 < end) QVERIFY2(cut.isNull(), qPrintable(QString::number(length)));
+            if (length >= end) QCOMPARE(cut, whole);
+        }
     }
 
     // When a decode fails: damage that the reduced decode meets fails the preview's draw as
@@ -437,8 +577,8 @@ class JpegPictureTest : public QObject {
             << true << 90 << Chroma::Full << true << 0 << progression;
         QTest::newRow("progressive 4:4:4 whose DC needs a later scan")
             << true << 30 << Chroma::Full << true << progression << progression;
-        QTest::newRow("progressive 4:2:0, whose colour needs every scan")
-            << true << 90 << Chroma::Half << true << progression << progression;
+        QTest::newRow("progressive 4:2:0, broken later scan")
+            << true << 90 << Chroma::Half << true << 0 << progression;
     }
     void damageIsReportedWhenItsDataIsDecoded() {
         QFETCH(bool, progressive);

@@ -1,0 +1,617 @@
+// The DC-only reader of progressive JPEG files: a marker walk, Huffman decoding of the DC
+// scans, and a picture of one mean per block. Every check libjpeg makes on the markers and
+// scans read here is made here too and ends the reading, so that libjpeg meets the fault
+// itself and reports it as it always does. Stricter still: whatever libjpeg would only
+// warn about (damaged entropy data, odd scan orders) ends it as well.
+#include "picture/JpegDcReader.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace pixaro {
+
+bool DcPreciseEnough(int missingBits, int step) {
+    // A DC coefficient is eight times its block's mean.
+    constexpr double ToleranceLevels = 2.0;
+    return static_cast<double>((std::int64_t{1} << missingBits) - 1) * step / 8 <= ToleranceLevels;
+}
+
+namespace {
+
+constexpr int TableSlots = 4;
+constexpr int MaxScanComponents = 4;
+constexpr int MaxBlocksInMcu = 10;
+constexpr int MaxPointTransform = 13;
+// No 8-bit file has a DC coefficient beyond this; past it the data is damaged.
+constexpr int MaxDcCoefficient = 32767;
+
+enum Marker : std::uint8_t {
+    Tem = 0x01,
+    Sof2 = 0xC2,
+    Dht = 0xC4,
+    Rst0 = 0xD0,
+    Rst7 = 0xD7,
+    Soi = 0xD8,
+    Eoi = 0xD9,
+    Sos = 0xDA,
+    Dqt = 0xDB,
+    Dri = 0xDD,
+    App0 = 0xE0,
+    App15 = 0xEF,
+    Com = 0xFE,
+};
+
+// A Huffman table in canonical form: the codes of one length are consecutive numbers.
+class HuffmanTable {
+  public:
+    // From the code counts per length and the symbols of a table definition. False where
+    // libjpeg refuses the table: more than 256 codes, a length overfilled or a code of all
+    // ones; for a DC table also a size category beyond 15.
+    bool Build(const std::uint8_t* counts, const std::uint8_t* symbols, bool dc) {
+        int total = 0;
+        int code = 0;
+        int longest = 0;
+        for (int length = 1; length <= 16; ++length) {
+            const int count = counts[length - 1];
+            if (count > 0) longest = length;
+            first_[length] = code;
+            index_[length] = total;
+            count_[length] = count;
+            code += count;
+            total += count;
+            if (total > 256) return false;
+            if (longest == length && code >= (1 << length)) return false;
+            code <<= 1;
+        }
+        // A length with no code after the longest one is never reached; earlier ones are
+        // checked above as libjpeg does, from the shortest code on.
+        symbols_.assign(symbols, symbols + total);
+        if (dc && std::any_of(symbols_.begin(), symbols_.end(), [](int s) { return s > 15; }))
+            return false;
+        return true;
+    }
+
+    // The symbol whose code the 16 bits `peek` start with, and the code's length; length 0
+    // where no code matches.
+    std::pair<int, int> Match(std::uint32_t peek) const {
+        for (int length = 1; length <= 16; ++length) {
+            const int code = static_cast<int>(peek >> (16 - length));
+            const int offset = code - first_[length];
+            if (offset >= 0 && offset < count_[length])
+                return {symbols_[static_cast<std::size_t>(index_[length] + offset)], length};
+        }
+        return {0, 0};
+    }
+
+  private:
+    std::array<int, 17> first_{};
+    std::array<int, 17> index_{};
+    std::array<int, 17> count_{};
+    std::vector<std::uint8_t> symbols_;
+};
+
+// The entropy-coded bits of a scan: bytes with a 0 after each FF, up to the next marker.
+class BitReader {
+  public:
+    BitReader(const Bytes& file, std::size_t position) : file_(file), position_(position) {}
+
+    // The next `count` bits (up to 16), or -1 where the data ends before them.
+    int Bits(int count) {
+        if (available_ < count) Fill();
+        if (available_ < count) return -1;
+        available_ -= count;
+        return static_cast<int>((buffer_ >> available_) & ((1u << count) - 1));
+    }
+
+    // The next Huffman-coded symbol, or -1 for a code not in the table or data that ends.
+    int Decode(const HuffmanTable& table) {
+        if (available_ < 16) Fill();
+        const int shown = std::min(available_, 16);
+        const auto peek = static_cast<std::uint32_t>(
+            ((buffer_ >> (available_ - shown)) << (16 - shown)) & 0xFFFF);
+        const auto [symbol, length] = table.Match(peek);
+        if (length == 0 || length > available_) return -1;
+        available_ -= length;
+        return symbol;
+    }
+
+    // Passes the restart marker `number` that must follow the bits of an interval; false
+    // for anything else, whole bytes of data left over included.
+    bool Restart(int number) {
+        if (available_ >= 8) return false;
+        available_ = 0;
+        const std::size_t size = file_.size();
+        if (position_ >= size || file_[position_] != 0xFF) return false;
+        while (position_ < size && file_[position_] == 0xFF) ++position_;
+        if (position_ >= size || file_[position_] != Rst0 + number) return false;
+        ++position_;
+        atMarker_ = false;
+        return true;
+    }
+
+    // Where the bytes not yet read start.
+    std::size_t Position() const { return position_; }
+
+  private:
+    void Fill() {
+        while (available_ <= 56 && !atMarker_) {
+            if (position_ >= file_.size()) {
+                atMarker_ = true;
+                break;
+            }
+            const std::uint8_t byte = file_[position_];
+            if (byte == 0xFF) {
+                if (position_ + 1 >= file_.size() || file_[position_ + 1] != 0x00) {
+                    atMarker_ = true;
+                    break;
+                }
+                ++position_;
+            }
+            ++position_;
+            buffer_ = (buffer_ << 8) | byte;
+            available_ += 8;
+        }
+    }
+
+    const Bytes& file_;
+    std::size_t position_;
+    std::uint64_t buffer_ = 0;
+    int available_ = 0;
+    bool atMarker_ = false;
+};
+
+struct Component {
+    int id = 0;
+    int h = 1;
+    int v = 1;
+    int quantTable = 0;
+    int blocksWide = 0;  // the blocks that hold picture
+    int blocksHigh = 0;
+    int paddedWide = 0;  // with those that fill the last MCUs of an interleaved scan
+    int dcBits = -1;     // low bits of the DC still unknown; -1: no DC scan yet
+    int step = -1;       // the DC's quantisation step, fixed at the first scan; -1: not yet
+    std::vector<std::int16_t> dc;
+};
+
+struct ScanComponent {
+    int index = 0;  // into the frame's components
+    int dcTable = 0;
+    int acTable = 0;
+};
+
+struct Scan {
+    std::vector<ScanComponent> components;
+    int ss = 0, se = 0, ah = 0, al = 0;
+    bool Dc() const { return ss == 0; }
+};
+
+// Reads a 2-byte big-endian number.
+int Word(const Bytes& file, std::size_t at) { return file[at] << 8 | file[at + 1]; }
+
+// Reads one file. Each step returns false to give up.
+class DcReader {
+  public:
+    DcReader(const Bytes& file, JpegColours colours) : file_(file), colours_(colours) {}
+
+    QImage Read() {
+        if (file_.size() < 4 || file_[0] != 0xFF || file_[1] != Soi) return {};
+        std::size_t at = 2;
+        for (;;) {
+            const std::optional<std::size_t> code = MarkerAt(at);
+            if (!code) return {};
+            at = *code + 1;
+            const std::uint8_t marker = file_[*code];
+            if ((marker >= Rst0 && marker <= Rst7) || marker == Tem) continue;
+            if (marker == Eoi || at + 2 > file_.size()) return {};
+            const std::size_t length = static_cast<std::size_t>(Word(file_, at));
+            if (length < 2 || at + length > file_.size()) return {};
+            const std::size_t body = at + 2;
+            const std::size_t end = at + length;
+            if (marker == Sos) {
+                const std::optional<std::size_t> read = ReadScan(body, end);
+                if (!read) return {};
+                if (AllDcPreciseEnough()) return BuildPicture();
+                const std::optional<std::size_t> next = NextMarker(*read);
+                if (!next) return {};
+                at = *next;
+                continue;
+            }
+            if (!ReadSegment(marker, body, end)) return {};
+            at = end;
+        }
+    }
+
+  private:
+    // The position of the code of the marker that starts at `at`, after any FF fill bytes;
+    // none where `at` holds no marker.
+    std::optional<std::size_t> MarkerAt(std::size_t at) const {
+        if (at >= file_.size() || file_[at] != 0xFF) return std::nullopt;
+        while (at < file_.size() && file_[at] == 0xFF) ++at;
+        if (at >= file_.size() || file_[at] == 0x00) return std::nullopt;
+        return at;
+    }
+
+    bool ReadSegment(std::uint8_t marker, std::size_t body, std::size_t end) {
+        switch (marker) {
+            case Sof2:
+                return ReadFrame(body, end);
+            case Dht:
+                return ReadHuffmanTables(body, end);
+            case Dqt:
+                return ReadQuantTables(body, end);
+            case Dri:
+                if (end - body != 2) return false;
+                restartInterval_ = Word(file_, body);
+                return true;
+            case Com:
+                return true;
+            default:
+                return marker >= App0 && marker <= App15;
+        }
+    }
+
+    bool ReadFrame(std::size_t body, std::size_t end) {
+        if (!components_.empty() || end - body < 6) return false;
+        const int precision = file_[body];
+        height_ = Word(file_, body + 1);
+        width_ = Word(file_, body + 3);
+        const std::size_t count = file_[body + 5];
+        const std::size_t wanted = colours_ == JpegColours::Grey ? 1 : 3;
+        // A height of 0 comes later in a DNL marker.
+        if (precision != 8 || height_ == 0 || width_ == 0 || count != wanted ||
+            end - body != 6 + 3 * count)
+            return false;
+        if (std::int64_t{width_} * height_ > MaxPicturePixels) return false;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t at = body + 6 + 3 * i;
+            Component component;
+            component.id = file_[at];
+            component.h = file_[at + 1] >> 4;
+            component.v = file_[at + 1] & 15;
+            component.quantTable = file_[at + 2];
+            if (component.h < 1 || component.h > 4 || component.v < 1 || component.v > 4)
+                return false;
+            for (const Component& other : components_)
+                if (other.id == component.id) return false;
+            components_.push_back(component);
+        }
+        return LayOutBlocks();
+    }
+
+    // The block grids of the components. Colour planes must divide the luminance's
+    // resolution evenly, as enlarging them by whole factors needs.
+    bool LayOutBlocks() {
+        for (const Component& c : components_) {
+            maxH_ = std::max(maxH_, c.h);
+            maxV_ = std::max(maxV_, c.v);
+        }
+        mcusWide_ = Ceil(width_, 8 * maxH_);
+        mcusHigh_ = Ceil(height_, 8 * maxV_);
+        for (Component& c : components_) {
+            if (maxH_ % c.h != 0 || maxV_ % c.v != 0) return false;
+            c.blocksWide = Ceil(Ceil(width_ * c.h, maxH_), 8);
+            c.blocksHigh = Ceil(Ceil(height_ * c.v, maxV_), 8);
+            c.paddedWide = mcusWide_ * c.h;
+            c.dc.assign(static_cast<std::size_t>(c.paddedWide) * mcusHigh_ * c.v, 0);
+        }
+        return true;
+    }
+
+    bool ReadHuffmanTables(std::size_t body, std::size_t end) {
+        while (body < end) {
+            if (end - body < 17) return false;
+            const int kind = file_[body];
+            const bool dc = kind >> 4 == 0;
+            const int slot = kind & 15;
+            if ((kind >> 4) > 1 || slot >= TableSlots) return false;
+            const std::uint8_t* counts = &file_[body + 1];
+            std::size_t total = 0;
+            for (int i = 0; i < 16; ++i) total += counts[i];
+            if (total > end - body - 17) return false;
+            std::optional<HuffmanTable>& table = dc ? dcTables_[slot] : acTables_[slot];
+            if (!table) table.emplace();
+            if (!table->Build(counts, &file_[body + 17], dc)) return false;
+            body += 17 + total;
+        }
+        return true;
+    }
+
+    bool ReadQuantTables(std::size_t body, std::size_t end) {
+        while (body < end) {
+            const int precision = file_[body] >> 4;
+            const int slot = file_[body] & 15;
+            const std::size_t size = precision == 0 ? 64 : 128;
+            if (precision > 1 || slot >= TableSlots || end - body < 1 + size) return false;
+            // The first value in zigzag order is the DC's step.
+            quantSteps_[slot] = precision == 0 ? file_[body + 1] : Word(file_, body + 1);
+            body += 1 + size;
+        }
+        return true;
+    }
+
+    // Reads the scan header at [body, end) and the entropy data of a DC scan; returns where
+    // the data not read starts.
+    std::optional<std::size_t> ReadScan(std::size_t body, std::size_t end) {
+        if (components_.empty()) return std::nullopt;
+        std::optional<Scan> scan = ReadScanHeader(body, end);
+        if (!scan || !Latch(*scan)) return std::nullopt;
+        if (!scan->Dc()) return end;
+        BitReader bits(file_, end);
+        if (!ReadDcScan(*scan, bits)) return std::nullopt;
+        return bits.Position();
+    }
+
+    std::optional<Scan> ReadScanHeader(std::size_t body, std::size_t end) const {
+        if (end - body < 1) return std::nullopt;
+        const std::size_t count = file_[body];
+        if (count < 1 || count > MaxScanComponents || end - body != 4 + 2 * count)
+            return std::nullopt;
+        Scan scan;
+        int blocksInMcu = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const int id = file_[body + 1 + 2 * i];
+            const int tables = file_[body + 2 + 2 * i];
+            const auto found = std::find_if(components_.begin(), components_.end(),
+                                            [&](const Component& c) { return c.id == id; });
+            if (found == components_.end()) return std::nullopt;
+            const int index = static_cast<int>(found - components_.begin());
+            for (const ScanComponent& other : scan.components)
+                if (other.index == index) return std::nullopt;
+            scan.components.push_back({index, tables >> 4, tables & 15});
+            blocksInMcu += found->h * found->v;
+        }
+        const std::size_t spectral = body + 1 + 2 * count;
+        scan.ss = file_[spectral];
+        scan.se = file_[spectral + 1];
+        scan.ah = file_[spectral + 2] >> 4;
+        scan.al = file_[spectral + 2] & 15;
+        if (count > 1 && blocksInMcu > MaxBlocksInMcu) return std::nullopt;
+        if (!ValidProgression(scan)) return std::nullopt;
+        return scan;
+    }
+
+    // The scan's band and bits as libjpeg accepts them, its tables present, and the scan in
+    // the order that builds each component's DC from its first bits to its last.
+    bool ValidProgression(const Scan& scan) const {
+        const bool band = scan.Dc()
+                              ? scan.se == 0
+                              : scan.ss <= scan.se && scan.se < 64 && scan.components.size() == 1;
+        if (!band || (scan.ah != 0 && scan.al != scan.ah - 1) || scan.al > MaxPointTransform)
+            return false;
+        for (const ScanComponent& s : scan.components) {
+            const int known = components_[static_cast<std::size_t>(s.index)].dcBits;
+            if (!scan.Dc()) {
+                if (known < 0 || s.acTable >= TableSlots || !acTables_[s.acTable]) return false;
+            } else if (scan.ah == 0) {
+                if (known >= 0 || s.dcTable >= TableSlots || !dcTables_[s.dcTable]) return false;
+            } else if (known != scan.ah) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Fixes the quantisation of each component at its first scan, as libjpeg does.
+    bool Latch(const Scan& scan) {
+        for (const ScanComponent& s : scan.components) {
+            Component& c = components_[static_cast<std::size_t>(s.index)];
+            if (c.step >= 0) continue;
+            if (c.quantTable >= TableSlots || quantSteps_[c.quantTable] < 0) return false;
+            c.step = quantSteps_[c.quantTable];
+        }
+        return true;
+    }
+
+    bool ReadDcScan(const Scan& scan, BitReader& bits) {
+        std::array<int, MaxScanComponents> predictions{};
+        const auto first = [&](std::size_t k, std::int16_t& coefficient) {
+            const int category = bits.Decode(*dcTables_[scan.components[k].dcTable]);
+            if (category < 0) return false;
+            int difference = 0;
+            if (category > 0) {
+                const int raw = bits.Bits(category);
+                if (raw < 0) return false;
+                difference = raw < (1 << (category - 1)) ? raw - (1 << category) + 1 : raw;
+            }
+            predictions[k] += difference;
+            const int value = predictions[k] * (1 << scan.al);
+            if (std::abs(predictions[k]) > MaxDcCoefficient || std::abs(value) > MaxDcCoefficient)
+                return false;
+            coefficient = static_cast<std::int16_t>(value);
+            return true;
+        };
+        const auto refine = [&](std::size_t, std::int16_t& coefficient) {
+            const int bit = bits.Bits(1);
+            if (bit < 0) return false;
+            if (bit) coefficient = static_cast<std::int16_t>(coefficient | (1 << scan.al));
+            return true;
+        };
+        const bool read = scan.ah == 0 ? ForEachBlock(scan, bits, predictions, first)
+                                       : ForEachBlock(scan, bits, predictions, refine);
+        if (!read) return false;
+        for (const ScanComponent& s : scan.components)
+            components_[static_cast<std::size_t>(s.index)].dcBits = scan.al;
+        return true;
+    }
+
+    // Visits the scan's blocks in their coded order, passing the restart markers between
+    // intervals, which start the predictions afresh.
+    template <typename Visit>
+    bool ForEachBlock(const Scan& scan, BitReader& bits,
+                      std::array<int, MaxScanComponents>& predictions, Visit& visit) {
+        const bool interleaved = scan.components.size() > 1;
+        const Component& only = components_[static_cast<std::size_t>(scan.components[0].index)];
+        const int wide = interleaved ? mcusWide_ : only.blocksWide;
+        const int high = interleaved ? mcusHigh_ : only.blocksHigh;
+        int restart = 0;
+        std::int64_t mcu = 0;
+        for (int y = 0; y < high; ++y)
+            for (int x = 0; x < wide; ++x, ++mcu) {
+                if (restartInterval_ > 0 && mcu > 0 && mcu % restartInterval_ == 0) {
+                    if (!bits.Restart(restart)) return false;
+                    restart = (restart + 1) & 7;
+                    predictions.fill(0);
+                }
+                for (std::size_t k = 0; k < scan.components.size(); ++k) {
+                    Component& c = components_[static_cast<std::size_t>(scan.components[k].index)];
+                    const int h = interleaved ? c.h : 1;
+                    const int v = interleaved ? c.v : 1;
+                    for (int by = 0; by < v; ++by)
+                        for (int bx = 0; bx < h; ++bx) {
+                            const std::size_t block =
+                                static_cast<std::size_t>(y * v + by) * c.paddedWide +
+                                static_cast<std::size_t>(x * h + bx);
+                            if (!visit(k, c.dc[block])) return false;
+                        }
+                }
+            }
+        return true;
+    }
+
+    // The next marker at or after `at`: the entropy data of a skipped scan, or what follows
+    // a decoded one. Restart markers inside are passed over by the marker walk.
+    std::optional<std::size_t> NextMarker(std::size_t at) const {
+        for (; at + 1 < file_.size(); ++at) {
+            if (file_[at] != 0xFF) continue;
+            std::size_t code = at + 1;
+            while (code < file_.size() && file_[code] == 0xFF) ++code;
+            if (code < file_.size() && file_[code] != 0x00) return code - 1;
+            at = code;
+        }
+        return std::nullopt;
+    }
+
+    bool AllDcPreciseEnough() const {
+        return std::all_of(components_.begin(), components_.end(), [](const Component& c) {
+            return c.dcBits >= 0 && DcPreciseEnough(c.dcBits, c.step);
+        });
+    }
+
+    // The component at one sample per block: each block's mean, as libjpeg's inverse DCT
+    // at one pixel per block gives it.
+    static std::vector<std::uint8_t> BlockMeans(const Component& c) {
+        std::vector<std::uint8_t> means(static_cast<std::size_t>(c.blocksWide) * c.blocksHigh);
+        for (int y = 0; y < c.blocksHigh; ++y)
+            for (int x = 0; x < c.blocksWide; ++x) {
+                const std::int64_t coefficient =
+                    c.dc[static_cast<std::size_t>(y) * c.paddedWide + static_cast<std::size_t>(x)];
+                const std::int64_t mean = ((coefficient * c.step + 4) >> 3) + 128;
+                means[static_cast<std::size_t>(y) * c.blocksWide + static_cast<std::size_t>(x)] =
+                    static_cast<std::uint8_t>(std::clamp<std::int64_t>(mean, 0, 255));
+            }
+        return means;
+    }
+
+    // For each output position along an axis enlarged `factor` times from `samples`: the
+    // two samples around its centre and the second one's weight in 1 / (2 × factor).
+    struct Tap {
+        int first;
+        int second;
+        int weight;
+    };
+    static std::vector<Tap> Taps(int outputs, int samples, int factor) {
+        std::vector<Tap> taps(static_cast<std::size_t>(outputs));
+        const int unit = 2 * factor;
+        for (int i = 0; i < outputs; ++i) {
+            const int centre = 2 * i + 1 - factor;  // in units of 1 / unit of a sample
+            const int below = centre >= 0 ? centre / unit : -((unit - 1 - centre) / unit);
+            taps[static_cast<std::size_t>(i)] = {std::clamp(below, 0, samples - 1),
+                                                 std::clamp(below + 1, 0, samples - 1),
+                                                 centre - below * unit};
+        }
+        return taps;
+    }
+
+    // The component's block means on the output grid, enlarged by a triangle filter.
+    std::vector<std::uint8_t> Plane(const Component& c, int wide, int high) const {
+        const std::vector<std::uint8_t> means = BlockMeans(c);
+        const int factorX = maxH_ / c.h;
+        const int factorY = maxV_ / c.v;
+        const std::vector<Tap> across = Taps(wide, c.blocksWide, factorX);
+        const std::vector<Tap> down = Taps(high, c.blocksHigh, factorY);
+        const int unitX = 2 * factorX;
+        const int scale = unitX * 2 * factorY;
+        std::vector<std::uint8_t> plane(static_cast<std::size_t>(wide) * high);
+        std::vector<int> row(static_cast<std::size_t>(c.blocksWide));
+        for (int y = 0; y < high; ++y) {
+            const Tap& t = down[static_cast<std::size_t>(y)];
+            const std::uint8_t* upper = &means[static_cast<std::size_t>(t.first) * c.blocksWide];
+            const std::uint8_t* lower = &means[static_cast<std::size_t>(t.second) * c.blocksWide];
+            for (std::size_t x = 0; x < row.size(); ++x)
+                row[x] = (2 * factorY - t.weight) * upper[x] + t.weight * lower[x];
+            std::uint8_t* out = &plane[static_cast<std::size_t>(y) * wide];
+            for (int x = 0; x < wide; ++x) {
+                const Tap& s = across[static_cast<std::size_t>(x)];
+                const int sum = (unitX - s.weight) * row[static_cast<std::size_t>(s.first)] +
+                                s.weight * row[static_cast<std::size_t>(s.second)];
+                out[x] = static_cast<std::uint8_t>((sum + scale / 2) / scale);
+            }
+        }
+        return plane;
+    }
+
+    QImage BuildPicture() const {
+        const int wide = Ceil(width_, 8);
+        const int high = Ceil(height_, 8);
+        QImage picture(wide, high, QImage::Format_RGB32);
+        if (picture.isNull()) return {};
+        std::vector<std::vector<std::uint8_t>> planes;
+        for (const Component& c : components_) planes.push_back(Plane(c, wide, high));
+        for (int y = 0; y < high; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            const std::size_t row = static_cast<std::size_t>(y) * wide;
+            for (int x = 0; x < wide; ++x) {
+                const std::size_t i = row + static_cast<std::size_t>(x);
+                if (colours_ == JpegColours::Grey)
+                    line[x] = qRgb(planes[0][i], planes[0][i], planes[0][i]);
+                else if (colours_ == JpegColours::Rgb)
+                    line[x] = qRgb(planes[0][i], planes[1][i], planes[2][i]);
+                else
+                    line[x] = YCbCrToRgb(planes[0][i], planes[1][i], planes[2][i]);
+            }
+        }
+        return picture;
+    }
+
+    // JFIF's conversion in 16-bit fixed point, rounded as libjpeg rounds it.
+    static QRgb YCbCrToRgb(int y, int cb, int cr) {
+        constexpr int Half = 1 << 15;
+        const auto fixed = [](double factor) { return static_cast<int>(factor * 65536 + 0.5); };
+        cb -= 128;
+        cr -= 128;
+        const int red = y + ((fixed(1.40200) * cr + Half) >> 16);
+        const int green = y + ((-fixed(0.34414) * cb - fixed(0.71414) * cr + Half) >> 16);
+        const int blue = y + ((fixed(1.77200) * cb + Half) >> 16);
+        return qRgb(std::clamp(red, 0, 255), std::clamp(green, 0, 255), std::clamp(blue, 0, 255));
+    }
+
+    static int Ceil(int value, int divisor) { return (value + divisor - 1) / divisor; }
+
+    const Bytes& file_;
+    JpegColours colours_;
+    int width_ = 0;
+    int height_ = 0;
+    int maxH_ = 1;
+    int maxV_ = 1;
+    int mcusWide_ = 0;
+    int mcusHigh_ = 0;
+    int restartInterval_ = 0;
+    std::vector<Component> components_;
+    std::array<std::optional<HuffmanTable>, TableSlots> dcTables_;
+    std::array<std::optional<HuffmanTable>, TableSlots> acTables_;
+    std::array<int, TableSlots> quantSteps_{-1, -1, -1, -1};
+};
+
+}  // namespace
+
+QImage ReadJpegDcPicture(const Bytes& file, JpegColours colours) {
+    return DcReader(file, colours).Read();
+}
+
+}  // namespace pixaro
