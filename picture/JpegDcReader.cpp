@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -28,8 +29,32 @@ constexpr int TableSlots = 4;
 constexpr int MaxScanComponents = 4;
 constexpr int MaxBlocksInMcu = 10;
 constexpr int MaxPointTransform = 13;
-// No 8-bit file has a DC coefficient beyond this; past it the data is damaged.
-constexpr int MaxDcCoefficient = 32767;
+// No 8-bit file has a coefficient beyond this; past it the data is damaged.
+constexpr int MaxCoefficient = 32767;
+// The AC part of a subsampled colour's samples is kept in sixteenths of a level.
+constexpr int AcBits = 4;
+
+// The position in an 8 × 8 block (row × 8 + column) of each coefficient in coded order.
+constexpr std::array<int, 64> ZigzagToNatural = {
+    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
+    41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
+    30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+
+// The value of a coefficient of `size` bits coded as `raw`: the upper half positive, the
+// lower half negative.
+int Extend(int raw, int size) { return raw < (1 << (size - 1)) ? raw - (1 << size) + 1 : raw; }
+
+// The mean over the pixels of output sample `sample` (of `samples` per block along one
+// axis) of frequency `frequency`'s basis function, with the inverse DCT's scaling.
+double BasisMean(int samples, int sample, int frequency) {
+    constexpr double Pi = 3.14159265358979323846;
+    const int width = 8 / samples;
+    double sum = 0;
+    for (int x = sample * width; x < (sample + 1) * width; ++x)
+        sum += std::cos((2 * x + 1) * frequency * Pi / 16);
+    const double scale = frequency == 0 ? 1 / std::sqrt(2.0) : 1.0;
+    return scale / 2 * sum / width;
+}
 
 enum Marker : std::uint8_t {
     Tem = 0x01,
@@ -166,17 +191,32 @@ class BitReader {
     bool atMarker_ = false;
 };
 
+using QuantTable = std::array<int, 64>;  // in coded order
+
 struct Component {
     int id = 0;
     int h = 1;
     int v = 1;
     int quantTable = 0;
+    // Output samples per block across and down: more than one for a subsampled colour,
+    // whose samples are the means of its pixels, as its lower frequencies give them.
+    int samplesX = 1;
+    int samplesY = 1;
     int blocksWide = 0;  // the blocks that hold picture
     int blocksHigh = 0;
-    int paddedWide = 0;  // with those that fill the last MCUs of an interleaved scan
-    int dcBits = -1;     // low bits of the DC still unknown; -1: no DC scan yet
-    int step = -1;       // the DC's quantisation step, fixed at the first scan; -1: not yet
-    std::vector<std::int16_t> dc;
+    int paddedWide = 0;               // with those that fill the last MCUs of an interleaved scan
+    int dcBits = -1;                  // low bits of the DC still unknown; -1: no DC scan yet
+    std::optional<QuantTable> steps;  // fixed at the component's first scan
+    std::uint64_t acNeeded = 0;       // the AC coefficients (bits in coded order) the means use
+    std::uint64_t acRead = 0;
+    std::vector<std::int16_t> dc;  // per block of the padded grid
+    std::vector<std::int16_t> ac;  // per output sample, the AC coefficients' share (AcBits)
+    int Samples() const { return samplesX * samplesY; }
+};
+
+struct ScanState {
+    std::array<int, MaxScanComponents> predictions{};
+    int endOfBands = 0;  // blocks left whose band holds no more coefficients
 };
 
 struct ScanComponent {
@@ -208,7 +248,9 @@ class DcReader {
             at = *code + 1;
             const std::uint8_t marker = file_[*code];
             if ((marker >= Rst0 && marker <= Rst7) || marker == Tem) continue;
-            if (marker == Eoi || at + 2 > file_.size()) return {};
+            // A file that ends early shows what it holds, if that is enough.
+            if (marker == Eoi) return DcKnown() ? BuildPicture() : QImage();
+            if (at + 2 > file_.size()) return {};
             const std::size_t length = static_cast<std::size_t>(Word(file_, at));
             if (length < 2 || at + length > file_.size()) return {};
             const std::size_t body = at + 2;
@@ -216,7 +258,7 @@ class DcReader {
             if (marker == Sos) {
                 const std::optional<std::size_t> read = ReadScan(body, end);
                 if (!read) return {};
-                if (AllDcPreciseEnough()) return BuildPicture();
+                if (DcKnown() && AcKnown()) return BuildPicture();
                 const std::optional<std::size_t> next = NextMarker(*read);
                 if (!next) return {};
                 at = *next;
@@ -295,10 +337,19 @@ class DcReader {
         mcusHigh_ = Ceil(height_, 8 * maxV_);
         for (Component& c : components_) {
             if (maxH_ % c.h != 0 || maxV_ % c.v != 0) return false;
+            c.samplesX = maxH_ / c.h;
+            c.samplesY = maxV_ / c.v;
+            if (8 % c.samplesX != 0 || 8 % c.samplesY != 0) return false;
             c.blocksWide = Ceil(Ceil(width_ * c.h, maxH_), 8);
             c.blocksHigh = Ceil(Ceil(height_ * c.v, maxV_), 8);
             c.paddedWide = mcusWide_ * c.h;
-            c.dc.assign(static_cast<std::size_t>(c.paddedWide) * mcusHigh_ * c.v, 0);
+            const auto blocks = static_cast<std::size_t>(c.paddedWide) * mcusHigh_ * c.v;
+            c.dc.assign(blocks, 0);
+            if (c.Samples() == 1) continue;
+            c.ac.assign(blocks * static_cast<std::size_t>(c.Samples()), 0);
+            for (int k = 1; k < 64; ++k)
+                for (int sample = 0; sample < c.Samples(); ++sample)
+                    if (std::abs(Shape(c, k, sample)) > 1e-9) c.acNeeded |= std::uint64_t{1} << k;
         }
         return true;
     }
@@ -328,8 +379,9 @@ class DcReader {
             const int slot = file_[body] & 15;
             const std::size_t size = precision == 0 ? 64 : 128;
             if (precision > 1 || slot >= TableSlots || end - body < 1 + size) return false;
-            // The first value in zigzag order is the DC's step.
-            quantSteps_[slot] = precision == 0 ? file_[body + 1] : Word(file_, body + 1);
+            QuantTable& table = quantTables_[slot].emplace();
+            for (std::size_t k = 0; k < 64; ++k)
+                table[k] = precision == 0 ? file_[body + 1 + k] : Word(file_, body + 1 + 2 * k);
             body += 1 + size;
         }
         return true;
@@ -341,9 +393,14 @@ class DcReader {
         if (components_.empty()) return std::nullopt;
         std::optional<Scan> scan = ReadScanHeader(body, end);
         if (!scan || !Latch(*scan)) return std::nullopt;
-        if (!scan->Dc()) return end;
         BitReader bits(file_, end);
-        if (!ReadDcScan(*scan, bits)) return std::nullopt;
+        if (scan->Dc()) {
+            if (!ReadDcScan(*scan, bits)) return std::nullopt;
+        } else if (scan->ah == 0 && (Band(*scan) & Only(*scan).acNeeded) != 0) {
+            if (!ReadAcScan(*scan, bits)) return std::nullopt;
+        } else {
+            return end;  // nothing the means use, or only their last bits
+        }
         return bits.Position();
     }
 
@@ -377,17 +434,20 @@ class DcReader {
     }
 
     // The scan's band and bits as libjpeg accepts them, its tables present, and the scan in
-    // the order that builds each component's DC from its first bits to its last.
+    // the order that builds each coefficient read here from its first bits to its last.
     bool ValidProgression(const Scan& scan) const {
-        const bool band = scan.Dc()
-                              ? scan.se == 0
-                              : scan.ss <= scan.se && scan.se < 64 && scan.components.size() == 1;
-        if (!band || (scan.ah != 0 && scan.al != scan.ah - 1) || scan.al > MaxPointTransform)
+        const bool validBand =
+            scan.Dc() ? scan.se == 0
+                      : scan.ss <= scan.se && scan.se < 64 && scan.components.size() == 1;
+        if (!validBand || (scan.ah != 0 && scan.al != scan.ah - 1) || scan.al > MaxPointTransform)
             return false;
         for (const ScanComponent& s : scan.components) {
-            const int known = components_[static_cast<std::size_t>(s.index)].dcBits;
+            const Component& c = components_[static_cast<std::size_t>(s.index)];
+            const int known = c.dcBits;
             if (!scan.Dc()) {
                 if (known < 0 || s.acTable >= TableSlots || !acTables_[s.acTable]) return false;
+                const std::uint64_t band = Band(scan) & c.acNeeded;
+                if ((c.acRead & band) != (scan.ah == 0 ? 0 : band)) return false;
             } else if (scan.ah == 0) {
                 if (known >= 0 || s.dcTable >= TableSlots || !dcTables_[s.dcTable]) return false;
             } else if (known != scan.ah) {
@@ -401,50 +461,104 @@ class DcReader {
     bool Latch(const Scan& scan) {
         for (const ScanComponent& s : scan.components) {
             Component& c = components_[static_cast<std::size_t>(s.index)];
-            if (c.step >= 0) continue;
-            if (c.quantTable >= TableSlots || quantSteps_[c.quantTable] < 0) return false;
-            c.step = quantSteps_[c.quantTable];
+            if (c.steps) continue;
+            if (c.quantTable >= TableSlots || !quantTables_[c.quantTable]) return false;
+            c.steps = quantTables_[c.quantTable];
         }
         return true;
     }
 
     bool ReadDcScan(const Scan& scan, BitReader& bits) {
-        std::array<int, MaxScanComponents> predictions{};
-        const auto first = [&](std::size_t k, std::int16_t& coefficient) {
+        ScanState state;
+        const auto first = [&](std::size_t k, std::size_t block) {
             const int category = bits.Decode(*dcTables_[scan.components[k].dcTable]);
             if (category < 0) return false;
             int difference = 0;
             if (category > 0) {
                 const int raw = bits.Bits(category);
                 if (raw < 0) return false;
-                difference = raw < (1 << (category - 1)) ? raw - (1 << category) + 1 : raw;
+                difference = Extend(raw, category);
             }
-            predictions[k] += difference;
-            const int value = predictions[k] * (1 << scan.al);
-            if (std::abs(predictions[k]) > MaxDcCoefficient || std::abs(value) > MaxDcCoefficient)
+            int& prediction = state.predictions[k];
+            prediction += difference;
+            const int value = prediction * (1 << scan.al);
+            if (std::abs(prediction) > MaxCoefficient || std::abs(value) > MaxCoefficient)
                 return false;
-            coefficient = static_cast<std::int16_t>(value);
+            Of(scan, k).dc[block] = static_cast<std::int16_t>(value);
             return true;
         };
-        const auto refine = [&](std::size_t, std::int16_t& coefficient) {
+        const auto refine = [&](std::size_t k, std::size_t block) {
             const int bit = bits.Bits(1);
             if (bit < 0) return false;
+            std::int16_t& coefficient = Of(scan, k).dc[block];
             if (bit) coefficient = static_cast<std::int16_t>(coefficient | (1 << scan.al));
             return true;
         };
-        const bool read = scan.ah == 0 ? ForEachBlock(scan, bits, predictions, first)
-                                       : ForEachBlock(scan, bits, predictions, refine);
+        const bool read = scan.ah == 0 ? ForEachBlock(scan, bits, state, first)
+                                       : ForEachBlock(scan, bits, state, refine);
         if (!read) return false;
         for (const ScanComponent& s : scan.components)
             components_[static_cast<std::size_t>(s.index)].dcBits = scan.al;
         return true;
     }
 
+    // The first bits of a band of AC coefficients of a subsampled colour: their share in
+    // each output sample of their block is added up as they come.
+    bool ReadAcScan(const Scan& scan, BitReader& bits) {
+        Component& c = Only(scan);
+        const HuffmanTable& table = *acTables_[scan.components[0].acTable];
+        const std::size_t samples = static_cast<std::size_t>(c.Samples());
+        std::vector<float> weights(64 * samples, 0);
+        for (int k = scan.ss; k <= scan.se; ++k)
+            for (std::size_t sample = 0; sample < samples; ++sample)
+                weights[static_cast<std::size_t>(k) * samples + sample] =
+                    static_cast<float>(Shape(c, k, static_cast<int>(sample)) * (*c.steps)[k] *
+                                       (1 << scan.al) * (1 << AcBits));
+        ScanState state;
+        std::array<float, 16> share{};
+        const auto band = [&](std::size_t, std::size_t block) {
+            if (state.endOfBands > 0) {
+                --state.endOfBands;
+                return true;
+            }
+            share.fill(0);
+            for (int k = scan.ss; k <= scan.se; ++k) {
+                const int symbol = bits.Decode(table);
+                if (symbol < 0) return false;
+                const int run = symbol >> 4;
+                const int size = symbol & 15;
+                if (size == 0 && run < 15) {
+                    state.endOfBands = (1 << run) - 1;
+                    const int more = run > 0 ? bits.Bits(run) : 0;
+                    if (more < 0) return false;
+                    state.endOfBands += more;
+                    break;
+                }
+                k += run;  // 15 zeros and this one where the size is 0
+                if (size == 0) continue;
+                const int raw = bits.Bits(size);
+                if (k > scan.se || raw < 0) return false;
+                const int value = Extend(raw, size);
+                if (std::abs(value) * (1 << scan.al) > MaxCoefficient) return false;
+                for (std::size_t sample = 0; sample < samples; ++sample)
+                    share[sample] += static_cast<float>(value) *
+                                     weights[static_cast<std::size_t>(k) * samples + sample];
+            }
+            std::int16_t* sums = &c.ac[block * samples];
+            for (std::size_t sample = 0; sample < samples; ++sample)
+                sums[sample] = static_cast<std::int16_t>(
+                    std::clamp(std::lround(sums[sample] + share[sample]), -32767L, 32767L));
+            return true;
+        };
+        if (!ForEachBlock(scan, bits, state, band)) return false;
+        c.acRead |= Band(scan) & c.acNeeded;
+        return true;
+    }
+
     // Visits the scan's blocks in their coded order, passing the restart markers between
-    // intervals, which start the predictions afresh.
+    // intervals, which start the predictions and runs afresh.
     template <typename Visit>
-    bool ForEachBlock(const Scan& scan, BitReader& bits,
-                      std::array<int, MaxScanComponents>& predictions, Visit& visit) {
+    bool ForEachBlock(const Scan& scan, BitReader& bits, ScanState& state, Visit& visit) {
         const bool interleaved = scan.components.size() > 1;
         const Component& only = components_[static_cast<std::size_t>(scan.components[0].index)];
         const int wide = interleaved ? mcusWide_ : only.blocksWide;
@@ -456,7 +570,7 @@ class DcReader {
                 if (restartInterval_ > 0 && mcu > 0 && mcu % restartInterval_ == 0) {
                     if (!bits.Restart(restart)) return false;
                     restart = (restart + 1) & 7;
-                    predictions.fill(0);
+                    state = ScanState();
                 }
                 for (std::size_t k = 0; k < scan.components.size(); ++k) {
                     Component& c = components_[static_cast<std::size_t>(scan.components[k].index)];
@@ -467,90 +581,83 @@ class DcReader {
                             const std::size_t block =
                                 static_cast<std::size_t>(y * v + by) * c.paddedWide +
                                 static_cast<std::size_t>(x * h + bx);
-                            if (!visit(k, c.dc[block])) return false;
+                            if (!visit(k, block)) return false;
                         }
                 }
             }
         return true;
     }
 
-    // The next marker at or after `at`: the entropy data of a skipped scan, or what follows
-    // a decoded one. Restart markers inside are passed over by the marker walk.
+    // The next marker at or after `at` that is not a restart marker: past the entropy data
+    // of a skipped scan, or what follows a decoded one.
     std::optional<std::size_t> NextMarker(std::size_t at) const {
         for (; at + 1 < file_.size(); ++at) {
             if (file_[at] != 0xFF) continue;
             std::size_t code = at + 1;
             while (code < file_.size() && file_[code] == 0xFF) ++code;
-            if (code < file_.size() && file_[code] != 0x00) return code - 1;
+            if (code >= file_.size()) break;
+            if (file_[code] != 0x00 && (file_[code] < Rst0 || file_[code] > Rst7)) return code - 1;
             at = code;
         }
         return std::nullopt;
     }
 
-    bool AllDcPreciseEnough() const {
+    bool DcKnown() const {
         return std::all_of(components_.begin(), components_.end(), [](const Component& c) {
-            return c.dcBits >= 0 && DcPreciseEnough(c.dcBits, c.step);
+            return c.dcBits >= 0 && DcPreciseEnough(c.dcBits, (*c.steps)[0]);
         });
     }
 
-    // The component at one sample per block: each block's mean, as libjpeg's inverse DCT
-    // at one pixel per block gives it.
-    static std::vector<std::uint8_t> BlockMeans(const Component& c) {
-        std::vector<std::uint8_t> means(static_cast<std::size_t>(c.blocksWide) * c.blocksHigh);
-        for (int y = 0; y < c.blocksHigh; ++y)
-            for (int x = 0; x < c.blocksWide; ++x) {
-                const std::int64_t coefficient =
-                    c.dc[static_cast<std::size_t>(y) * c.paddedWide + static_cast<std::size_t>(x)];
-                const std::int64_t mean = ((coefficient * c.step + 4) >> 3) + 128;
-                means[static_cast<std::size_t>(y) * c.blocksWide + static_cast<std::size_t>(x)] =
-                    static_cast<std::uint8_t>(std::clamp<std::int64_t>(mean, 0, 255));
-            }
-        return means;
+    bool AcKnown() const {
+        return std::all_of(components_.begin(), components_.end(),
+                           [](const Component& c) { return c.acRead == c.acNeeded; });
     }
 
-    // For each output position along an axis enlarged `factor` times from `samples`: the
-    // two samples around its centre and the second one's weight in 1 / (2 × factor).
-    struct Tap {
-        int first;
-        int second;
-        int weight;
-    };
-    static std::vector<Tap> Taps(int outputs, int samples, int factor) {
-        std::vector<Tap> taps(static_cast<std::size_t>(outputs));
-        const int unit = 2 * factor;
-        for (int i = 0; i < outputs; ++i) {
-            const int centre = 2 * i + 1 - factor;  // in units of 1 / unit of a sample
-            const int below = centre >= 0 ? centre / unit : -((unit - 1 - centre) / unit);
-            taps[static_cast<std::size_t>(i)] = {std::clamp(below, 0, samples - 1),
-                                                 std::clamp(below + 1, 0, samples - 1),
-                                                 centre - below * unit};
-        }
-        return taps;
+    Component& Of(const Scan& scan, std::size_t k) {
+        return components_[static_cast<std::size_t>(scan.components[k].index)];
+    }
+    Component& Only(const Scan& scan) { return Of(scan, 0); }
+    const Component& Only(const Scan& scan) const {
+        return components_[static_cast<std::size_t>(scan.components[0].index)];
     }
 
-    // The component's block means on the output grid, enlarged by a triangle filter.
-    std::vector<std::uint8_t> Plane(const Component& c, int wide, int high) const {
-        const std::vector<std::uint8_t> means = BlockMeans(c);
-        const int factorX = maxH_ / c.h;
-        const int factorY = maxV_ / c.v;
-        const std::vector<Tap> across = Taps(wide, c.blocksWide, factorX);
-        const std::vector<Tap> down = Taps(high, c.blocksHigh, factorY);
-        const int unitX = 2 * factorX;
-        const int scale = unitX * 2 * factorY;
+    // The coefficients of the scan's band, as bits in coded order.
+    static std::uint64_t Band(const Scan& scan) {
+        std::uint64_t band = 0;
+        for (int k = scan.ss; k <= scan.se && k < 64; ++k) band |= std::uint64_t{1} << k;
+        return band;
+    }
+
+    // The share of coefficient `k` (in coded order), per unit of its dequantised value, in
+    // output sample `sample` of its block: the mean of its basis function over the sample's
+    // pixels.
+    static double Shape(const Component& c, int k, int sample) {
+        const int position = ZigzagToNatural[static_cast<std::size_t>(k)];
+        return BasisMean(c.samplesY, sample / c.samplesX, position / 8) *
+               BasisMean(c.samplesX, sample % c.samplesX, position % 8);
+    }
+
+    // The component's samples on the output grid: each block's mean, as libjpeg's inverse
+    // DCT at one pixel per block gives it; for a subsampled colour the means of the block's
+    // parts, from its DC and the share of its AC coefficients.
+    static std::vector<std::uint8_t> Plane(const Component& c, int wide, int high) {
         std::vector<std::uint8_t> plane(static_cast<std::size_t>(wide) * high);
-        std::vector<int> row(static_cast<std::size_t>(c.blocksWide));
+        const auto samples = static_cast<std::size_t>(c.Samples());
+        const std::int64_t step = (*c.steps)[0];
         for (int y = 0; y < high; ++y) {
-            const Tap& t = down[static_cast<std::size_t>(y)];
-            const std::uint8_t* upper = &means[static_cast<std::size_t>(t.first) * c.blocksWide];
-            const std::uint8_t* lower = &means[static_cast<std::size_t>(t.second) * c.blocksWide];
-            for (std::size_t x = 0; x < row.size(); ++x)
-                row[x] = (2 * factorY - t.weight) * upper[x] + t.weight * lower[x];
-            std::uint8_t* out = &plane[static_cast<std::size_t>(y) * wide];
+            const std::size_t row = static_cast<std::size_t>(y / c.samplesY) * c.paddedWide;
+            const auto part = static_cast<std::size_t>(y % c.samplesY * c.samplesX);
             for (int x = 0; x < wide; ++x) {
-                const Tap& s = across[static_cast<std::size_t>(x)];
-                const int sum = (unitX - s.weight) * row[static_cast<std::size_t>(s.first)] +
-                                s.weight * row[static_cast<std::size_t>(s.second)];
-                out[x] = static_cast<std::uint8_t>((sum + scale / 2) / scale);
+                const std::size_t block = row + static_cast<std::size_t>(x / c.samplesX);
+                const std::int64_t dc = c.dc[block] * step;
+                std::int64_t level = ((dc + 4) >> 3) + 128;
+                if (samples > 1) {
+                    const std::int64_t ac =
+                        c.ac[block * samples + part + static_cast<std::size_t>(x % c.samplesX)];
+                    level = (((dc << (AcBits - 3)) + ac + (1 << (AcBits - 1))) >> AcBits) + 128;
+                }
+                plane[static_cast<std::size_t>(y) * wide + static_cast<std::size_t>(x)] =
+                    static_cast<std::uint8_t>(std::clamp<std::int64_t>(level, 0, 255));
             }
         }
         return plane;
@@ -605,7 +712,7 @@ class DcReader {
     std::vector<Component> components_;
     std::array<std::optional<HuffmanTable>, TableSlots> dcTables_;
     std::array<std::optional<HuffmanTable>, TableSlots> acTables_;
-    std::array<int, TableSlots> quantSteps_{-1, -1, -1, -1};
+    std::array<std::optional<QuantTable>, TableSlots> quantTables_;
 };
 
 }  // namespace

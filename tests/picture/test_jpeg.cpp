@@ -4,6 +4,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <csetjmp>
 #include <cstdio>
 #include <map>
 
@@ -247,9 +248,11 @@ QImage DrawFittedPreview(const Graphic& graphic, qreal ratio) {
     return surface;
 }
 
-// The span of the first scan's entropy-coded data: from after its header to the next marker.
-std::pair<std::size_t, std::size_t> FirstScanData(const Bytes& file) {
-    const qsizetype header = FindMarker(file, 0xDA, 2);
+// The span of the entropy-coded data of scan `scan` (from 0): from after its header to the
+// next marker.
+std::pair<std::size_t, std::size_t> ScanData(const Bytes& file, int scan = 0) {
+    qsizetype header = FindMarker(file, 0xDA, 2);
+    for (int i = 0; i < scan && header >= 0; ++i) header = FindMarker(file, 0xDA, header + 2);
     if (header < 0) return {0, 0};
     const auto begin =
         static_cast<std::size_t>(header + 2 + (file[header + 2] << 8 | file[header + 3]));
@@ -258,6 +261,60 @@ std::pair<std::size_t, std::size_t> FirstScanData(const Bytes& file) {
            !(file[end] == 0xFF && file[end + 1] != 0 && (file[end + 1] & 0xF8) != 0xD0))
         ++end;
     return {begin, end};
+}
+
+// libjpeg's own decode at a scale of `eighths` / 8, every scan read and no coefficients
+// guessed, with the colours our reader would be told; a null image where libjpeg fails or
+// our reader is not asked.
+struct LibjpegDecode {
+    QImage pixels;
+    JpegColours colours = JpegColours::YCbCr;
+};
+struct EscapingErrors {
+    jpeg_error_mgr library;
+    std::jmp_buf escape;
+};
+LibjpegDecode DecodeWithLibjpeg(const Bytes& file, int eighths) {
+    jpeg_decompress_struct info{};
+    EscapingErrors errors{};
+    info.err = jpeg_std_error(&errors.library);
+    errors.library.error_exit = [](j_common_ptr common) {
+        std::longjmp(reinterpret_cast<EscapingErrors*>(common->err)->escape, 1);
+    };
+    errors.library.emit_message = [](j_common_ptr, int) {};
+    jpeg_create_decompress(&info);
+    LibjpegDecode decode;
+    if (setjmp(errors.escape)) {
+        jpeg_destroy_decompress(&info);
+        return {};
+    }
+    jpeg_mem_src(&info, file.data(), static_cast<unsigned long>(file.size()));
+    jpeg_read_header(&info, TRUE);
+    const bool readable = info.progressive_mode && !info.arith_code &&
+                          (info.jpeg_color_space == JCS_GRAYSCALE ||
+                           info.jpeg_color_space == JCS_YCbCr || info.jpeg_color_space == JCS_RGB);
+    if (!readable || std::int64_t{info.image_width} * info.image_height > MaxPicturePixels) {
+        jpeg_destroy_decompress(&info);
+        return {};
+    }
+    decode.colours = info.jpeg_color_space == JCS_GRAYSCALE ? JpegColours::Grey
+                     : info.jpeg_color_space == JCS_RGB     ? JpegColours::Rgb
+                                                            : JpegColours::YCbCr;
+    info.out_color_space = JCS_EXT_BGRX;
+    info.scale_num = static_cast<unsigned>(eighths);
+    info.scale_denom = 8;
+    info.do_block_smoothing = FALSE;
+    jpeg_start_decompress(&info);
+    QImage pixels(static_cast<int>(info.output_width), static_cast<int>(info.output_height),
+                  QImage::Format_RGB32);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = pixels.scanLine(static_cast<int>(info.output_scanline));
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    decode.pixels = pixels;
+    return decode;
 }
 
 // The JPEG error number a draw of the preview fails with; 0 when it draws.
@@ -497,19 +554,18 @@ class JpegPictureTest : public QObject {
         QTest::newRow("arithmetic coding") << EncodeJpeg(picture, arithmetic) << 0;
 
         Bytes cut = progressive();
-        cut.resize((FirstScanData(cut).first + FirstScanData(cut).second) / 2);
+        cut.resize((ScanData(cut).first + ScanData(cut).second) / 2);
         QTest::newRow("cut in its first scan") << cut << 0;
 
         // 48 one bits: longer than the longest DC code, which ends in a 0.
         Bytes badCode = progressive();
-        const std::size_t middle =
-            (FirstScanData(badCode).first + FirstScanData(badCode).second) / 2;
+        const std::size_t middle = (ScanData(badCode).first + ScanData(badCode).second) / 2;
         for (std::size_t i = 0; i < 12; i += 2)
             badCode[middle + i] = 0xFF, badCode[middle + i + 1] = 0;
         QTest::newRow("a code not in the table") << badCode << 0;
 
         Bytes restart = progressive(4);
-        const qsizetype marker = FindMarker(restart, 0xD0, FirstScanData(restart).first);
+        const qsizetype marker = FindMarker(restart, 0xD0, ScanData(restart).first);
         QVERIFY(marker > 0);
         restart[static_cast<std::size_t>(marker + 1)] = 0xD3;
         QTest::newRow("restart marker out of sequence") << restart << 0;
@@ -540,14 +596,51 @@ class JpegPictureTest : public QObject {
         QCOMPARE(PreviewFailure(file), previewCode);
     }
 
-    // The reader stops where the DC it needs is complete: any cut before the end of that
-    // scan's data leaves the file to libjpeg, any cut after it gives the same picture.
+    // Real files of every origin: where our reader reads one, its picture is as close to the
+    // area average of the full decode as libjpeg's own at one pixel per block, but for the
+    // level or two that the DC's unread last bits may shift it.
+    void dcReaderMatchesLibjpegOnRealFiles_data() {
+        AddCorpusRows({QStringLiteral("good"), QStringLiteral("bad"), QStringLiteral("fuzz"),
+                       QStringLiteral("questionable")});
+    }
+    void dcReaderMatchesLibjpegOnRealFiles() {
+        QFETCH(CorpusEntry, entry);
+        const Bytes file = ReadCorpusFile(Kind, entry.file);
+        const LibjpegDecode eighth = DecodeWithLibjpeg(file, 1);
+        if (eighth.pixels.isNull()) return;
+        const QImage ours = ReadJpegDcPicture(file, eighth.colours);
+        if (ours.isNull()) return;
+        QCOMPARE(ours.size(), eighth.pixels.size());
+        const QImage reference = AreaAverage(DecodeWithLibjpeg(file, 8).pixels, ours.size());
+        const PixelDifferences mine = Differences(ours, reference);
+        const PixelDifferences theirs = Differences(eighth.pixels, reference);
+        const QByteArray figures = QByteArray::number(mine.mean, 'f', 2) + " mean, " +
+                                   QByteArray::number(mine.worstPercent) + " worst 1 %; libjpeg " +
+                                   QByteArray::number(theirs.mean, 'f', 2) + ", " +
+                                   QByteArray::number(theirs.worstPercent);
+        QVERIFY2(mine.mean <= theirs.mean + 1, figures.constData());
+        QVERIFY2(mine.worstPercent <= theirs.worstPercent + 2, figures.constData());
+    }
+
+    // The reader stops where what it needs is complete: the DC, and the AC of subsampled
+    // colour. Any cut before the end of the last scan it needs leaves the file to libjpeg,
+    // any cut after it gives the same picture.
+    void dcReaderReadsOnlyTheScansItNeeds_data() {
+        QTest::addColumn<Chroma>("chroma");
+        QTest::addColumn<int>("lastScan");  // from 0, in libjpeg's own progression
+        QTest::newRow("4:4:4: the first scan") << Chroma::Full << 0;
+        QTest::newRow("4:2:0: up to the AC of both colours") << Chroma::Half << 3;
+    }
     void dcReaderReadsOnlyTheScansItNeeds() {
+        QFETCH(Chroma, chroma);
+        QFETCH(int, lastScan);
         const Bytes file =
-            EncodeJpeg(Photograph(72, 40), JpegOptions{.progressive = true, .restartInterval = 2});
+            EncodeJpeg(Photograph(72, 40),
+                       JpegOptions{.progressive = true, .chroma = chroma, .restartInterval = 2});
         const QImage whole = ReadJpegDcPicture(file, JpegColours::YCbCr);
         QCOMPARE(whole.size(), QSize(9, 5));
-        const std::size_t end = FirstScanData(file).second;
+        const std::size_t end = ScanData(file, lastScan).second;
+        QVERIFY(end > 0);
         for (std::size_t length = 0; length < file.size(); ++length) {
             const QImage cut = ReadJpegDcPicture(
                 Bytes(file.begin(), file.begin() + static_cast<qsizetype>(length)),
@@ -577,8 +670,8 @@ class JpegPictureTest : public QObject {
             << true << 90 << Chroma::Full << true << 0 << progression;
         QTest::newRow("progressive 4:4:4 whose DC needs a later scan")
             << true << 30 << Chroma::Full << true << progression << progression;
-        QTest::newRow("progressive 4:2:0, broken later scan")
-            << true << 90 << Chroma::Half << true << 0 << progression;
+        QTest::newRow("progressive 4:2:0, whose colour needs later scans")
+            << true << 90 << Chroma::Half << true << progression << progression;
     }
     void damageIsReportedWhenItsDataIsDecoded() {
         QFETCH(bool, progressive);
