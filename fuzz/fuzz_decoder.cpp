@@ -2,6 +2,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cstdint>
 
 #include "base/Error.h"
@@ -19,6 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QImage surface(48, 64, QImage::Format_RGB32);
         surface.fill(Qt::white);
         QPainter painter(&surface);
+        // First into at most a twelfth of its size, where a JPEG is read at one pixel per
+        // block (a progressive one from its DC scans), then into a fixed rectangle.
+        graphic->Draw(painter, QRect(0, 0, std::min(graphic->Width() / 12, surface.width()),
+                                     std::min(graphic->Height() / 12, surface.height())));
         graphic->Draw(painter, QRect(3, 5, 40, 50));
         // Then at natural size, as zoom and print draw the picture shown: a JPEG decodes
         // again at full scale from the bytes it kept.

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -592,7 +593,9 @@ class DcReader {
     // of a skipped scan, or what follows a decoded one.
     std::optional<std::size_t> NextMarker(std::size_t at) const {
         for (; at + 1 < file_.size(); ++at) {
-            if (file_[at] != 0xFF) continue;
+            const void* found = std::memchr(&file_[at], 0xFF, file_.size() - at);
+            if (!found) break;
+            at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - file_.data());
             std::size_t code = at + 1;
             while (code < file_.size() && file_[code] == 0xFF) ++code;
             if (code >= file_.size()) break;
@@ -637,51 +640,45 @@ class DcReader {
                BasisMean(c.samplesX, sample % c.samplesX, position % 8);
     }
 
-    // The component's samples on the output grid: each block's mean, as libjpeg's inverse
-    // DCT at one pixel per block gives it; for a subsampled colour the means of the block's
-    // parts, from its DC and the share of its AC coefficients.
-    static std::vector<std::uint8_t> Plane(const Component& c, int wide, int high) {
-        std::vector<std::uint8_t> plane(static_cast<std::size_t>(wide) * high);
+    // Row `y` of the component's samples on the output grid: each block's mean, as
+    // libjpeg's inverse DCT at one pixel per block gives it; for a subsampled colour the
+    // means of the block's parts, from its DC and the share of its AC coefficients.
+    static void SampleRow(const Component& c, int y, std::vector<std::uint8_t>& out) {
         const auto samples = static_cast<std::size_t>(c.Samples());
         const std::int64_t step = (*c.steps)[0];
-        for (int y = 0; y < high; ++y) {
-            const std::size_t row = static_cast<std::size_t>(y / c.samplesY) * c.paddedWide;
-            const auto part = static_cast<std::size_t>(y % c.samplesY * c.samplesX);
-            for (int x = 0; x < wide; ++x) {
-                const std::size_t block = row + static_cast<std::size_t>(x / c.samplesX);
-                const std::int64_t dc = c.dc[block] * step;
-                std::int64_t level = ((dc + 4) >> 3) + 128;
-                if (samples > 1) {
-                    const std::int64_t ac =
-                        c.ac[block * samples + part + static_cast<std::size_t>(x % c.samplesX)];
-                    level = (((dc << (AcBits - 3)) + ac + (1 << (AcBits - 1))) >> AcBits) + 128;
-                }
-                plane[static_cast<std::size_t>(y) * wide + static_cast<std::size_t>(x)] =
-                    static_cast<std::uint8_t>(std::clamp<std::int64_t>(level, 0, 255));
+        const std::size_t row = static_cast<std::size_t>(y / c.samplesY) * c.paddedWide;
+        const auto part = static_cast<std::size_t>(y % c.samplesY * c.samplesX);
+        for (std::size_t x = 0; x < out.size(); ++x) {
+            const std::size_t block = row + x / static_cast<std::size_t>(c.samplesX);
+            const std::int64_t dc = c.dc[block] * step;
+            std::int64_t level = ((dc + 4) >> 3) + 128;
+            if (samples > 1) {
+                const std::int64_t ac =
+                    c.ac[block * samples + part + x % static_cast<std::size_t>(c.samplesX)];
+                level = ((dc * (1 << (AcBits - 3)) + ac + (1 << (AcBits - 1))) >> AcBits) + 128;
             }
+            out[x] = static_cast<std::uint8_t>(std::clamp<std::int64_t>(level, 0, 255));
         }
-        return plane;
     }
 
+    // Built a row at a time: the picture and the coefficients are all the memory it needs.
     QImage BuildPicture() const {
         const int wide = Ceil(width_, 8);
         const int high = Ceil(height_, 8);
         QImage picture(wide, high, QImage::Format_RGB32);
         if (picture.isNull()) return {};
-        std::vector<std::vector<std::uint8_t>> planes;
-        for (const Component& c : components_) planes.push_back(Plane(c, wide, high));
+        std::vector<std::vector<std::uint8_t>> rows(
+            components_.size(), std::vector<std::uint8_t>(static_cast<std::size_t>(wide)));
+        const std::vector<std::uint8_t>& first = rows[0];
+        const std::vector<std::uint8_t>& second = rows[rows.size() > 1 ? 1 : 0];
+        const std::vector<std::uint8_t>& third = rows[rows.size() > 2 ? 2 : 0];
         for (int y = 0; y < high; ++y) {
+            for (std::size_t c = 0; c < components_.size(); ++c)
+                SampleRow(components_[c], y, rows[c]);
             auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-            const std::size_t row = static_cast<std::size_t>(y) * wide;
-            for (int x = 0; x < wide; ++x) {
-                const std::size_t i = row + static_cast<std::size_t>(x);
-                if (colours_ == JpegColours::Grey)
-                    line[x] = qRgb(planes[0][i], planes[0][i], planes[0][i]);
-                else if (colours_ == JpegColours::Rgb)
-                    line[x] = qRgb(planes[0][i], planes[1][i], planes[2][i]);
-                else
-                    line[x] = YCbCrToRgb(planes[0][i], planes[1][i], planes[2][i]);
-            }
+            for (std::size_t x = 0; x < static_cast<std::size_t>(wide); ++x)
+                line[x] = colours_ == JpegColours::YCbCr ? YCbCrToRgb(first[x], second[x], third[x])
+                                                         : qRgb(first[x], second[x], third[x]);
         }
         return picture;
     }
