@@ -583,6 +583,11 @@ class JpegPictureTest : public QObject {
         noQuant[static_cast<std::size_t>(frame + 12)] = 3;  // the first component's table
         QTest::newRow("quantisation table missing") << noQuant << int{JERR_NO_QUANT_TABLE};
 
+        Bytes noHuffman = progressive();
+        const qsizetype firstScan = FindMarker(noHuffman, 0xDA, 2);
+        noHuffman[static_cast<std::size_t>(firstScan + 6)] = 0x30;  // DC table 3, never defined
+        QTest::newRow("Huffman table missing") << noHuffman << int{JERR_NO_HUFF_TABLE};
+
         Bytes category = progressive();
         const qsizetype table = FindMarker(category, 0xC4, 2);
         QCOMPARE(category[table + 4], 0x00);  // a DC table
