@@ -7,6 +7,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <map>
+#include <optional>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -263,58 +264,70 @@ std::pair<std::size_t, std::size_t> ScanData(const Bytes& file, int scan = 0) {
     return {begin, end};
 }
 
-// libjpeg's own decode at a scale of `eighths` / 8, every scan read and no coefficients
-// guessed, with the colours our reader would be told; a null image where libjpeg fails or
-// our reader is not asked.
-struct LibjpegDecode {
-    QImage pixels;
-    JpegColours colours = JpegColours::YCbCr;
-};
 struct EscapingErrors {
     jpeg_error_mgr library;
     std::jmp_buf escape;
 };
-LibjpegDecode DecodeWithLibjpeg(const Bytes& file, int eighths) {
-    jpeg_decompress_struct info{};
-    EscapingErrors errors{};
+
+// A libjpeg decompressor whose errors jump back to `errors.escape`, silent on warnings.
+void CreateDecompressor(jpeg_decompress_struct& info, EscapingErrors& errors) {
     info.err = jpeg_std_error(&errors.library);
     errors.library.error_exit = [](j_common_ptr common) {
         std::longjmp(reinterpret_cast<EscapingErrors*>(common->err)->escape, 1);
     };
     errors.library.emit_message = [](j_common_ptr, int) {};
     jpeg_create_decompress(&info);
-    LibjpegDecode decode;
+}
+
+// The colours our reader is told for a file whose header libjpeg reads, if it is asked at all.
+std::optional<JpegColours> ReaderColours(const Bytes& file) {
+    jpeg_decompress_struct info{};
+    EscapingErrors errors{};
+    CreateDecompressor(info, errors);
+    if (setjmp(errors.escape)) {
+        jpeg_destroy_decompress(&info);
+        return std::nullopt;
+    }
+    jpeg_mem_src(&info, file.data(), static_cast<unsigned long>(file.size()));
+    jpeg_read_header(&info, TRUE);
+    const bool asked = info.progressive_mode && !info.arith_code &&
+                       std::int64_t{info.image_width} * info.image_height <= MaxPicturePixels;
+    const J_COLOR_SPACE space = info.jpeg_color_space;
+    jpeg_destroy_decompress(&info);
+    if (!asked) return std::nullopt;
+    if (space == JCS_GRAYSCALE) return JpegColours::Grey;
+    if (space == JCS_RGB) return JpegColours::Rgb;
+    if (space == JCS_YCbCr) return JpegColours::YCbCr;
+    return std::nullopt;
+}
+
+// libjpeg's own decode at a scale of `eighths` / 8, every scan read and no coefficient
+// guessed; a null image where libjpeg fails.
+QImage DecodeWithLibjpeg(const Bytes& file, int eighths) {
+    jpeg_decompress_struct info{};
+    EscapingErrors errors{};
+    CreateDecompressor(info, errors);
+    QImage pixels;
     if (setjmp(errors.escape)) {
         jpeg_destroy_decompress(&info);
         return {};
     }
     jpeg_mem_src(&info, file.data(), static_cast<unsigned long>(file.size()));
     jpeg_read_header(&info, TRUE);
-    const bool readable = info.progressive_mode && !info.arith_code &&
-                          (info.jpeg_color_space == JCS_GRAYSCALE ||
-                           info.jpeg_color_space == JCS_YCbCr || info.jpeg_color_space == JCS_RGB);
-    if (!readable || std::int64_t{info.image_width} * info.image_height > MaxPicturePixels) {
-        jpeg_destroy_decompress(&info);
-        return {};
-    }
-    decode.colours = info.jpeg_color_space == JCS_GRAYSCALE ? JpegColours::Grey
-                     : info.jpeg_color_space == JCS_RGB     ? JpegColours::Rgb
-                                                            : JpegColours::YCbCr;
     info.out_color_space = JCS_EXT_BGRX;
     info.scale_num = static_cast<unsigned>(eighths);
     info.scale_denom = 8;
     info.do_block_smoothing = FALSE;
     jpeg_start_decompress(&info);
-    QImage pixels(static_cast<int>(info.output_width), static_cast<int>(info.output_height),
-                  QImage::Format_RGB32);
+    pixels = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height),
+                    QImage::Format_RGB32);
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = pixels.scanLine(static_cast<int>(info.output_scanline));
         jpeg_read_scanlines(&info, &row, 1);
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
-    decode.pixels = pixels;
-    return decode;
+    return pixels;
 }
 
 // The JPEG error number a draw of the preview fails with; 0 when it draws.
@@ -611,14 +624,15 @@ class JpegPictureTest : public QObject {
     void dcReaderMatchesLibjpegOnRealFiles() {
         QFETCH(CorpusEntry, entry);
         const Bytes file = ReadCorpusFile(Kind, entry.file);
-        const LibjpegDecode eighth = DecodeWithLibjpeg(file, 1);
-        if (eighth.pixels.isNull()) return;
-        const QImage ours = ReadJpegDcPicture(file, eighth.colours);
-        if (ours.isNull()) return;
-        QCOMPARE(ours.size(), eighth.pixels.size());
-        const QImage reference = AreaAverage(DecodeWithLibjpeg(file, 8).pixels, ours.size());
+        const std::optional<JpegColours> colours = ReaderColours(file);
+        if (!colours) return;
+        const QImage ours = ReadJpegDcPicture(file, *colours);
+        const QImage eighth = DecodeWithLibjpeg(file, 1);
+        if (ours.isNull() || eighth.isNull()) return;
+        QCOMPARE(ours.size(), eighth.size());
+        const QImage reference = AreaAverage(DecodeWithLibjpeg(file, 8), ours.size());
         const PixelDifferences mine = Differences(ours, reference);
-        const PixelDifferences theirs = Differences(eighth.pixels, reference);
+        const PixelDifferences theirs = Differences(eighth, reference);
         const QByteArray figures = QByteArray::number(mine.mean, 'f', 2) + " mean, " +
                                    QByteArray::number(mine.worstPercent) + " worst 1 %; libjpeg " +
                                    QByteArray::number(theirs.mean, 'f', 2) + ", " +
