@@ -223,9 +223,9 @@ std::optional<JpegColours> DcReaderColours(const jpeg_decompress_struct& info) {
     }
 }
 
-// A progressive file at one pixel per block from its DC coefficients alone, read by our own
-// reader: libjpeg would allocate and clear a buffer for every coefficient of the picture.
-// Null where the reader leaves the file to libjpeg.
+// A progressive file at one pixel per block from its first scans, read by our own reader:
+// libjpeg would allocate and clear a buffer for every coefficient of the picture, and read
+// every scan of subsampled colour. Null where the reader leaves the file to libjpeg.
 QImage DecodeDcOnly(const Bytes& file, const jpeg_decompress_struct& info) {
     const std::optional<JpegColours> colours = DcReaderColours(info);
     if (!colours) return {};

@@ -1,8 +1,8 @@
-// The DC-only reader of progressive JPEG files: a marker walk, Huffman decoding of the DC
-// scans, and a picture of one mean per block. Every check libjpeg makes on the markers and
-// scans read here is made here too and ends the reading, so that libjpeg meets the fault
-// itself and reports it as it always does. Stricter still: whatever libjpeg would only
-// warn about (damaged entropy data, odd scan orders) ends it as well.
+// The reader of progressive JPEG files' first scans: a marker walk, Huffman decoding of the
+// DC scans and of the AC scans of subsampled colour, and a picture of block means. Every check
+// libjpeg makes on the markers and scans read here is made here too and ends the reading, so that
+// libjpeg meets the fault itself and reports it as it always does. Stricter still: whatever libjpeg
+// would only warn about (damaged entropy data, odd scan orders) ends it as well.
 #include "picture/JpegDcReader.h"
 
 #include <algorithm>
