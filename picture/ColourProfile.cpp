@@ -27,7 +27,8 @@ using Profile = std::unique_ptr<void, ProfileCloser>;
 cmsHTRANSFORM Transform(void* transform) { return static_cast<cmsHTRANSFORM>(transform); }
 
 // The input format for a profile of `space` over `pixels`; 0 when they do not go together.
-cmsUInt32Number InputFormat(cmsColorSpaceSignature space, DecodedPixels pixels) {
+// `space` is the header's raw value: a damaged profile may hold one no enumerator names.
+cmsUInt32Number InputFormat(cmsUInt32Number space, DecodedPixels pixels) {
     switch (pixels) {
         case DecodedPixels::Rgb32:
             return space == cmsSigRgbData ? TYPE_BGRA_8 : 0;
@@ -92,7 +93,8 @@ std::shared_ptr<const SrgbConversion> SrgbConversion::For(ByteSpan profile, Deco
     const Profile source(
         cmsOpenProfileFromMem(profile.data(), static_cast<cmsUInt32Number>(profile.size())));
     if (!source) return nullptr;
-    const cmsUInt32Number format = InputFormat(cmsGetColorSpace(source.get()), pixels);
+    const cmsUInt32Number format =
+        InputFormat(static_cast<cmsUInt32Number>(cmsGetColorSpace(source.get())), pixels);
     if (format == 0) return nullptr;
     const Profile srgb(cmsCreate_sRGBProfile());
     if (!srgb) return nullptr;
