@@ -7,7 +7,9 @@
 #include <QImage>
 #include <QLinearGradient>
 
+#include "picture/metafile/Dib.h"
 #include "picture/metafile/FloodFill.h"
+#include "picture/metafile/RasterOps.h"
 
 namespace pixaro::metafile {
 
@@ -38,12 +40,6 @@ QSize DevicePixels(const QTransform& unit) {
                  std::max(1, static_cast<int>(std::lround(area.height()))));
 }
 
-// Whether a rectangle's raster operation reads the source bitmap at all.
-bool UsesSource(std::uint32_t rop) {
-    const std::uint32_t code = (rop >> 16) & 0xFF;
-    return ((code >> 2) & 0x33) != (code & 0x33);
-}
-
 QPainter::CompositionMode SourceComposition(std::uint32_t rop) {
     switch (rop) {
         case RopSrcPaint:
@@ -62,6 +58,32 @@ QPainter::CompositionMode SourceComposition(std::uint32_t rop) {
             return QPainter::RasterOp_NotSourceOrDestination;
         default:
             return QPainter::CompositionMode_SourceOver;
+    }
+}
+
+// Whether QPainter mixes a bitmap by this raster operation itself.
+bool PainterMixes(std::uint32_t rop) {
+    return rop == RopSrcCopy || SourceComposition(rop) != QPainter::CompositionMode_SourceOver;
+}
+
+// What one side of a mask blit's mask puts down when the mask alone keeps it apart from
+// the other: the source, black or white, or a null image for leaving the destination.
+// None for an operation that mixes.
+std::optional<QImage> MaskSide(std::uint8_t code, const QImage& source) {
+    constexpr std::uint8_t Blackness = 0x00, DstCopy = 0xAA, SrcCopy = 0xCC, Whiteness = 0xFF;
+    switch (code) {
+        case SrcCopy:
+            return source;
+        case Blackness:
+        case Whiteness: {
+            QImage filled(source.size(), QImage::Format_RGB32);
+            filled.fill(code == Whiteness ? Qt::white : Qt::black);
+            return filled;
+        }
+        case DstCopy:
+            return QImage();
+        default:
+            return std::nullopt;
     }
 }
 
@@ -571,7 +593,9 @@ bool Canvas::SetCompositionForRop2() {
 }
 
 void Canvas::Paint(const QPainterPath& given, Ink ink) {
-    if (given.isEmpty() || !Drawable(given)) return;
+    if (given.isEmpty()) return;
+    if (state_.rop2 != R2Nop && Rop2TakesDestination(state_.rop2)) readsDestination_ = true;
+    if (!Drawable(given)) return;
     ApplyClip();
     if (!SetCompositionForRop2()) return;
     // Raster operations mix colours bit by bit; partly covered edge pixels would not mix.
@@ -609,13 +633,38 @@ void Canvas::Paint(const QPainterPath& given, Ink ink) {
 }
 
 // Hatches and patterns start at the brush origin, in pixels of the device.
-QBrush Canvas::PatternBrush(const QImage& pattern) const {
+QPointF Canvas::PatternOrigin() const {
     const QPointF origin = header_.format == Format::Emf
                                ? deviceToTarget_.map(state_.brushOrigin)
                                : QPointF(target_.topLeft()) + state_.brushOrigin;
+    return Rounded(origin);
+}
+
+QBrush Canvas::PatternBrush(const QImage& pattern) const {
+    const QPointF origin = PatternOrigin();
     QBrush brush(pattern);
-    brush.setTransform(QTransform::fromTranslate(std::round(origin.x()), std::round(origin.y())));
+    brush.setTransform(QTransform::fromTranslate(origin.x(), origin.y()));
     return brush;
+}
+
+// One repeat of a hatch or pattern brush as raster operations see it, hatch gaps in the
+// background colour; null for a brush of one colour.
+QImage Canvas::PatternTile(const Brush& brush) const {
+    switch (brush.style) {
+        case BsHatched: {
+            QImage tile(8, 8, QImage::Format_RGB32);
+            tile.fill(state_.backgroundColor);
+            QPainter painter(&tile);
+            painter.drawImage(0, 0, HatchImage(brush.hatch, brush.color));
+            return tile;
+        }
+        case BsPattern:
+        case BsDibPattern:
+        case BsDibPatternPt:
+            return brush.pattern;
+        default:
+            return {};
+    }
 }
 
 void Canvas::FillDevicePath(const QPainterPath& path, const Brush& brush) {
@@ -743,29 +792,121 @@ void Canvas::DrawText(const TextLayout& layout, const QString& text) {
 
 // ---- bitmaps --------------------------------------------------------------------------
 
+// The destination's corners on whole device pixels, in the order the file gives them (a
+// negative extent mirrors); none when the mapping turns the picture.
+std::optional<std::pair<QPointF, QPointF>> Canvas::DeviceCorners(const QRectF& destination) const {
+    const QTransform mapping = Mapping();
+    if (mapping.type() > QTransform::TxScale) return std::nullopt;
+    const QPointF first = Rounded(mapping.map(destination.topLeft()));
+    const QPointF second = Rounded(mapping.map(destination.bottomRight()));
+    if (!Drawable(QRectF(first, second))) return std::nullopt;
+    return std::pair{first, second};
+}
+
 void Canvas::Bitmap(const QRectF& destination, const QImage& image, const QRectF& source,
                     std::uint32_t rop) {
-    if (!UsesSource(rop)) {
+    const std::uint8_t code = Rop3Code(rop);
+    if (!TakesSource(code)) {
         PatBlt(destination, rop);
         return;
     }
+    if (TakesDestination(code)) readsDestination_ = true;
     const QRectF from = source.normalized().intersected(QRectF(image.rect()));
     if (image.isNull() || from.isEmpty() || destination.width() == 0 || destination.height() == 0)
         return;
-    // The destination's corners land on whole pixels; a negative extent mirrors.
-    const QTransform mapping = Mapping();
+    const std::optional<std::pair<QPointF, QPointF>> corners = DeviceCorners(destination);
+    if (!PainterMixes(rop) && corners && MixBitmap(*corners, image, from, {}, {}, code, code))
+        return;
     QTransform unit;
-    if (mapping.type() <= QTransform::TxScale) {
-        const QPointF first = Rounded(mapping.map(destination.topLeft()));
-        const QPointF second = Rounded(mapping.map(destination.bottomRight()));
+    if (corners) {
+        const auto [first, second] = *corners;
         unit =
             QTransform(second.x() - first.x(), 0, 0, second.y() - first.y(), first.x(), first.y());
     } else {
         unit = QTransform(destination.width(), 0, 0, destination.height(), destination.x(),
                           destination.y()) *
-               mapping;
+               Mapping();
     }
     DrawBitmap(unit, image, from, rop);
+}
+
+void Canvas::MaskBitmap(const QRectF& destination, const QImage& image, QPoint sourceOrigin,
+                        const QImage& mask, QPoint maskOrigin, std::uint32_t rop4) {
+    const std::uint8_t fore = Rop3Code(rop4), back = static_cast<std::uint8_t>(rop4 >> 24);
+    const QRectF source(sourceOrigin, destination.size());
+    if (mask.isNull()) {
+        Bitmap(destination, image, source, rop4 & 0xFFFFFF);
+        return;
+    }
+    const std::optional<QImage> foreSide = MaskSide(fore, image), backSide = MaskSide(back, image);
+    if (foreSide && backSide) {
+        // Copies, black, white and the untouched destination need no pixel read back.
+        for (const auto& [side, set] : {std::pair{&*foreSide, true}, std::pair{&*backSide, false}})
+            if (!side->isNull())
+                Bitmap(destination, Masked(*side, mask, sourceOrigin, maskOrigin, set), source,
+                       RopSrcCopy);
+        return;
+    }
+    if (TakesDestination(fore) || TakesDestination(back)) readsDestination_ = true;
+    const QRectF from = source.normalized().intersected(QRectF(image.rect()));
+    if (from.isEmpty()) return;
+    const std::optional<std::pair<QPointF, QPointF>> corners = DeviceCorners(destination);
+    if (corners && MixBitmap(*corners, image, from, mask, maskOrigin - sourceOrigin, fore, back))
+        return;
+    // Where the target cannot be read back, the foreground operation throughout.
+    Bitmap(destination, image, source, rop4 & 0xFFFFFF);
+}
+
+// Mixes brush, source (stretched from `from`, when the operation takes it) and the pixels
+// already there, by `fore` where the mask is set or there is none, else by `back`. False
+// when the target cannot be read back.
+bool Canvas::MixBitmap(const std::pair<QPointF, QPointF>& corners, const QImage& source,
+                       const QRectF& from, const QImage& mask, QPoint maskShift,
+                       std::uint8_t fore, std::uint8_t back) {
+    const QImage* target = ReadableTarget();
+    if (!target) return false;
+    const auto [first, second] = corners;
+    const QRect area = QRectF(first, second).normalized().toRect() & target->rect() & target_;
+    const bool patterned = TakesPattern(fore) || TakesPattern(back);
+    // A hollow brush paints nothing.
+    if (area.isEmpty() || (patterned && state_.brush.style == BsNull)) return true;
+    const QImage tile = PatternTile(state_.brush);
+    const QPointF origin = PatternOrigin();
+    const int tileX = tile.isNull() ? 0 : static_cast<int>(std::fmod(origin.x(), tile.width()));
+    const int tileY = tile.isNull() ? 0 : static_cast<int>(std::fmod(origin.y(), tile.height()));
+    const auto wrap = [](int value, int size) { return ((value % size) + size) % size; };
+    // Each device pixel takes the source pixel its centre falls in.
+    const auto sample = [](int device, double start, double end, double low, double high) {
+        const double at = low + (device + 0.5 - start) * (high - low) / (end - start);
+        return static_cast<int>(std::clamp(std::floor(at), low, high - 1));
+    };
+    QImage mixed(area.size(), QImage::Format_RGB32);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(mixed.scanLine(y - area.top()));
+        const int row =
+            source.isNull() ? 0 : sample(y, first.y(), second.y(), from.top(), from.bottom());
+        for (int x = area.left(); x <= area.right(); ++x) {
+            QRgb pattern = state_.brush.color.rgb(), pixel = 0;
+            bool set = true;
+            if (!tile.isNull())
+                pattern = tile.pixel(wrap(x - tileX, tile.width()), wrap(y - tileY, tile.height()));
+            if (!source.isNull()) {
+                const QPoint at(sample(x, first.x(), second.x(), from.left(), from.right()), row);
+                pixel = source.pixel(at);
+                set = mask.isNull() || MaskSet(mask, at + maskShift);
+            }
+            line[x - area.left()] =
+                0xFF000000u | MixRop3(set ? fore : back, pattern, pixel, target->pixel(x, y));
+        }
+    }
+    ApplyClip();
+    painter_.drawImage(area.topLeft(), mixed);
+    return true;
+}
+
+const QImage* Canvas::ReadableTarget() const {
+    const auto* image = dynamic_cast<const QImage*>(painter_.device());
+    return image && painter_.worldTransform().isIdentity() ? image : nullptr;
 }
 
 void Canvas::ParallelogramBitmap(const std::array<QPointF, 3>& corners, const QImage& image,
@@ -804,9 +945,10 @@ void Canvas::DrawBitmap(const QTransform& unit, const QImage& image, const QRect
 }
 
 void Canvas::FloodFill(QPointF start, const QColor& colour, bool surface) {
+    readsDestination_ = true;
     // Only a picture drawn into memory can be read back; elsewhere nothing is filled.
-    const auto* image = dynamic_cast<const QImage*>(painter_.device());
-    if (!image || !painter_.worldTransform().isIdentity()) return;
+    const QImage* image = ReadableTarget();
+    if (!image) return;
     ApplyClip();
     const QRegion within =
         painter_.hasClipping() ? painter_.clipRegion() & target_ : QRegion(target_);
@@ -824,6 +966,8 @@ void Canvas::FloodFill(QPointF start, const QColor& colour, bool surface) {
 }
 
 void Canvas::PatBlt(const QRectF& destination, std::uint32_t rop) {
+    const std::uint8_t code = Rop3Code(rop);
+    if (TakesDestination(code)) readsDestination_ = true;
     QPainterPath area;
     area.addRect(destination.normalized());
     const QPainterPath device = Snapped(Mapping().map(area));
@@ -848,6 +992,8 @@ void Canvas::PatBlt(const QRectF& destination, std::uint32_t rop) {
             painter_.fillPath(device, Qt::white);
             break;
         default:
+            if (const auto corners = DeviceCorners(destination))
+                MixBitmap(*corners, QImage(), QRectF(), QImage(), QPoint(), code, code);
             break;
     }
     painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -956,6 +1102,7 @@ void Canvas::FrameRegion(const Region& region, const Brush& brush, QSizeF frame)
 }
 
 void Canvas::InvertRegion(const Region& region) {
+    readsDestination_ = true;
     QPainterPath path;
     path.addRegion(DeviceRegion(region, false));
     if (!Drawable(path)) return;

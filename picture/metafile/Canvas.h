@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <QPainter>
@@ -43,6 +44,9 @@ class Canvas {
     Canvas& operator=(const Canvas&) = delete;
 
     const DcState& State() const { return state_; }
+    // Whether anything played so far mixes with the pixels beneath it, which only a target
+    // that can be read back shows as GDI does.
+    bool ReadsDestination() const { return readsDestination_; }
     ObjectTable& Objects() { return objects_; }
 
     void SaveDc();
@@ -104,6 +108,11 @@ class Canvas {
     // lower-left corners are given, copied.
     void ParallelogramBitmap(const std::array<QPointF, 3>& corners, const QImage& image,
                              const QRectF& source);
+    // The source at `sourceOrigin`, as large as `destination`, through a monochrome mask
+    // whose pixel `maskOrigin` lies on that origin: the raster operation's foreground code
+    // where the mask is set, its background code (the top byte) where it is clear.
+    void MaskBitmap(const QRectF& destination, const QImage& image, QPoint sourceOrigin,
+                    const QImage& mask, QPoint maskOrigin, std::uint32_t rop4);
     void PatBlt(const QRectF& destination, std::uint32_t rop);
     // Fills with the brush from `start` out to the border `colour`, or with `surface` over
     // the pixels of that colour; only where the target can be read back.
@@ -144,7 +153,14 @@ class Canvas {
     void EmitBox(const QRectF& box, const QPainterPath& shape, Ink ink);
     void Paint(const QPainterPath& path, Ink ink);
     void FillDevicePath(const QPainterPath& path, const Brush& brush);
+    QPointF PatternOrigin() const;
     QBrush PatternBrush(const QImage& pattern) const;
+    QImage PatternTile(const Brush& brush) const;
+    const QImage* ReadableTarget() const;
+    std::optional<std::pair<QPointF, QPointF>> DeviceCorners(const QRectF& destination) const;
+    bool MixBitmap(const std::pair<QPointF, QPointF>& corners, const QImage& source,
+                   const QRectF& from, const QImage& mask, QPoint maskShift, std::uint8_t fore,
+                   std::uint8_t back);
     QPen DevicePen() const;
     bool SetCompositionForRop2();
     void ApplyClip();
@@ -163,6 +179,7 @@ class Canvas {
     ObjectTable objects_;
     PathRecorder recorder_;
     std::uint64_t appliedClip_ = 0;
+    bool readsDestination_ = false;
     // Pixels flood fills may still look at: a file of many fills must not play for long.
     std::size_t floodBudget_ = std::size_t{1} << 26;
 };

@@ -27,4 +27,20 @@ QImage DecodePackedDib(const ByteView& packed) {
     }
 }
 
+bool MaskSet(const QImage& mask, QPoint at) {
+    return mask.valid(at) && qGray(mask.pixel(at)) >= 128;
+}
+
+QImage Masked(const QImage& source, const QImage& mask, QPoint sourceOrigin, QPoint maskOrigin,
+              bool keepSet) {
+    QImage result = source.convertToFormat(QImage::Format_ARGB32);
+    const QPoint shift = maskOrigin - sourceOrigin;
+    for (int y = 0; y < result.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < result.width(); ++x)
+            if (MaskSet(mask, QPoint(x, y) + shift) != keepSet) line[x] = 0;
+    }
+    return result;
+}
+
 }  // namespace pixaro::metafile

@@ -18,4 +18,12 @@ QImage DecodeDib(const ByteView& info, const ByteView& bits);
 // The same for a packed DIB, the info followed directly by the bits.
 QImage DecodePackedDib(const ByteView& packed);
 
+// Whether a monochrome mask's pixel is set (white); pixels outside it are clear.
+bool MaskSet(const QImage& mask, QPoint at);
+
+// The source with the pixels its monochrome mask clears made transparent; the mask's pixel
+// `maskOrigin` lies on the source's `sourceOrigin`. `keepSet` keeps the set (white) ones.
+QImage Masked(const QImage& source, const QImage& mask, QPoint sourceOrigin, QPoint maskOrigin,
+              bool keepSet);
+
 }  // namespace pixaro::metafile

@@ -717,75 +717,19 @@ QImage WithoutColour(const QImage& image, QRgb transparent) {
     return result;
 }
 
-// The source with the pixels its monochrome mask clears made transparent; the mask's pixel
-// `maskOrigin` lies on the source's `sourceOrigin`. `keepSet` keeps the set (white) ones.
-QImage Masked(const QImage& source, const QImage& mask, QPoint sourceOrigin, QPoint maskOrigin,
-              bool keepSet) {
-    QImage result = source.convertToFormat(QImage::Format_ARGB32);
-    const QPoint shift = maskOrigin - sourceOrigin;
-    for (int y = 0; y < result.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
-        for (int x = 0; x < result.width(); ++x) {
-            const QPoint at = QPoint(x, y) + shift;
-            const bool set = mask.valid(at) && qGray(mask.pixel(at)) >= 128;
-            if (set != keepSet) line[x] = 0;
-        }
-    }
-    return result;
-}
-
-// What one side of a mask blit's mask puts down for its raster operation: the source, black
-// or white; none for leaving the destination, or for an operation not kept apart by the mask.
-std::optional<QImage> MaskSide(std::uint32_t index, const QImage& source, bool& understood) {
-    constexpr std::uint32_t Blackness = 0x00, DstCopy = 0xAA, SrcCopy = 0xCC, Whiteness = 0xFF;
-    understood = true;
-    switch (index) {
-        case SrcCopy:
-            return source;
-        case Blackness:
-        case Whiteness: {
-            QImage filled(source.size(), QImage::Format_RGB32);
-            filled.fill(index == Whiteness ? Qt::white : Qt::black);
-            return filled;
-        }
-        case DstCopy:
-            return {};
-        default:
-            understood = false;
-            return {};
-    }
-}
-
 }  // namespace
 
-// A blit through a mask: the foreground raster operation where the mask is set, the
-// background one (the top byte, BLACKNESS when it is 0) where it is clear. Copies, black,
-// white and leaving the destination are kept apart by the mask; other operations draw with
-// the foreground one throughout.
+// A blit through a mask with a four-part raster operation.
 void EmfPlayer::MaskedBitmap(const ByteView& r) {
-    constexpr std::uint32_t SrcCopy = 0xCC0020;
     const QRectF destination(r.I32(24), r.I32(28), r.I32(32), r.I32(36));
     const std::uint32_t rop = r.U32(40);
-    const std::uint32_t fore = rop & 0xFFFFFF;
     const QImage image = BitmapOf(r, 84, 92);
     if (image.isNull()) {
-        canvas_.PatBlt(destination, fore);
+        canvas_.PatBlt(destination, rop & 0xFFFFFF);
         return;
     }
-    const QPoint sourceOrigin(r.I32(44), r.I32(48)), maskOrigin(r.I32(100), r.I32(104));
-    const QRectF source(sourceOrigin, destination.size());
-    const QImage mask = BitmapOf(r, 112, 120);
-    bool foreUnderstood = false, backUnderstood = false;
-    const std::optional<QImage> foreSide = MaskSide((rop >> 16) & 0xFF, image, foreUnderstood);
-    const std::optional<QImage> backSide = MaskSide(rop >> 24, image, backUnderstood);
-    if (mask.isNull() || !foreUnderstood || !backUnderstood) {
-        canvas_.Bitmap(destination, image, source, fore);
-        return;
-    }
-    for (const auto& [side, set] : {std::pair{&foreSide, true}, std::pair{&backSide, false}})
-        if (*side)
-            canvas_.Bitmap(destination, Masked(**side, mask, sourceOrigin, maskOrigin, set), source,
-                           SrcCopy);
+    canvas_.MaskBitmap(destination, image, QPoint(r.I32(44), r.I32(48)), BitmapOf(r, 112, 120),
+                       QPoint(r.I32(100), r.I32(104)), rop);
 }
 
 // A bitmap drawn onto a parallelogram: its corners upper left, upper right and lower left;

@@ -1,4 +1,10 @@
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include <QImage>
 #include <QPainter>
+#include <QPaintDevice>
 
 #include "picture/Graphic.h"
 #include "picture/metafile/Canvas.h"
@@ -8,6 +14,19 @@
 namespace pixaro {
 
 namespace {
+
+// A metafile drawn through a picture of its own is at most this large: a page at the
+// resolution of most printers, in an eighth of the memory a picture may take.
+constexpr double MaxSheetPixels = static_cast<double>(MaxPicturePixels) / 8;
+
+// The size a rectangle of the painter's covers on its device, no more than MaxSheetPixels.
+QSize SheetSize(const QPainter& painter, const QRect& target) {
+    const QRectF onDevice = painter.deviceTransform().mapRect(QRectF(target));
+    const double pixels = onDevice.width() * onDevice.height();
+    const double scale = pixels > MaxSheetPixels ? std::sqrt(MaxSheetPixels / pixels) : 1.0;
+    return QSize(static_cast<int>(std::ceil(onDevice.width() * scale)),
+                 static_cast<int>(std::ceil(onDevice.height() * scale)));
+}
 
 // A placeable Windows metafile or an enhanced metafile, kept as its bytes and played into
 // the target rectangle each time it is drawn.
@@ -20,17 +39,54 @@ class MetafileGraphic : public Graphic {
 
     void Draw(QPainter& painter, const QRect& target) const override {
         if (target.isEmpty() || header_.box.width() == 0 || header_.box.height() == 0) return;
+        // Flood fills and raster operations read back what lies beneath them, which only a
+        // picture in memory allows: printers and the like get a white sheet played in
+        // their own resolution.
+        if (painter.device()->devType() != QInternal::Image && ReadsDestination())
+            DrawThroughSheet(painter, target);
+        else
+            Play(painter, target);
+    }
+
+  private:
+    // Plays the records; true when any of them mixed with the pixels beneath.
+    bool Play(QPainter& painter, const QRect& target) const {
         metafile::Canvas canvas(painter, target, header_);
         const metafile::ByteView bytes(file_.data(), file_.size());
         if (header_.format == metafile::Format::PlaceableWmf)
             metafile::PlayWmf(bytes, header_, canvas);
         else
             metafile::PlayEmf(bytes, header_, canvas);
+        return canvas.ReadsDestination();
     }
 
-  private:
+    // Found out once, by playing into a scratch picture of a few pixels.
+    bool ReadsDestination() const {
+        std::call_once(probed_, [this] {
+            QImage scratch(ProbeSize, ProbeSize, QImage::Format_RGB32);
+            scratch.fill(Qt::white);
+            QPainter painter(&scratch);
+            readsDestination_ = Play(painter, scratch.rect());
+        });
+        return readsDestination_;
+    }
+
+    void DrawThroughSheet(QPainter& painter, const QRect& target) const {
+        const QSize size = SheetSize(painter, target);
+        if (size.isEmpty()) return;
+        QImage sheet(size, QImage::Format_RGB32);
+        sheet.fill(Qt::white);
+        QPainter onSheet(&sheet);
+        Play(onSheet, sheet.rect());
+        onSheet.end();
+        painter.drawImage(QRectF(target), sheet);
+    }
+
+    static constexpr int ProbeSize = 16;
     Bytes file_;
     metafile::Header header_;
+    mutable std::once_flag probed_;
+    mutable bool readsDestination_ = false;
 };
 
 }  // namespace
