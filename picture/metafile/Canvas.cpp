@@ -861,8 +861,8 @@ void Canvas::MaskBitmap(const QRectF& destination, const QImage& image, QPoint s
 // already there, by `fore` where the mask is set or there is none, else by `back`. False
 // when the target cannot be read back.
 bool Canvas::MixBitmap(const std::pair<QPointF, QPointF>& corners, const QImage& source,
-                       const QRectF& from, const QImage& mask, QPoint maskShift,
-                       std::uint8_t fore, std::uint8_t back) {
+                       const QRectF& from, const QImage& mask, QPoint maskShift, std::uint8_t fore,
+                       std::uint8_t back) {
     const QImage* target = ReadableTarget();
     if (!target) return false;
     const auto [first, second] = corners;

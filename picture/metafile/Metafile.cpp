@@ -3,8 +3,8 @@
 #include <mutex>
 
 #include <QImage>
-#include <QPainter>
 #include <QPaintDevice>
+#include <QPainter>
 
 #include "picture/Graphic.h"
 #include "picture/metafile/Canvas.h"
@@ -79,7 +79,11 @@ class MetafileGraphic : public Graphic {
         QPainter onSheet(&sheet);
         Play(onSheet, sheet.rect());
         onSheet.end();
+        // Sharp edges and flat colours: a lossy copy would blur them.
+        painter.save();
+        painter.setRenderHint(QPainter::LosslessImageRendering);
         painter.drawImage(QRectF(target), sheet);
+        painter.restore();
     }
 
     static constexpr int ProbeSize = 16;

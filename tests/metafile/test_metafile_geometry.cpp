@@ -1,6 +1,9 @@
 // What GDI draws, to the pixel, for small metafiles of our own: where box outlines and
 // one-pixel lines fall, which slots objects take, hatch phase, raster operations and text
 // widths. Every file is drawn at one logical unit per pixel unless a case says otherwise.
+#include <QPdfWriter>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -52,6 +55,7 @@ enum : std::uint32_t {
     EmrSmallTextOut = 108,
     EmrGradientFill = 118,
     EmrExtFloodFill = 53,
+    EmrBitBlt = 76,
     EmrMaskBlt = 78,
     EmrPlgBlt = 79,
     EmrCreatePen = 38,
@@ -227,6 +231,55 @@ std::vector<std::uint32_t> WithBitmaps(std::vector<std::uint32_t> fixed, const D
     return fixed;
 }
 
+// A blue page, and the blue brush still selected.
+EmfWriter BluePage() {
+    return std::move(EmfWriter()
+                         .Add(EmrSelectObject, {NullPen})
+                         .Add(EmrCreateBrushIndirect, {1, BsSolid, Blue, 0})
+                         .Add(EmrSelectObject, {1})
+                         .Add(EmrRectangle, {0, 0, 101, 101}));
+}
+
+// BITBLT of `source` (none: the brush alone) to 10, 10, 20 x 20 by `rop`.
+std::vector<std::uint32_t> BitBlt(std::uint32_t rop, const Dib& source) {
+    const std::uint32_t one = EmfWriter::Float(1);
+    return WithBitmaps(
+        {0, 0, 0, 0, 10, 10, 20, 20, rop, 0, 0, one, 0, 0, one, 0, 0, 0, 0, 0, 0, 0, 0}, source, 19,
+        {}, 0);
+}
+
+// A black outline from 10, 10 to 49, 39 filled red from its inside.
+pixaro::Bytes FloodFilledFrame() {
+    return EmfWriter()
+        .Add(EmrCreatePen, {1, 0, 1, 0, Black})
+        .Add(EmrSelectObject, {1})
+        .Add(EmrSelectObject, {0x80000005})  // the null brush
+        .Add(EmrRectangle, {10, 10, 50, 40})
+        .Add(EmrCreateBrushIndirect, {2, BsSolid, Red, 0})
+        .Add(EmrSelectObject, {2})
+        .Add(EmrExtFloodFill, {30, 30, 0xFFFFFF, 1})
+        .Build();
+}
+
+// The file drawn on a PDF page of its size at 72 dots an inch, and that page rasterised.
+QImage PrintedAt72Dpi(const pixaro::Bytes& file, QSize size = QSize(100, 100)) {
+    const QTemporaryDir folder;
+    const QString pdf = folder.filePath("page.pdf");
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(72);
+        writer.setPageSize(QPageSize(QSizeF(size), QPageSize::Point));
+        writer.setPageMargins(QMarginsF());
+        QPainter painter(&writer);
+        pixaro::DecodeMetafile(file)->Draw(painter, QRect(QPoint(), size));
+    }
+    QProcess pdftoppm;
+    pdftoppm.start("pdftoppm", {"-r", "72", "-aa", "no", "-aaVector", "no", "-png", "-singlefile",
+                                pdf, folder.filePath("page")});
+    if (!pdftoppm.waitForFinished(60'000) || pdftoppm.exitCode() != 0) return {};
+    return QImage(folder.filePath("page.png")).convertToFormat(QImage::Format_RGB32);
+}
+
 }  // namespace
 
 class MetafileGeometryTest : public QObject {
@@ -256,6 +309,8 @@ class MetafileGeometryTest : public QObject {
     void floodFillStopsWhereGdiStops();
     void maskedAndParallelogramBlits_data();
     void maskedAndParallelogramBlits();
+    void printedAsDrawnInMemory_data();
+    void printedAsDrawnInMemory();
 };
 
 void MetafileGeometryTest::inkWhereGdiPutsIt_data() {
@@ -676,17 +731,7 @@ void MetafileGeometryTest::floodFillStopsWhereGdiStops_data() {
         << framed().Add(FloodFill, {0, 0, 10, 20}).Build(100, 100) << QRect();
     QTest::newRow("surface colour not under the start")
         << framed().Add(ExtFloodFill, {1, 0, 0, 20, 20}).Build(100, 100) << QRect();
-    QTest::newRow("enhanced, over the surface colour")
-        << EmfWriter()
-               .Add(EmrCreatePen, {1, 0, 1, 0, Black})
-               .Add(EmrSelectObject, {1})
-               .Add(EmrSelectObject, {0x80000005})  // the null brush
-               .Add(EmrRectangle, {10, 10, 50, 40})
-               .Add(EmrCreateBrushIndirect, {2, BsSolid, Red, 0})
-               .Add(EmrSelectObject, {2})
-               .Add(EmrExtFloodFill, {30, 30, 0xFFFFFF, 1})
-               .Build()
-        << inside;
+    QTest::newRow("enhanced, over the surface colour") << FloodFilledFrame() << inside;
 }
 
 void MetafileGeometryTest::floodFillStopsWhereGdiStops() {
@@ -707,11 +752,12 @@ void MetafileGeometryTest::floodFillStopsWhereGdiStops() {
 }
 
 void MetafileGeometryTest::maskedAndParallelogramBlits_data() {
-    // A 20 x 20 red bitmap over a blue page; the mask's left half set.
+    // A 20 x 20 red bitmap at 10, 10 over a blue page with a blue brush; the mask's left
+    // half set. What the destination's left and right halves show.
     QTest::addColumn<std::uint32_t>("type");
     QTest::addColumn<std::vector<std::uint32_t>>("record");
-    QTest::addColumn<QRect>("red");
-    QTest::addColumn<QRect>("black");
+    QTest::addColumn<QRgb>("left");
+    QTest::addColumn<QRgb>("right");
     const Dib red = DibOf(QSize(20, 20), 24, [](int, int) { return qRgb(255, 0, 0); });
     const Dib mask = DibOf(QSize(20, 20), 1, [](int x, int) { return x < 10 ? 0xFFFFFFu : 0u; });
     const std::uint32_t one = EmfWriter::Float(1);
@@ -722,15 +768,26 @@ void MetafileGeometryTest::maskedAndParallelogramBlits_data() {
                             0, 0, 0, 0, 0,  0,  0,  0,  0,   0, 0, 0,   0, 0, 0},
                            red, 19, withMask, 26);
     };
-    const QRect whole(10, 10, 20, 20), left(10, 10, 10, 20), right(20, 10, 10, 20);
+    const QRgb redRgb = qRgb(255, 0, 0), blueRgb = qRgb(0, 0, 255), blackRgb = qRgb(0, 0, 0);
+    const QRgb magenta = qRgb(255, 0, 255), yellow = qRgb(255, 255, 0);
     QTest::newRow("mask blit, no mask")
-        << std::uint32_t(EmrMaskBlt) << maskBlt(0xCC0020, {}) << whole << QRect();
+        << std::uint32_t(EmrMaskBlt) << maskBlt(0xCC0020, {}) << redRgb << redRgb;
     QTest::newRow("mask blit, copy where set")
-        << std::uint32_t(EmrMaskBlt) << maskBlt(0xAACC0020, mask) << left << QRect();
+        << std::uint32_t(EmrMaskBlt) << maskBlt(0xAACC0020, mask) << redRgb << blueRgb;
     QTest::newRow("mask blit, copy alone: black where clear")
-        << std::uint32_t(EmrMaskBlt) << maskBlt(0xCC0020, mask) << left << right;
+        << std::uint32_t(EmrMaskBlt) << maskBlt(0xCC0020, mask) << redRgb << blackRgb;
     QTest::newRow("mask blit, copy where clear")
-        << std::uint32_t(EmrMaskBlt) << maskBlt(0xCCAA0029, mask) << right << QRect();
+        << std::uint32_t(EmrMaskBlt) << maskBlt(0xCCAA0029, mask) << blueRgb << redRgb;
+    QTest::newRow("mask blit, source inverts where set")
+        << std::uint32_t(EmrMaskBlt) << maskBlt(0xAA660046, mask) << magenta << blueRgb;
+    QTest::newRow("mask blit, source paints where set, destination inverts where clear")
+        << std::uint32_t(EmrMaskBlt) << maskBlt(0x55EE0086, mask) << magenta << yellow;
+    QTest::newRow("bit blit, brush and source (MERGECOPY)")
+        << std::uint32_t(EmrBitBlt) << BitBlt(0xC000CA, red) << blackRgb << blackRgb;
+    QTest::newRow("bit blit, source equal to destination (DSxn)")
+        << std::uint32_t(EmrBitBlt) << BitBlt(0x990066, red) << qRgb(0, 255, 0) << qRgb(0, 255, 0);
+    QTest::newRow("bit blit without a bitmap, brush not destination (PDna)")
+        << std::uint32_t(EmrBitBlt) << BitBlt(0x500325, {}) << blackRgb << blackRgb;
     // Corners 10, 10; 30, 10; 10, 30, then the source rectangle 0, 0, 20 x 20.
     const auto plgBlt = [&](std::vector<std::uint32_t> corners, const Dib& withMask) {
         std::vector<std::uint32_t> fixed = {0, 0, 0, 0};
@@ -740,30 +797,72 @@ void MetafileGeometryTest::maskedAndParallelogramBlits_data() {
         return WithBitmaps(fixed, red, 22, withMask, 29);
     };
     QTest::newRow("parallelogram blit as a square")
-        << std::uint32_t(EmrPlgBlt) << plgBlt({10, 10, 30, 10, 10, 30}, {}) << whole << QRect();
+        << std::uint32_t(EmrPlgBlt) << plgBlt({10, 10, 30, 10, 10, 30}, {}) << redRgb << redRgb;
     QTest::newRow("parallelogram blit, mirrored")
-        << std::uint32_t(EmrPlgBlt) << plgBlt({30, 10, 10, 10, 30, 30}, {}) << whole << QRect();
+        << std::uint32_t(EmrPlgBlt) << plgBlt({30, 10, 10, 10, 30, 30}, {}) << redRgb << redRgb;
     QTest::newRow("parallelogram blit through a mask")
-        << std::uint32_t(EmrPlgBlt) << plgBlt({10, 10, 30, 10, 10, 30}, mask) << left << QRect();
+        << std::uint32_t(EmrPlgBlt) << plgBlt({10, 10, 30, 10, 10, 30}, mask) << redRgb << blueRgb;
 }
 
 void MetafileGeometryTest::maskedAndParallelogramBlits() {
     QFETCH(std::uint32_t, type);
     QFETCH(std::vector<std::uint32_t>, record);
-    QFETCH(QRect, red);
-    QFETCH(QRect, black);
-    const QImage image = Render(EmfWriter()
-                                    .Add(EmrSelectObject, {NullPen})
-                                    .Add(EmrCreateBrushIndirect, {1, BsSolid, Blue, 0})
-                                    .Add(EmrSelectObject, {1})
-                                    .Add(EmrRectangle, {0, 0, 101, 101})
-                                    .Add(type, record)
-                                    .Build());
+    QFETCH(QRgb, left);
+    QFETCH(QRgb, right);
+    const QImage image = Render(BluePage().Add(type, record).Build());
+    const QRect leftHalf(10, 10, 10, 20), rightHalf(20, 10, 10, 20);
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 100; ++x)
-            QCOMPARE(image.pixel(x, y), red.contains(x, y)     ? qRgb(255, 0, 0)
-                                        : black.contains(x, y) ? qRgb(0, 0, 0)
-                                                               : qRgb(0, 0, 255));
+            QCOMPARE(image.pixel(x, y), leftHalf.contains(x, y)    ? left
+                                        : rightHalf.contains(x, y) ? right
+                                                                   : qRgb(0, 0, 255));
+}
+
+void MetafileGeometryTest::printedAsDrawnInMemory_data() {
+    QTest::addColumn<pixaro::Bytes>("file");
+    const Dib red = DibOf(QSize(20, 20), 24, [](int, int) { return qRgb(255, 0, 0); });
+    QTest::newRow("plain outline")
+        << PenAndBrush(true, BsNull, 0).Rect(10, 10, 50, 40).Build(100, 100);
+    QTest::newRow("flood fill") << FloodFilledFrame();
+    QTest::newRow("pen exclusive-or") << BluePage()
+                                             .Add(EmrCreateBrushIndirect, {2, BsSolid, Red, 0})
+                                             .Add(EmrSelectObject, {2})
+                                             .Add(EmrSetRop2, {7})
+                                             .Add(EmrRectangle, {20, 20, 61, 61})
+                                             .Build();
+    QTest::newRow("bitmap mixed with the page")
+        << BluePage().Add(EmrBitBlt, BitBlt(0x990066, red)).Build();
+}
+
+// Whether the pixel and its eight neighbours have one colour.
+bool Uniform(const QImage& image, int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (image.valid(x + dx, y + dy) && image.pixel(x + dx, y + dy) != image.pixel(x, y))
+                return false;
+    return true;
+}
+
+// A printer cannot read back what lies beneath; the page shows what memory does. The
+// rasteriser smooths the edges of placed pictures, so pixels next to another colour are
+// left out.
+void MetafileGeometryTest::printedAsDrawnInMemory() {
+    QFETCH(pixaro::Bytes, file);
+    const QImage expected = Render(file);
+    const QImage printed = PrintedAt72Dpi(file);
+    QCOMPARE(printed.size(), expected.size());
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x) {
+            if (!Uniform(expected, x, y)) continue;
+            const QRgb want = expected.pixel(x, y), got = printed.pixel(x, y);
+            const int off =
+                std::max({std::abs(qRed(want) - qRed(got)), std::abs(qGreen(want) - qGreen(got)),
+                          std::abs(qBlue(want) - qBlue(got))});
+            QVERIFY2(
+                off <= 8,
+                qPrintable(
+                    QString("%1 for %2 at %3, %4").arg(got, 0, 16).arg(want, 0, 16).arg(x).arg(y)));
+        }
 }
 
 QTEST_MAIN(MetafileGeometryTest)
