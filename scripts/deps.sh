@@ -8,8 +8,9 @@ packages=(
   cmake g++ make pkg-config clang libclang-rt-14-dev clang-format
   qt6-base-dev libjpeg62-turbo-dev libgif-dev libcups2-dev liblcms2-dev
   # run: the fonts the window asks for by metric; metafile text in Chinese, Japanese and
-  # Korean (WenQuanYi Micro Hei, 5 MB), Wingdings' pictures (Symbola, 3 MB) and the Symbol
-  # font's characters with its widths (Standard Symbols PS, 21 kB); Qt's own dialogs in German
+  # Korean (WenQuanYi Micro Hei, 5 MB), the pictures of Wingdings, Wingdings 2 and 3 and
+  # Webdings (Symbola, 3 MB) and the Symbol font's characters with its widths (Standard Symbols
+  # PS, 21 kB); Qt's own dialogs in German
   fonts-liberation2 fontconfig xdg-utils fonts-wqy-microhei fonts-symbola fonts-urw-base35
   qt6-translations-l10n
   # tests: a real X server, a driver for it, screenshots, a real print queue

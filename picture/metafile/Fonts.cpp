@@ -6,6 +6,8 @@
 #include <QFontDatabase>
 #include <QStringDecoder>
 
+#include "picture/metafile/DingbatTables.h"
+
 namespace pixaro::metafile {
 
 namespace {
@@ -50,38 +52,6 @@ constexpr std::array<char16_t, 224> SymbolToUnicode = {
     0x0020, 0x232A, 0x222B, 0x2320, 0x23AE, 0x2321, 0x239E, 0x239F,  // 0xF0
     0x23A0, 0x23A4, 0x23A5, 0x23A6, 0x23AB, 0x23AC, 0x23AD, 0x0020};
 
-// Wingdings' characters 0x20..0xFF as Unicode.
-constexpr std::array<char32_t, 224> WingdingsToUnicode = {
-    0x0020,  0x1F589, 0x2702,  0x2701,  0x1F453, 0x1F56D, 0x1F56E, 0x1F56F,  // 0x20
-    0x1F57F, 0x2706,  0x1F582, 0x1F583, 0x1F4EA, 0x1F4EB, 0x1F4EC, 0x1F4ED,  // 0x28
-    0x1F4C1, 0x1F4C2, 0x1F4C4, 0x1F5CF, 0x1F5D0, 0x1F5C4, 0x231B,  0x1F5AE,  // 0x30
-    0x1F5B0, 0x1F5B2, 0x1F5B3, 0x1F5B4, 0x1F5AB, 0x1F5AC, 0x2707,  0x270D,   // 0x38
-    0x1F58E, 0x270C,  0x1F44C, 0x1F44D, 0x1F44E, 0x261C,  0x261E,  0x261D,   // 0x40
-    0x261F,  0x1F590, 0x263A,  0x1F610, 0x2639,  0x1F4A3, 0x2620,  0x1F3F3,  // 0x48
-    0x1F3F1, 0x2708,  0x263C,  0x1F4A7, 0x2744,  0x1F546, 0x271E,  0x1F548,  // 0x50
-    0x2720,  0x2721,  0x262A,  0x262F,  0x0950,  0x2638,  0x2648,  0x2649,   // 0x58
-    0x264A,  0x264B,  0x264C,  0x264D,  0x264E,  0x264F,  0x2650,  0x2651,   // 0x60
-    0x2652,  0x2653,  0x1F670, 0x1F675, 0x25CF,  0x1F53E, 0x25A0,  0x25A1,   // 0x68
-    0x1F790, 0x2751,  0x2752,  0x2B27,  0x29EB,  0x25C6,  0x2756,  0x2B25,   // 0x70
-    0x2327,  0x2BB9,  0x2318,  0x1F3F5, 0x1F3F6, 0x1F676, 0x1F677, 0x0020,   // 0x78
-    0x24EA,  0x2460,  0x2461,  0x2462,  0x2463,  0x2464,  0x2465,  0x2466,   // 0x80
-    0x2467,  0x2468,  0x2469,  0x24FF,  0x2776,  0x2777,  0x2778,  0x2779,   // 0x88
-    0x277A,  0x277B,  0x277C,  0x277D,  0x277E,  0x277F,  0x1F662, 0x1F660,  // 0x90
-    0x1F661, 0x1F663, 0x1F65E, 0x1F65C, 0x1F65D, 0x1F65F, 0x00B7,  0x2022,   // 0x98
-    0x25AA,  0x26AA,  0x1F786, 0x1F788, 0x25C9,  0x25CE,  0x1F53F, 0x25AA,   // 0xA0
-    0x25FB,  0x1F7C2, 0x2726,  0x2605,  0x2736,  0x2734,  0x2739,  0x2735,   // 0xA8
-    0x2BD0,  0x2316,  0x27E1,  0x2311,  0x2BD1,  0x272A,  0x2730,  0x1F550,  // 0xB0
-    0x1F551, 0x1F552, 0x1F553, 0x1F554, 0x1F555, 0x1F556, 0x1F557, 0x1F558,  // 0xB8
-    0x1F559, 0x1F55A, 0x1F55B, 0x2BB0,  0x2BB1,  0x2BB2,  0x2BB3,  0x2BB4,   // 0xC0
-    0x2BB5,  0x2BB6,  0x2BB7,  0x1F668, 0x1F66A, 0x1F669, 0x1F66B, 0x1F65A,  // 0xC8
-    0x1F658, 0x1F659, 0x1F65B, 0x1F664, 0x1F665, 0x232B,  0x2326,  0x2B98,   // 0xD0
-    0x2B9A,  0x2B99,  0x2B9B,  0x2B88,  0x2B8A,  0x2B89,  0x2B8B,  0x1F868,  // 0xD8
-    0x1F86A, 0x1F869, 0x1F86B, 0x1F86C, 0x1F86D, 0x1F86F, 0x1F86E, 0x1F878,  // 0xE0
-    0x1F87A, 0x1F879, 0x1F87B, 0x1F87C, 0x1F87D, 0x1F87F, 0x1F87E, 0x21E6,   // 0xE8
-    0x21E8,  0x21E7,  0x21E9,  0x2B04,  0x21F3,  0x2B00,  0x2B01,  0x2B03,   // 0xF0
-    0x2B02,  0x1F8AC, 0x1F8AD, 0x1F5F6, 0x2714,  0x1F5F7, 0x1F5F9, 0x229E,   // 0xF8
-};
-
 // A face matches a name it equals or starts with ("Garamond Italic" is a Garamond).
 bool NamedLike(const QString& face, std::initializer_list<const char*> names) {
     for (const char* name : names)
@@ -89,15 +59,15 @@ bool NamedLike(const QString& face, std::initializer_list<const char*> names) {
     return false;
 }
 
-enum class SymbolSet { None, Symbol, Wingdings, OwnFace };
+enum class SymbolSet { None, Symbol, Wingdings, Wingdings2, Wingdings3, Webdings };
 
-// Which table a font's characters go through. Wingdings 2 and 3 and Webdings have their own
-// pictures; they are drawn with their own face, when it is installed, from the private use
-// range.
+// Which table a font's characters go through.
 SymbolSet SymbolSetOf(const LogicalFont& font) {
     const QString face = font.face.trimmed();
-    if (NamedLike(face, {"Wingdings 2", "Wingdings 3", "Webdings"})) return SymbolSet::OwnFace;
+    if (NamedLike(face, {"Wingdings 2"})) return SymbolSet::Wingdings2;
+    if (NamedLike(face, {"Wingdings 3"})) return SymbolSet::Wingdings3;
     if (NamedLike(face, {"Wingdings"})) return SymbolSet::Wingdings;
+    if (NamedLike(face, {"Webdings"})) return SymbolSet::Webdings;
     if (font.charset == SymbolCharset ||
         face.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0)
         return SymbolSet::Symbol;
@@ -158,12 +128,11 @@ const char* CodePageOf(std::uint8_t charset) {
 }  // namespace
 
 QString MappedFamily(const LogicalFont& font) {
-    if (SymbolSetOf(font) == SymbolSet::Wingdings) return QStringLiteral("Symbola");
-    if (SymbolSetOf(font) == SymbolSet::Symbol && SymbolFaceInstalled())
-        return QLatin1String(SymbolFace);
-    if (SymbolSetOf(font) == SymbolSet::OwnFace) {
-        for (const char* name : {"Wingdings 2", "Wingdings 3", "Webdings"})
-            if (NamedLike(font.face.trimmed(), {name})) return QLatin1String(name);
+    const SymbolSet set = SymbolSetOf(font);
+    if (set == SymbolSet::Symbol) {
+        if (SymbolFaceInstalled()) return QLatin1String(SymbolFace);
+    } else if (set != SymbolSet::None) {
+        return QStringLiteral("Symbola");
     }
     if (EastAsian(font.charset)) return QStringLiteral("WenQuanYi Micro Hei");
     const QString face = font.face.trimmed();
@@ -201,6 +170,19 @@ QChar SymbolFaceCode(char32_t code, bool table) {
     return QChar(static_cast<char16_t>(0x20 + (found - SymbolToUnicode.begin())));
 }
 
+const std::array<char32_t, 224>& DingbatTable(SymbolSet set) {
+    switch (set) {
+        case SymbolSet::Wingdings2:
+            return Wingdings2ToUnicode;
+        case SymbolSet::Wingdings3:
+            return Wingdings3ToUnicode;
+        case SymbolSet::Webdings:
+            return WebdingsToUnicode;
+        default:
+            return WingdingsToUnicode;
+    }
+}
+
 // One code of a symbol font, also one in the private-use range, as the character it is drawn
 // with: Unicode, or Symbol's own code where its stand-in takes those.
 QString SymbolCharacter(char32_t code, SymbolSet set) {
@@ -210,14 +192,12 @@ QString SymbolCharacter(char32_t code, SymbolSet set) {
         case SymbolSet::Symbol:
             if (SymbolFaceInstalled()) return QString(SymbolFaceCode(code, table));
             return QString(QChar(table ? SymbolToUnicode[code - 0x20] : code));
-        case SymbolSet::Wingdings: {
-            const char32_t mapped = table ? WingdingsToUnicode[code - 0x20] : code;
+        case SymbolSet::None:
+            return QString::fromUcs4(&code, 1);
+        default: {
+            const char32_t mapped = table ? DingbatTable(set)[code - 0x20] : code;
             return QString::fromUcs4(&mapped, 1);
         }
-        case SymbolSet::OwnFace:
-            return QString(QChar(static_cast<char16_t>(table ? 0xF000 + code : code)));
-        default:
-            return QString::fromUcs4(&code, 1);
     }
 }
 

@@ -30,8 +30,8 @@ inline constexpr std::uint8_t SymbolCharset = 2;
 
 // The installed font that stands in for the metafile's face: Liberation Sans, Serif or Mono,
 // chosen by name and, for unknown names, by the family bits; a Chinese, Japanese or Korean
-// character set takes WenQuanYi Micro Hei, Wingdings' pictures Symbola, and the Symbol font
-// Standard Symbols PS, which has its widths.
+// character set takes WenQuanYi Micro Hei, the pictures of Wingdings, Wingdings 2 and 3 and
+// Webdings Symbola, and the Symbol font Standard Symbols PS, which has its widths.
 QString MappedFamily(const LogicalFont& font);
 
 // GDI's average character width per em for a face whose stand-in has other widths: the
@@ -47,11 +47,12 @@ struct DecodedText {
 };
 
 // 8-bit text: the font's character set chooses the code page (the Windows code pages,
-// Shift-JIS, GBK, Big5 and the Korean one); the Symbol font and Wingdings their own tables.
+// Shift-JIS, GBK, Big5 and the Korean one); the Symbol font and the dingbat fonts their own
+// tables.
 DecodedText DecodeAnsiText(const ByteView& bytes, const LogicalFont& font);
 
 // 16-bit text: the private-use range U+F020..U+F0FF of symbol fonts, and their low codes,
-// through the Symbol font's or Wingdings' table.
+// through the Symbol font's or a dingbat font's table.
 QString MapSymbolText(const QString& text, const LogicalFont& font);
 
 // Per-byte advances summed into one for each UTF-16 unit.

@@ -639,7 +639,13 @@ void MetafileGeometryTest::eightBitTextInItsFontsEncoding_data() {
     QTest::newRow("Symbol") << QByteArray("Symbol") << 2 << QByteArray("abp")
                             << QStringLiteral(u"\u03B1\u03B2\u03C0");
     QTest::newRow("Wingdings, not Symbol's letters")
-        << QByteArray("Wingdings") << 2 << QByteArray("J\xFC") << QStringLiteral(u"\u263A\u2714");
+        << QByteArray("Wingdings") << 2 << QByteArray("J\xFC") << QStringLiteral(u"\u263A\u2713");
+    QTest::newRow("Wingdings 2") << QByteArray("Wingdings 2") << 2 << QByteArray("!R")
+                                 << QStringLiteral(u"\U0001F58A\u2611");
+    QTest::newRow("Wingdings 3") << QByteArray("Wingdings 3") << 2 << QByteArray("!\x70")
+                                 << QStringLiteral(u"\u2B60\u25B2");
+    QTest::newRow("Webdings") << QByteArray("Webdings") << 2 << QByteArray("!\xFC")
+                              << QStringLiteral(u"\U0001F577\U0001F30D");
 }
 
 // A WMF's 8-bit text draws as the same characters given as Unicode in an EMF.
