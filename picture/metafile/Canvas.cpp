@@ -906,7 +906,7 @@ bool Canvas::MixBitmap(const std::pair<QPointF, QPointF>& corners, const QImage&
 
 const QImage* Canvas::ReadableTarget() const {
     const auto* image = dynamic_cast<const QImage*>(painter_.device());
-    return image && painter_.worldTransform().isIdentity() ? image : nullptr;
+    return image && painter_.deviceTransform().isIdentity() ? image : nullptr;
 }
 
 void Canvas::ParallelogramBitmap(const std::array<QPointF, 3>& corners, const QImage& image,

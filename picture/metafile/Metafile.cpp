@@ -40,9 +40,11 @@ class MetafileGraphic : public Graphic {
     void Draw(QPainter& painter, const QRect& target) const override {
         if (target.isEmpty() || header_.box.width() == 0 || header_.box.height() == 0) return;
         // Flood fills and raster operations read back what lies beneath them, which only a
-        // picture in memory allows: printers and the like get a white sheet played in
-        // their own resolution.
-        if (painter.device()->devType() != QInternal::Image && ReadsDestination())
+        // picture in memory drawn pixel for pixel allows: printers, screens of more than
+        // one pixel a point and the like get a white sheet played in their own resolution.
+        const bool pixelForPixel = painter.device()->devType() == QInternal::Image &&
+                                   painter.deviceTransform().isIdentity();
+        if (!pixelForPixel && ReadsDestination())
             DrawThroughSheet(painter, target);
         else
             Play(painter, target);

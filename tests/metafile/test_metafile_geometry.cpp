@@ -280,6 +280,20 @@ QImage PrintedAt72Dpi(const pixaro::Bytes& file, QSize size = QSize(100, 100)) {
     return QImage(folder.filePath("page.png")).convertToFormat(QImage::Format_RGB32);
 }
 
+// Rows of files that read back the pixels beneath what they draw.
+void AddFilesReadingBack() {
+    const Dib red = DibOf(QSize(20, 20), 24, [](int, int) { return qRgb(255, 0, 0); });
+    QTest::newRow("flood fill") << FloodFilledFrame();
+    QTest::newRow("pen exclusive-or") << BluePage()
+                                             .Add(EmrCreateBrushIndirect, {2, BsSolid, Red, 0})
+                                             .Add(EmrSelectObject, {2})
+                                             .Add(EmrSetRop2, {7})
+                                             .Add(EmrRectangle, {20, 20, 61, 61})
+                                             .Build();
+    QTest::newRow("bitmap mixed with the page")
+        << BluePage().Add(EmrBitBlt, BitBlt(0x990066, red)).Build();
+}
+
 }  // namespace
 
 class MetafileGeometryTest : public QObject {
@@ -311,6 +325,11 @@ class MetafileGeometryTest : public QObject {
     void maskedAndParallelogramBlits();
     void printedAsDrawnInMemory_data();
     void printedAsDrawnInMemory();
+    void denserPicturesAsDrawnAtTheirPixels_data() {
+        QTest::addColumn<pixaro::Bytes>("file");
+        AddFilesReadingBack();
+    }
+    void denserPicturesAsDrawnAtTheirPixels();
 };
 
 void MetafileGeometryTest::inkWhereGdiPutsIt_data() {
@@ -826,18 +845,9 @@ void MetafileGeometryTest::maskedAndParallelogramBlits() {
 
 void MetafileGeometryTest::printedAsDrawnInMemory_data() {
     QTest::addColumn<pixaro::Bytes>("file");
-    const Dib red = DibOf(QSize(20, 20), 24, [](int, int) { return qRgb(255, 0, 0); });
     QTest::newRow("plain outline")
         << PenAndBrush(true, BsNull, 0).Rect(10, 10, 50, 40).Build(100, 100);
-    QTest::newRow("flood fill") << FloodFilledFrame();
-    QTest::newRow("pen exclusive-or") << BluePage()
-                                             .Add(EmrCreateBrushIndirect, {2, BsSolid, Red, 0})
-                                             .Add(EmrSelectObject, {2})
-                                             .Add(EmrSetRop2, {7})
-                                             .Add(EmrRectangle, {20, 20, 61, 61})
-                                             .Build();
-    QTest::newRow("bitmap mixed with the page")
-        << BluePage().Add(EmrBitBlt, BitBlt(0x990066, red)).Build();
+    AddFilesReadingBack();
 }
 
 // Whether the pixel and its eight neighbours have one colour.
@@ -869,6 +879,19 @@ void MetafileGeometryTest::printedAsDrawnInMemory() {
                 qPrintable(
                     QString("%1 for %2 at %3, %4").arg(got, 0, 16).arg(want, 0, 16).arg(x).arg(y)));
         }
+}
+
+// A picture of two pixels a point is drawn as one of twice the size.
+void MetafileGeometryTest::denserPicturesAsDrawnAtTheirPixels() {
+    QFETCH(pixaro::Bytes, file);
+    QImage dense(200, 200, QImage::Format_RGB32);
+    dense.setDevicePixelRatio(2);
+    dense.fill(Qt::white);
+    QPainter painter(&dense);
+    pixaro::DecodeMetafile(file)->Draw(painter, QRect(0, 0, 100, 100));
+    painter.end();
+    dense.setDevicePixelRatio(1);
+    QCOMPARE(dense, Render(file, QSize(200, 200)));
 }
 
 QTEST_MAIN(MetafileGeometryTest)
