@@ -18,6 +18,9 @@ namespace {
 constexpr std::size_t MaxSavedStates = 1024;
 constexpr double MaxPenPixels = 100000;
 constexpr int MaxGradientPixels = 1 << 24;
+// What raster operations and flood fills may read back in one playing: many times the
+// target, and never less than a preview's worth many times over.
+constexpr std::size_t MinReadBackPixels = std::size_t{1} << 26, ReadBacksPerPixel = 16;
 
 constexpr std::uint32_t RopSrcCopy = 0xCC0020, RopSrcPaint = 0xEE0086, RopSrcAnd = 0x8800C6,
                         RopSrcInvert = 0x660046, RopNotSrcCopy = 0x330008, RopSrcErase = 0x440328,
@@ -186,7 +189,12 @@ QPainter::CompositionMode Rop2Composition(int rop) {
 }  // namespace
 
 Canvas::Canvas(QPainter& painter, const QRect& target, const Header& header)
-    : painter_(painter), target_(target), header_(header) {
+    : painter_(painter),
+      target_(target),
+      header_(header),
+      readBackBudget_(
+          std::max(MinReadBackPixels, ReadBacksPerPixel * static_cast<std::size_t>(target.width()) *
+                                          static_cast<std::size_t>(target.height()))) {
     painter_.save();
     painter_.setRenderHint(QPainter::Antialiasing, true);
     painter_.setRenderHint(QPainter::TextAntialiasing, true);
@@ -870,6 +878,13 @@ bool Canvas::MixBitmap(const std::pair<QPointF, QPointF>& corners, const QImage&
     const bool patterned = TakesPattern(fore) || TakesPattern(back);
     // A hollow brush paints nothing.
     if (area.isEmpty() || (patterned && state_.brush.style == BsNull)) return true;
+    const auto pixels =
+        static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(area.height());
+    if (pixels > readBackBudget_) {
+        readBackBudget_ = 0;
+        return true;
+    }
+    readBackBudget_ -= pixels;
     const QImage tile = PatternTile(state_.brush);
     const QPointF origin = PatternOrigin();
     const int tileX = tile.isNull() ? 0 : static_cast<int>(std::fmod(origin.x(), tile.width()));
@@ -955,7 +970,7 @@ void Canvas::FloodFill(QPointF start, const QColor& colour, bool surface) {
     const QPointF device = Rounded(Mapping().map(start));
     if (!Drawable(QRectF(device, QSizeF(1, 1)))) return;
     const QRegion reached =
-        FloodRegion(*image, device.toPoint(), colour.rgb(), surface, within, floodBudget_);
+        FloodRegion(*image, device.toPoint(), colour.rgb(), surface, within, readBackBudget_);
     if (reached.isEmpty()) return;
     painter_.save();
     painter_.setClipRegion(reached);

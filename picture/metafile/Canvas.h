@@ -180,8 +180,9 @@ class Canvas {
     PathRecorder recorder_;
     std::uint64_t appliedClip_ = 0;
     bool readsDestination_ = false;
-    // Pixels flood fills may still look at: a file of many fills must not play for long.
-    std::size_t floodBudget_ = std::size_t{1} << 26;
+    // Pixels flood fills and raster operations may still read back: a file of many of them
+    // must not play for long.
+    std::size_t readBackBudget_;
 };
 
 }  // namespace pixaro::metafile
