@@ -23,9 +23,12 @@ constexpr double MaxSheetPixels = static_cast<double>(MaxPicturePixels) / 8;
 QSize SheetSize(const QPainter& painter, const QRect& target) {
     const QRectF onDevice = painter.deviceTransform().mapRect(QRectF(target));
     const double pixels = onDevice.width() * onDevice.height();
+    if (!std::isfinite(pixels) || pixels < 1) return {};
     const double scale = pixels > MaxSheetPixels ? std::sqrt(MaxSheetPixels / pixels) : 1.0;
-    return QSize(static_cast<int>(std::ceil(onDevice.width() * scale)),
-                 static_cast<int>(std::ceil(onDevice.height() * scale)));
+    const auto side = [scale](double length) {
+        return static_cast<int>(std::clamp(std::ceil(length * scale), 1.0, MaxSheetPixels));
+    };
+    return QSize(side(onDevice.width()), side(onDevice.height()));
 }
 
 // A placeable Windows metafile or an enhanced metafile, kept as its bytes and played into
