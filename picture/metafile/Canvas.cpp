@@ -981,7 +981,9 @@ void Canvas::FloodFill(QPointF start, const QColor& colour, bool surface) {
 }
 
 void Canvas::PatBlt(const QRectF& destination, std::uint32_t rop) {
+    constexpr std::uint8_t DstCopy = 0xAA;
     const std::uint8_t code = Rop3Code(rop);
+    if (code == DstCopy) return;  // leaves every pixel as it is
     if (TakesDestination(code)) readsDestination_ = true;
     QPainterPath area;
     area.addRect(destination.normalized());
