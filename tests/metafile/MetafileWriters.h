@@ -173,4 +173,27 @@ inline QImage Render(const pixaro::Bytes& file, QSize size = QSize(100, 100)) {
     return image;
 }
 
+// A black outline from 10, 10 to 49, 39 filled red from its inside by a flood fill, which
+// reads back the page.
+inline pixaro::Bytes FloodFilledFrame() {
+    enum : std::uint32_t {
+        CreatePen = 38,
+        Select = 37,
+        Rectangle = 43,
+        CreateBrush = 39,
+        ExtFloodFill = 53,
+        NullBrush = 0x80000005,
+        Surface = 1
+    };
+    return EmfWriter()
+        .Add(CreatePen, {1, 0, 1, 0, Black})
+        .Add(Select, {1})
+        .Add(Select, {NullBrush})
+        .Add(Rectangle, {10, 10, 50, 40})
+        .Add(CreateBrush, {2, BsSolid, Red, 0})
+        .Add(Select, {2})
+        .Add(ExtFloodFill, {30, 30, 0xFFFFFF, Surface})
+        .Build();
+}
+
 }  // namespace pixaro::test

@@ -248,19 +248,6 @@ std::vector<std::uint32_t> BitBlt(std::uint32_t rop, const Dib& source) {
         {}, 0);
 }
 
-// A black outline from 10, 10 to 49, 39 filled red from its inside.
-pixaro::Bytes FloodFilledFrame() {
-    return EmfWriter()
-        .Add(EmrCreatePen, {1, 0, 1, 0, Black})
-        .Add(EmrSelectObject, {1})
-        .Add(EmrSelectObject, {0x80000005})  // the null brush
-        .Add(EmrRectangle, {10, 10, 50, 40})
-        .Add(EmrCreateBrushIndirect, {2, BsSolid, Red, 0})
-        .Add(EmrSelectObject, {2})
-        .Add(EmrExtFloodFill, {30, 30, 0xFFFFFF, 1})
-        .Build();
-}
-
 // The file drawn on a PDF page of its size at 72 dots an inch, and that page rasterised.
 QImage PrintedAt72Dpi(const pixaro::Bytes& file, QSize size = QSize(100, 100)) {
     const QTemporaryDir folder;

@@ -12,6 +12,7 @@
 #include "catalogue/FitRect.h"
 #include "harness/AnsweringDialogs.h"
 #include "harness/Corpus.h"
+#include "metafile/MetafileWriters.h"
 #include "output/PrintPicture.h"
 #include "picture/Picture.h"
 #include "picture/RasterGraphic.h"
@@ -73,6 +74,7 @@ class TestPrint : public QObject {
     void removedPrinterIsInvalid();
     void printDialogChoosesQueueOnly();
     void metafilePrintsAsVectors();
+    void floodFilledMetafilePrintsFilled();
 };
 
 void TestPrint::initTestCase() {
@@ -298,6 +300,24 @@ void TestPrint::metafilePrintsAsVectors() {
     const QStringList lines =
         QString::fromUtf8(images.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);  // the table's heading and rule, no image
+}
+
+// A printer cannot be read back: a flood fill still fills on paper.
+void TestPrint::floodFilledMetafilePrintsFilled() {
+    const auto picture = DecodeMetafile(FloodFilledFrame());
+    AnsweringDialogs dialogs;
+    dialogs.PrinterChoice = [](QPrinter&) { return true; };
+    PicturePrinting printing;
+    printing.PrintShownPicture(ShownFile, picture.get(), dialogs);
+
+    const QString pdf = WaitForPdf("PixaroPDF");
+    QVERIFY2(!pdf.isEmpty(), "no PDF from the print service");
+    const QImage page = Rasterize(pdf);
+    const QRect frame = InkBox(page);
+    QVERIFY(frame.width() > 100);
+    const QColor inside = page.pixelColor(frame.center());
+    QVERIFY2(inside.red() > 200 && inside.green() < 60 && inside.blue() < 60,
+             qPrintable(inside.name()));
 }
 
 QTEST_MAIN(TestPrint)
