@@ -80,6 +80,7 @@ class MetafileGraphic : public Graphic {
         const QSize size = SheetSize(painter, target);
         if (size.isEmpty()) return;
         QImage sheet(size, QImage::Format_RGB32);
+        if (sheet.isNull()) return;  // no memory for it
         sheet.fill(Qt::white);
         QPainter onSheet(&sheet);
         Play(onSheet, sheet.rect());
