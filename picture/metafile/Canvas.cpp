@@ -66,7 +66,8 @@ QPainter::CompositionMode SourceComposition(std::uint32_t rop) {
 
 // Whether QPainter mixes a bitmap by this raster operation itself.
 bool PainterMixes(std::uint32_t rop) {
-    return rop == RopSrcCopy || SourceComposition(rop) != QPainter::CompositionMode_SourceOver;
+    return Rop3Code(rop) == Rop3Code(RopSrcCopy) ||
+           SourceComposition(rop) != QPainter::CompositionMode_SourceOver;
 }
 
 // What one side of a mask blit's mask puts down when the mask alone keeps it apart from
