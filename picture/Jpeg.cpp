@@ -3,6 +3,7 @@
 // The picture is turned upright and brought to sRGB as its header asks (JpegMetadata.h).
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +11,10 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include <QPainter>
 
@@ -19,6 +23,7 @@
 
 #include "base/Error.h"
 #include "picture/Graphic.h"
+#include "picture/JpegBands.h"
 #include "picture/JpegDcReader.h"
 #include "picture/JpegMetadata.h"
 #include "picture/PixelBuffer.h"
@@ -38,8 +43,10 @@ struct ErrorManager {
 }
 
 // Warnings (corrupt or missing data) are not errors: libjpeg fills what it could not
-// decode, so a truncated file shows what it holds. Nothing is printed.
-void IgnoreMessage(j_common_ptr, int) {}
+// decode, so a truncated file shows what it holds. Nothing is printed; warnings are counted.
+void CountWarning(j_common_ptr info, int level) {
+    if (level < 0) ++info->err->num_warnings;
+}
 
 std::string JpegMessage(int code) { return "JPEG-Fehlernr. " + std::to_string(code); }
 
@@ -51,7 +58,7 @@ class Decompressor {
     Decompressor() {
         info_.err = jpeg_std_error(&errors_.library);
         errors_.library.error_exit = EscapeOnError;
-        errors_.library.emit_message = IgnoreMessage;
+        errors_.library.emit_message = CountWarning;
         Guarded([&] {
             jpeg_create_decompress(&info_);
             created_ = true;
@@ -184,11 +191,9 @@ int ConsumeNeededScans(jpeg_decompress_struct& info) {
     }
 }
 
-// Reads every output row into `pixels`, row block by row block.
-void ReadRows(jpeg_decompress_struct& info, QImage& pixels, bool cmyk,
+// Reads every output row into the rows from `base` on, row block by row block.
+void ReadRows(jpeg_decompress_struct& info, uchar* base, std::size_t stride, bool cmyk,
               ConsumedFileRelease* release) {
-    uchar* const base = pixels.bits();
-    const auto stride = static_cast<std::size_t>(pixels.bytesPerLine());
     constexpr JDIMENSION BlockRows = 16;
     JSAMPROW rows[BlockRows];
     while (info.output_scanline < info.output_height) {
@@ -235,11 +240,92 @@ QImage DecodeDcOnly(const Bytes& file, const jpeg_decompress_struct& info) {
     return pixels.size() == eighth ? pixels : QImage();
 }
 
+void SetOutput(jpeg_decompress_struct& info, int eighths, bool cmyk) {
+    info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
+    info.scale_num = static_cast<unsigned>(eighths);
+    info.scale_denom = 8;
+}
+
+// Decodes one band into its rows of `pixels`, whose size `header` gives. False where
+// libjpeg meets anything at all, a warning included.
+bool DecodeBand(const Bytes& file, const JpegBands& plan, const JpegBand& band,
+                const jpeg_decompress_struct& header, uchar* base, std::size_t stride,
+                bool cmykAsRgb) {
+    try {
+        Decompressor decompressor;
+        jpeg_decompress_struct& info = decompressor.Info();
+        JpegBandSource source(file, plan, band);
+        const JDIMENSION scaledRows =
+            (static_cast<JDIMENSION>(band.rows) * header.scale_num + 7) / 8;
+        const std::size_t firstRow =
+            std::size_t{static_cast<JDIMENSION>(band.firstRow)} * header.scale_num / 8;
+        decompressor.Guarded([&] {
+            source.Attach(info);
+            jpeg_read_header(&info, TRUE);
+            SetOutput(info, static_cast<int>(header.scale_num), IsCmyk(info.jpeg_color_space));
+            jpeg_calc_output_dimensions(&info);
+        });
+        if (info.output_width != header.output_width || info.output_height != scaledRows ||
+            info.jpeg_color_space != header.jpeg_color_space)
+            return false;
+        decompressor.Guarded([&] {
+            jpeg_start_decompress(&info);
+            ReadRows(info, base + firstRow * stride, stride, cmykAsRgb, nullptr);
+            jpeg_finish_decompress(&info);
+        });
+        return info.err->num_warnings == 0;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+// Decodes the bands on as many threads (the first on this one) straight into their rows of
+// `pixels`. False when any band met anything: the caller then decodes the file whole, so that
+// libjpeg reports its faults as and when it meets them.
+bool DecodeBands(const Bytes& file, const JpegBands& plan, const jpeg_decompress_struct& header,
+                 QImage& pixels, bool cmykAsRgb) {
+    // Taken once before any thread starts: bits() detaches, which no two threads may do.
+    uchar* const base = pixels.bits();
+    const auto stride = static_cast<std::size_t>(pixels.bytesPerLine());
+    std::vector<char> decoded(plan.bands.size(), 0);
+    const auto decode = [&](std::size_t band) {
+        decoded[band] =
+            DecodeBand(file, plan, plan.bands[band], header, base, stride, cmykAsRgb) ? 1 : 0;
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t band = 1; band < plan.bands.size(); ++band) {
+        try {
+            helpers.emplace_back(decode, band);
+        } catch (const std::system_error&) {
+            decode(band);  // no thread to be had: decoded here instead
+        }
+    }
+    decode(0);
+    for (std::thread& helper : helpers) helper.join();
+    return std::all_of(decoded.begin(), decoded.end(), [](char ok) { return ok != 0; });
+}
+
+// Below this many pixels of the file a second thread costs more than it saves. The fuzz
+// build sets a smaller one, so that its small inputs reach the split.
+#ifdef PIXARO_MIN_BAND_SPLIT_PIXELS
+constexpr std::int64_t MinBandSplitPixels = PIXARO_MIN_BAND_SPLIT_PIXELS;
+#else
+constexpr std::int64_t MinBandSplitPixels = 2'000'000;
+#endif
+constexpr unsigned MaxBands = 4;
+
+int BandsFor(QSize stored) {
+    if (std::int64_t{stored.width()} * stored.height() < MinBandSplitPixels) return 1;
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, MaxBands));
+}
+
 // Decodes the picture at a DCT scale of `eighths` / 8 straight into pooled Format_RGB32
-// memory, with libjpeg's default (accurate) inverse DCT and upsampling. With `release`,
-// the file's pages are given back as they are read. CMYK stays as stored when its colour
-// profile converts it afterwards (`profiled`).
-QImage DecodeScaled(const Bytes& file, int eighths, ConsumedFileRelease* release, bool profiled) {
+// memory, with libjpeg's default (accurate) inverse DCT and upsampling, in up to `parts`
+// bands where its restart markers allow. With `release`, the file's pages are given back as
+// they are read by a decode of the whole. CMYK stays as stored when its colour profile
+// converts it afterwards (`profiled`).
+JpegPixels DecodeScaled(const Bytes& file, int eighths, ConsumedFileRelease* release, bool profiled,
+                        int parts) {
     Decompressor decompressor;
     jpeg_decompress_struct& info = decompressor.Info();
     decompressor.ReadHeader(file);
@@ -247,15 +333,13 @@ QImage DecodeScaled(const Bytes& file, int eighths, ConsumedFileRelease* release
     CheckPictureSize(info.image_width, info.image_height);
     if (eighths == 1) {
         QImage dcOnly = DecodeDcOnly(file, info);
-        if (!dcOnly.isNull()) return dcOnly;
+        if (!dcOnly.isNull()) return {dcOnly};
     }
     // At one pixel per block the luminance needs only its DC coefficients, which a
     // progressive file's first scans carry.
     const bool someScans = eighths == 1 && info.progressive_mode;
     decompressor.Guarded([&] {
-        info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
-        info.scale_num = static_cast<unsigned>(eighths);
-        info.scale_denom = 8;
+        SetOutput(info, eighths, cmyk);
         info.buffered_image = someScans ? TRUE : FALSE;
         // Block smoothing guesses missing coefficients from neighbouring blocks' DC, and
         // blurs the DC itself while no AC has come: wrong where a pixel is a block's mean,
@@ -265,13 +349,17 @@ QImage DecodeScaled(const Bytes& file, int eighths, ConsumedFileRelease* release
     });
     QImage pixels = AllocatePixels(static_cast<int>(info.output_width),
                                    static_cast<int>(info.output_height), QImage::Format_RGB32);
+    const std::optional<JpegBands> plan = PlanJpegBands(file, info, parts);
+    if (plan && DecodeBands(file, *plan, info, pixels, cmyk && !profiled))
+        return {pixels, static_cast<int>(plan->bands.size())};
     decompressor.Guarded([&] {
         jpeg_start_decompress(&info);
         if (someScans) jpeg_start_output(&info, ConsumeNeededScans(info));
         if (release) release->UpTo(info.src->next_input_byte);
-        ReadRows(info, pixels, cmyk && !profiled, release);
+        ReadRows(info, pixels.bits(), static_cast<std::size_t>(pixels.bytesPerLine()),
+                 cmyk && !profiled, release);
     });
-    return pixels;
+    return {pixels};
 }
 
 // The size of `target` in the pixels of the painter's device.
@@ -341,7 +429,9 @@ class JpegGraphic : public Graphic {
   private:
     // Decoded pixels in sRGB, still in the stored orientation.
     QImage Decode(const Bytes& file, int eighths, ConsumedFileRelease* release) const {
-        QImage pixels = DecodeScaled(file, eighths, release, metadata_.colours != nullptr);
+        QImage pixels =
+            DecodeScaled(file, eighths, release, metadata_.colours != nullptr, BandsFor(stored_))
+                .pixels;
         ConvertToSrgb(pixels, metadata_.colours);
         return pixels;
     }
@@ -356,6 +446,10 @@ class JpegGraphic : public Graphic {
 };
 
 }  // namespace
+
+JpegPixels DecodeJpegPixels(const Bytes& file, int eighths, int parts) {
+    return DecodeScaled(file, eighths, nullptr, false, parts);
+}
 
 std::unique_ptr<Graphic> DecodeJpeg(Bytes file) {
     JDIMENSION width = 0;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -17,6 +18,7 @@
 #include "catalogue/FitRect.h"
 #include "harness/Corpus.h"
 #include "picture/Graphic.h"
+#include "picture/JpegBands.h"
 #include "picture/JpegDcReader.h"
 #include "picture/PixelBuffer.h"
 
@@ -340,6 +342,32 @@ int PreviewFailure(const Bytes& file) {
         const auto match = code.match(QString::fromUtf8(error.what()));
         return match.hasMatch() ? match.captured(1).toInt() : -1;
     }
+}
+
+// What a decode in up to `parts` bands gives: its pixels and how many bands ran, or the
+// error's message.
+struct BandOutcome {
+    JpegPixels decoded;
+    std::string error;
+};
+BandOutcome DecodeInBands(const Bytes& file, int eighths, int parts) {
+    try {
+        return {DecodeJpegPixels(file, eighths, parts), {}};
+    } catch (const Error& error) {
+        return {{}, error.what()};
+    }
+}
+
+// The offsets of the restart markers in the file's first scan.
+std::vector<std::size_t> RestartMarkers(const Bytes& file) {
+    std::vector<std::size_t> markers;
+    const auto [begin, end] = ScanData(file);
+    for (std::size_t at = begin; at + 1 < file.size(); ++at) {
+        if (file[at] != 0xFF || file[at + 1] == 0) continue;
+        if ((file[at + 1] & 0xF8) != 0xD0) break;
+        markers.push_back(at);
+    }
+    return markers;
 }
 }  // namespace
 
@@ -720,6 +748,116 @@ class JpegPictureTest : public QObject {
         QCOMPARE(drawFailure({100, 75}), previewCode);
         QCOMPARE(drawFailure({1600, 1200}), fullCode);
         QCOMPARE(drawFailure({100, 75}), fullCode);
+    }
+
+    void bandsDecodeAsTheWhole_data() {
+        QTest::addColumn<QImage>("picture");
+        QTest::addColumn<JpegOptions>("options");
+        QTest::addColumn<int>("eighths");
+        QTest::addColumn<bool>("splits");
+        const QImage photo = PhotoLikeImage(320, 701);
+        const QImage grey = photo.convertToFormat(QImage::Format_Grayscale8);
+        const QImage whole = PhotoLikeImage(320, 704);
+        // Restart intervals in MCUs: 320 pixels are 20 MCUs of 4:2:0 and 40 of 4:4:4.
+        const auto jpeg = [](Chroma chroma, int restartInterval, bool progressive = false) {
+            return JpegOptions{
+                .progressive = progressive, .chroma = chroma, .restartInterval = restartInterval};
+        };
+        const auto row = [](const char* name) { return &QTest::newRow(name); };
+        const bool yes = true, no = false;
+        for (const int eighths : {1, 4, 8}) {
+            const std::string scale = ", " + std::to_string(eighths) + "/8";
+            const auto named = [&](const char* name) { return row((name + scale).c_str()); };
+            *named("4:4:4, every row") << photo << jpeg(Chroma::Full, 40) << eighths << yes;
+            *named("4:2:2, every row") << photo << jpeg(Chroma::HalfAcross, 20) << eighths << yes;
+            *named("grey, every row") << grey << jpeg(Chroma::Full, 40) << eighths << yes;
+            *named("4:4:4, every 2 rows") << photo << jpeg(Chroma::Full, 80) << eighths << yes;
+            *named("4:2:0, every half row")
+                << photo << jpeg(Chroma::Half, 10) << eighths << (eighths < 8);
+            // At full size 4:2:0 colour is enlarged across rows, blending a row with the next.
+            *named("4:2:0, every row")
+                << photo << jpeg(Chroma::Half, 20) << eighths << (eighths < 8);
+            *named("4:2:0, height a multiple of the MCU")
+                << whole << jpeg(Chroma::Half, 20) << eighths << (eighths < 8);
+            *named("no restarts") << photo << jpeg(Chroma::Full, 0) << eighths << no;
+            *named("restarts off the rows") << photo << jpeg(Chroma::Full, 7) << eighths << no;
+            *named("progressive") << photo << jpeg(Chroma::Full, 40, yes) << eighths << no;
+        }
+    }
+    void bandsDecodeAsTheWhole() {
+        QFETCH(QImage, picture);
+        QFETCH(JpegOptions, options);
+        QFETCH(int, eighths);
+        QFETCH(bool, splits);
+        const Bytes file = EncodeJpeg(picture, options);
+        const JpegPixels single = DecodeJpegPixels(file, eighths, 1);
+        const JpegPixels bands = DecodeJpegPixels(file, eighths, 4);
+        QCOMPARE(single.parts, 1);
+        QCOMPARE(bands.parts > 1, splits);
+        QCOMPARE(bands.pixels.size(), single.pixels.size());
+        QCOMPARE(Compare(bands.pixels, single.pixels, Channels::Rgb).max, 0);
+    }
+
+    // Damage found in a band sends the file to the decode of the whole, which reports it as
+    // and where libjpeg meets it.
+    void damagedBandsGiveTheWholeDecodesResult_data() {
+        QTest::addColumn<Bytes>("file");
+        const Bytes intact = EncodeJpeg(PhotoLikeImage(320, 701), JpegOptions{
+                                                                      .chroma = Chroma::Full,
+                                                                      .restartInterval = 40,
+                                                                  });
+        const std::vector<std::size_t> markers = RestartMarkers(intact);
+        QCOMPARE(markers.size(), std::size_t{87});
+        const auto damaged = [&](const char* name, const std::function<void(Bytes&)>& damage) {
+            Bytes file = intact;
+            damage(file);
+            QTest::newRow(name) << file;
+        };
+        damaged("intact", [](Bytes&) {});
+        damaged("wrong restart number in the second half", [&](Bytes& file) {
+            file[markers[60] + 1] = static_cast<std::uint8_t>(0xD0 + (61 % 8));
+        });
+        damaged("restart number of the next band's first",
+                [&](Bytes& file) { file[markers[31] + 1] = 0xD0; });
+        // Four bands of 88 MCU rows are cut after rows 24, 48 and 64.
+        damaged("wrong number on a band's cut", [&](Bytes& file) {
+            file[markers[47] + 1] = static_cast<std::uint8_t>(0xD0 + (49 % 8));
+        });
+        damaged("restart marker missing", [&](Bytes& file) {
+            file.erase(file.begin() + static_cast<qsizetype>(markers[50]),
+                       file.begin() + static_cast<qsizetype>(markers[50] + 2));
+        });
+        damaged("truncated in the second half", [&](Bytes& file) { file.resize(markers[70]); });
+        damaged("truncated, end of image kept", [&](Bytes& file) {
+            file.erase(file.begin() + static_cast<qsizetype>(markers[70] + 40), file.end() - 2);
+        });
+        damaged("garbage in the first half", [&](Bytes& file) {
+            std::fill_n(file.begin() + static_cast<qsizetype>(markers[10] + 30), 60, 0x5A);
+        });
+        damaged("segment cut short in the first half", [&](Bytes& file) {
+            file.erase(file.begin() + static_cast<qsizetype>(markers[20] + 10),
+                       file.begin() + static_cast<qsizetype>(markers[21] - 10));
+        });
+        damaged("bytes between a band's data and its cut", [&](Bytes& file) {
+            file.insert(file.begin() + static_cast<qsizetype>(markers[23]), 7, 0x12);
+        });
+        damaged("foreign marker in the data", [&](Bytes& file) {
+            file[markers[40] + 20] = 0xFF;
+            file[markers[40] + 21] = 0xDC;
+        });
+        damaged("broken Huffman table", [](Bytes& file) { OverfillFirstHuffmanTable(file); });
+    }
+    void damagedBandsGiveTheWholeDecodesResult() {
+        QFETCH(Bytes, file);
+        for (const int eighths : {1, 8}) {
+            const BandOutcome single = DecodeInBands(file, eighths, 1);
+            const BandOutcome bands = DecodeInBands(file, eighths, 4);
+            QCOMPARE(bands.error, single.error);
+            QCOMPARE(bands.decoded.pixels.size(), single.decoded.pixels.size());
+            if (!single.decoded.pixels.isNull())
+                QCOMPARE(Compare(bands.decoded.pixels, single.decoded.pixels, Channels::Rgb).max,
+                         0);
+        }
     }
 
     // Warnings are not errors: a cut file shows its decoded top, libjpeg fills the rest.
