@@ -3,8 +3,9 @@
 // this process. Also the zoom to natural size against that floor, the memory a 100-megapixel
 // picture holds while it is shown in the preview, and a print to the default printer against
 // today's way of printing (the full decode stretched onto the page).
-// Figures are processor time, the best of several interleaved runs. Exits non-zero when a
-// target is missed.
+// Figures are processor time, the best of several interleaved runs; for baseline files with
+// restart markers, which decode in bands on several threads, wall time as well. Exits
+// non-zero when a target is missed.
 #include <malloc.h>
 #include <time.h>
 
@@ -20,6 +21,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <jpeglib.h>
@@ -27,6 +29,7 @@
 #include "Encode.h"
 #include "catalogue/FitRect.h"
 #include "output/PrintPicture.h"
+#include "picture/JpegBands.h"
 #include "picture/Picture.h"
 #include "picture/PixelBuffer.h"
 
@@ -43,10 +46,28 @@ double CpuMs() {
     return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_nsec) / 1e6;
 }
 
+double WallMs() {
+    timespec time{};
+    clock_gettime(CLOCK_MONOTONIC, &time);
+    return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_nsec) / 1e6;
+}
+
 double Cost(const std::function<void()>& work) {
     const double start = CpuMs();
     work();
     return CpuMs() - start;
+}
+
+// Processor and wall time of one run, in milliseconds.
+struct Costs {
+    double cpu;
+    double wall;
+};
+Costs BothCosts(const std::function<void()>& work) {
+    const double cpu = CpuMs();
+    const double wall = WallMs();
+    work();
+    return {CpuMs() - cpu, WallMs() - wall};
 }
 
 Bytes ReadFile(const std::string& path) {
@@ -173,10 +194,69 @@ std::pair<long, long> PreviewMemory(const std::string& path) {
 }
 
 std::string WriteJpeg(const QTemporaryDir& folder, const char* name, const QImage& photo,
-                      bool progressive, Chroma chroma) {
+                      const JpegOptions& options) {
     const std::string path = folder.filePath(name).toStdString();
-    WriteFile(path, EncodeJpeg(photo, progressive, 90, chroma));
+    WriteFile(path, EncodeJpeg(photo, options));
     return path;
+}
+
+std::string WriteJpeg(const QTemporaryDir& folder, const char* name, const QImage& photo,
+                      bool progressive, Chroma chroma) {
+    return WriteJpeg(folder, name, photo,
+                     JpegOptions{.progressive = progressive, .chroma = chroma});
+}
+
+// Processor and wall time of `ours` against the floor's, the best of interleaved runs.
+std::pair<Ratio, Ratio> CompareBoth(const std::string& path, const std::function<void()>& ours) {
+    FullDecodeFloor floor;
+    floor.Decode(path);
+    ours();
+    Ratio cpu;
+    Ratio wall;
+    for (int run = 0; run < Runs; ++run) {
+        const Costs floorCosts = BothCosts([&] { floor.Decode(path); });
+        const Costs ourCosts = BothCosts(ours);
+        cpu = {std::min(cpu.ours, ourCosts.cpu), std::min(cpu.floor, floorCosts.cpu)};
+        wall = {std::min(wall.ours, ourCosts.wall), std::min(wall.floor, floorCosts.wall)};
+    }
+    return {cpu, wall};
+}
+
+void Report(const std::string& what, const std::pair<Ratio, Ratio>& ratios) {
+    const auto& [cpu, wall] = ratios;
+    std::printf("  %-44s wall %7.1f ms (%.3f), processor %7.1f ms (%.3f)\n", what.c_str(),
+                wall.ours, wall.Value(), cpu.ours, cpu.Value());
+}
+
+// A baseline file with a restart marker after every MCU row, decoded whole and in bands on
+// every processor: the preview's step (its wall time against the floor's), and the decodes at
+// one eighth and at natural size. Wall times count only with a processor to spare.
+bool RestartBands(const QTemporaryDir& folder, const QImage& photo, Chroma chroma) {
+    const bool half = chroma == Chroma::Half;
+    const int mcusPerRow = photo.width() / (half ? 16 : 8);
+    const std::string name = std::string("baseline ") + (half ? "4:2:0" : "4:4:4") + ", restarts";
+    const std::string path =
+        WriteJpeg(folder, "restarts.jpg", photo,
+                  JpegOptions{.chroma = chroma, .restartInterval = mcusPerRow});
+    const Bytes file = ReadFile(path);
+    Picture held;
+    const std::pair<Ratio, Ratio> next = CompareBoth(path, [&] { ShowInPreview(held, path); });
+    Report("next, " + name, next);
+    const bool met = Check(("  its wall time, " + name).c_str(), next.second, 0.65);
+    const int processors = static_cast<int>(std::thread::hardware_concurrency());
+    for (const int eighths : {1, 8}) {
+        double wall[2] = {};
+        for (const int parts : {1, processors}) {
+            int ran = 0;
+            const std::pair<Ratio, Ratio> ratios =
+                CompareBoth(path, [&] { ran = DecodeJpegPixels(file, eighths, parts).parts; });
+            wall[parts > 1] = ratios.second.ours;
+            Report("  " + std::to_string(eighths) + "/8 in " + std::to_string(ran) + " band(s)",
+                   ratios);
+        }
+        std::printf("  %-44s %.3f of the whole's wall time\n", "  bands", wall[1] / wall[0]);
+    }
+    return met;
 }
 
 // Print of the picture shown in the preview against today's print: the whole picture decoded
@@ -231,6 +311,8 @@ int main(int argc, char** argv) {
                     Check(("next, " + name).c_str(), NextPicture(path), progressive ? 0.3 : 0.65);
             }
         met &= Check("zoom to natural size, baseline 4:2:0", Zoom(baseline, photo.size()), 1.1);
+        for (const Chroma chroma : {Chroma::Half, Chroma::Full})
+            met &= RestartBands(folder, photo, chroma);
     }
     met &= PrintAgainstFullDecode(baseline);
 
