@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -274,7 +275,7 @@ bool DecodeBand(const Bytes& file, const JpegBands& plan, const JpegBand& band,
             jpeg_finish_decompress(&info);
         });
         return info.err->num_warnings == 0;
-    } catch (const Error&) {
+    } catch (const std::exception&) {  // on a thread of its own: nothing may escape
         return false;
     }
 }
