@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "Encode.h"
+#include "ProcessMemory.h"
 #include "catalogue/FitRect.h"
 #include "picture/Picture.h"
 #include "picture/PixelBuffer.h"
@@ -131,14 +132,6 @@ std::pair<double, double> Report(const std::string& title, const char* toolName,
         std::printf("  %-24s wall %7.1f ms  cpu %7.1f ms  ratio wall %.3f  cpu %.3f\n", name,
                     cost.wall, cost.cpu, cost.wall / costs.tool.wall, cost.cpu / costs.tool.cpu);
     return {costs.recycled.cpu / costs.tool.cpu, costs.fresh.cpu / costs.tool.cpu};
-}
-
-long StatusKilobytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
-    return 0;
 }
 
 // Peak resident memory of one load and first draw from an empty holder, in bytes.

@@ -27,6 +27,7 @@
 #include <jpeglib.h>
 
 #include "Encode.h"
+#include "ProcessMemory.h"
 #include "catalogue/FitRect.h"
 #include "output/PrintPicture.h"
 #include "picture/JpegBands.h"
@@ -170,14 +171,6 @@ Ratio Zoom(const std::string& path, QSize natural) {
         QPainter painter(&surface);
         held.graphic()->Draw(painter, surface.rect());
     });
-}
-
-long StatusKilobytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
-    return 0;
 }
 
 // Memory of a picture shown in the preview: the peak of the step and what stays resident
