@@ -3,7 +3,6 @@
 // read of the file; peak memory of the JPEG against decoded pixels + file + surface.
 // Exits non-zero when the baseline JPEG misses its target in processor time.
 #include <fcntl.h>
-#include <malloc.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -136,10 +135,7 @@ std::pair<double, double> Report(const std::string& title, const char* toolName,
 
 // Peak resident memory of one load and first draw from an empty holder, in bytes.
 long PeakBytes(const std::string& path) {
-    DropSparePixels();
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";  // resets the peak to the current size
-    const long before = StatusKilobytes("VmRSS:");
+    const long before = StartMemoryCount();
     {
         Picture holder;
         LoadAndDraw(holder, path);

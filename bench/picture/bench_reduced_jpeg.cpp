@@ -6,7 +6,6 @@
 // Figures are processor time, the best of several interleaved runs; for baseline files with
 // restart markers, which decode in bands on several threads, wall time as well. Exits
 // non-zero when a target is missed.
-#include <malloc.h>
 #include <time.h>
 
 #include <QGuiApplication>
@@ -32,7 +31,6 @@
 #include "output/PrintPicture.h"
 #include "picture/JpegBands.h"
 #include "picture/Picture.h"
-#include "picture/PixelBuffer.h"
 
 using namespace pixaro;
 using namespace pixaro::test;
@@ -176,10 +174,7 @@ Ratio Zoom(const std::string& path, QSize natural) {
 // Memory of a picture shown in the preview: the peak of the step and what stays resident
 // while it is on show, both above what the process held before, in bytes.
 std::pair<long, long> PreviewMemory(const std::string& path) {
-    DropSparePixels();
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";  // resets the peak to the current size
-    const long before = StatusKilobytes("VmRSS:");
+    const long before = StartMemoryCount();
     Picture holder;
     ShowInPreview(holder, path);
     const long held = StatusKilobytes("VmRSS:") - before;

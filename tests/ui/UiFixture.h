@@ -98,17 +98,21 @@ inline QString LoadError(const std::string& path) {
     return {};
 }
 
+// `image` as a progressive JPEG; empty where it cannot be written.
+inline QByteArray ProgressiveJpeg(const QImage& image) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "JPG");
+    writer.setProgressiveScanWrite(true);
+    return writer.write(image) ? buffer.data() : QByteArray();
+}
+
 // A progressive JPEG whose first scan is no valid progression: its header reads fine,
 // decoding it fails.
 inline QByteArray JpegDamagedAfterHeader() {
     QImage image(64, 48, QImage::Format_RGB32);
     image.fill(Qt::red);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "JPG");
-    writer.setProgressiveScanWrite(true);
-    if (!writer.write(image)) return {};
-    QByteArray bytes = buffer.data();
+    QByteArray bytes = ProgressiveJpeg(image);
     const qsizetype sos = bytes.indexOf(QByteArray("\xFF\xDA", 2));
     if (sos < 0) return {};
     // SOS: marker, length (2), component count n, 2n selectors, then Ss, Se, Ah/Al.
@@ -123,12 +127,7 @@ inline QByteArray JpegDamagedInSecondScan(QSize size) {
     QImage image(size, QImage::Format_Grayscale8);
     for (int y = 0; y < size.height(); ++y)
         std::fill_n(image.scanLine(y), size.width(), static_cast<uchar>(y * 255 / size.height()));
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "JPG");
-    writer.setProgressiveScanWrite(true);
-    if (!writer.write(image)) return {};
-    QByteArray bytes = buffer.data();
+    QByteArray bytes = ProgressiveJpeg(image);
     const qsizetype first = bytes.indexOf(QByteArray("\xFF\xDA", 2));
     const qsizetype second = bytes.indexOf(QByteArray("\xFF\xDA", 2), first + 2);
     if (first < 0 || second < 0) return {};
