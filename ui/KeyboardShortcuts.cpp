@@ -4,60 +4,60 @@
 #include <QShortcut>
 
 #include "ui/DefaultErrorDialog.h"
-#include "ui/Unit1.h"
+#include "ui/MainWindow.h"
 
 namespace pixaro {
 
-void TForm1::CreateShortcuts() {
+void MainWindow::CreateShortcuts() {
     auto bind = [this](const QKeySequence& keys, auto action) {
         auto* shortcut = new QShortcut(keys, this);
         connect(shortcut, &QShortcut::activated, this, [action] { HandleEvent(action); });
         return shortcut;
     };
-    bind(Qt::Key_Left, [this] { FormKeyLeft(); });
-    bind(Qt::Key_Right, [this] { FormKeyRight(); });
-    bind(Qt::Key_Return, [this] { FormKeyEnter(); });
-    bind(Qt::Key_Enter, [this] { FormKeyEnter(); });
-    bind(Qt::CTRL | Qt::Key_P, [this] { PressLabelButton(SBPrint); });
-    bind(Qt::CTRL | Qt::Key_S, [this] { PressLabelButton(SBCopy); });
-    bind(Qt::Key_F1, [this] { PressLabelButton(SBInfo); });
-    bind(QKeySequence::Close, [this] { SBExitClick(this); });
-    zoomPanKeys_ = {bind(Qt::Key_Up, [this] { FormKeyUp(); }),
-                    bind(Qt::Key_Down, [this] { FormKeyDown(); })};
+    bind(Qt::Key_Left, [this] { LeftKey(); });
+    bind(Qt::Key_Right, [this] { RightKey(); });
+    bind(Qt::Key_Return, [this] { EnterKey(); });
+    bind(Qt::Key_Enter, [this] { EnterKey(); });
+    bind(Qt::CTRL | Qt::Key_P, [this] { PressLabelButton(ui_.printButton); });
+    bind(Qt::CTRL | Qt::Key_S, [this] { PressLabelButton(ui_.copyButton); });
+    bind(Qt::Key_F1, [this] { PressLabelButton(ui_.infoButton); });
+    bind(QKeySequence::Close, [this] { Exit(); });
+    zoomPanKeys_ = {bind(Qt::Key_Up, [this] { UpKey(); }),
+                    bind(Qt::Key_Down, [this] { DownKey(); })};
     for (QShortcut* shortcut : zoomPanKeys_) shortcut->setEnabled(false);
 }
 
-void TForm1::PressLabelButton(TLabel* button) {
+void MainWindow::PressLabelButton(TextLabel* button) {
     if (button->isVisible() && button->Events.OnClick) button->Events.OnClick(button);
 }
 
 // In zoom an arrow key shows more of the picture on its side, as a scroll bar would.
-void TForm1::FormKeyLeft() {
-    if (ZoomActive)
+void MainWindow::LeftKey() {
+    if (zoom_.active)
         PanBy(PanStep, 0);
     else
-        PressLabelButton(SBPrev);
+        PressLabelButton(ui_.previousButton);
 }
 
-void TForm1::FormKeyRight() {
-    if (ZoomActive)
+void MainWindow::RightKey() {
+    if (zoom_.active)
         PanBy(-PanStep, 0);
     else
-        PressLabelButton(SBNext);
+        PressLabelButton(ui_.nextButton);
 }
 
-void TForm1::FormKeyUp() {
-    if (ZoomActive) PanBy(0, PanStep);
+void MainWindow::UpKey() {
+    if (zoom_.active) PanBy(0, PanStep);
 }
 
-void TForm1::FormKeyDown() {
-    if (ZoomActive) PanBy(0, -PanStep);
+void MainWindow::DownKey() {
+    if (zoom_.active) PanBy(0, -PanStep);
 }
 
 // Enter stands for the double-click on the preview; with nothing on show there is nothing
 // to enlarge.
-void TForm1::FormKeyEnter() {
-    if (ZoomActive || !CurrentFile.empty()) BildDblClick(Bild);
+void MainWindow::EnterKey() {
+    if (zoom_.active || !browsing_.PathOnShow().empty()) ToggleZoom();
 }
 
 }  // namespace pixaro

@@ -1,4 +1,4 @@
-#include "ui/Unit1.h"
+#include "ui/MainWindow.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -13,11 +13,9 @@
 #include "ui/BusyCursor.h"
 #include "ui/DefaultErrorDialog.h"
 #include "ui/Fonts.h"
-#include "ui/Unit2.h"
+#include "ui/SplashWindow.h"
 
 namespace pixaro {
-
-TForm1* Form1 = nullptr;
 
 namespace {
 
@@ -52,38 +50,38 @@ struct LabelSpec {
 
 }  // namespace
 
-TForm1::TForm1(std::string programFolder)
+MainWindow::MainWindow(std::string programFolder)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
-      Folder(std::move(programFolder)),
-      router_(new PointerRouter(this)) {
+      browsing_(std::move(programFolder)),
+      router_(new PointerRouter(this)),
+      printing_(std::make_unique<PicturePrinting>()) {
     setWindowTitle(QStringLiteral("Pixaro"));
     setWindowIcon(ProgramIcon());
     setFixedSize(ClientWidth, ClientHeight);
     QPalette white = palette();
-    white.setColor(QPalette::Window, clWhite);
+    white.setColor(QPalette::Window, TextWhite);
     setPalette(white);
     setAutoFillBackground(true);
     setFont(WindowsFont(QStringLiteral("MS Sans Serif"), 11));
     InstallControlAccessibility();
-    CreateControls();
+    ui_ = CreateControls();
     WireEvents();
     DescribeControls();
     CreateShortcuts();
-    if (!Form1) Form1 = this;
 }
 
-TForm1::~TForm1() {
-    if (Form1 == this) Form1 = nullptr;
-}
+MainWindow::~MainWindow() = default;
 
-void TForm1::CreateControls() {
+void MainWindow::UseSplashWindow(SplashWindow& splash) { splash_ = &splash; }
+
+MainWindow::Widgets MainWindow::CreateControls() {
     const QFont buttonFont = WindowsFont(QStringLiteral("Arial"), 24, true);
     const QFont pathFont = WindowsFont(QStringLiteral("Times New Roman"), 15);
     auto makeLabel = [this](const LabelSpec& design, const QFont& font, const QColor& color,
                             Qt::Alignment alignment) {
-        auto* label = new TLabel(this);
+        auto* label = new TextLabel(this);
         label->setGeometry(design.left, design.top, design.width, design.height);
         label->setFont(font);
         label->SetFontColor(color);
@@ -92,230 +90,237 @@ void TForm1::CreateControls() {
         return label;
     };
     auto makeButton = [&](const LabelSpec& design) {
-        TLabel* button = makeLabel(design, buttonFont, clWhite, Qt::AlignHCenter);
+        TextLabel* button = makeLabel(design, buttonFont, TextWhite, Qt::AlignHCenter);
         button->setCursor(Qt::PointingHandCursor);
         return button;
     };
 
     // Creation order is stacking order: a later control lies above an earlier one.
-    Backg = new TImage(this, true);
-    Backg->setGeometry(0, 0, ClientWidth, ClientHeight);
-    Backg->SetBitmap(BuiltInBackground(Backg->devicePixelRatioF()));
-    Beschr = makeLabel({72, 456, 201, 17, "Beschr"}, pathFont, clYellow, Qt::AlignLeft);
-    BildNr = makeLabel({8, 456, 49, 17, "BildNr"}, pathFont, clWhite, Qt::AlignRight);
-    SBInfo = makeButton({8, 296, 65, 33, "Info"});
-    SBFirst = makeButton({16, 256, 57, 33, "<<"});
-    SBLast = makeButton({200, 256, 57, 33, ">>"});
-    SBPrev = makeButton({80, 256, 57, 33, "<"});
-    SBNext = makeButton({136, 256, 57, 33, ">"});
-    SBCopy = makeButton({8, 376, 65, 33, "Copy"});
-    SBExit = makeButton({8, 416, 65, 33, "Exit"});
-    SBPrint = makeButton({8, 336, 65, 33, "Print"});
-    Bildorg = new TImage(this, false);
-    Bildorg->setGeometry(224, 40, 25, 25);
-    Bildorg->hide();
-    Bestllg = makeLabel({8, 8, 72, 13, "BESTLLG.TXT"},
-                        WindowsFont(QStringLiteral("MS Sans Serif"), 11, false, true), clYellow,
-                        Qt::AlignLeft);
-    Bestllg->SetAutoSize(true);
-    Bestllg->setCursor(Qt::PointingHandCursor);
-    Bestllg->hide();
-    Gewinn = makeLabel({16, 120, 225, 22, "Für Gewinnspiel hier klicken...     "},
-                       WindowsFont(QStringLiteral("Arial"), 19, true), clRed, Qt::AlignLeft);
-    Gewinn->hide();
-    Label1 = makeLabel(
+    Widgets ui;
+    ui.background = new PictureView(this, true);
+    ui.background->setGeometry(0, 0, ClientWidth, ClientHeight);
+    ui.background->SetBitmap(BuiltInBackground(ui.background->devicePixelRatioF()));
+    // Until the first picture is shown these two read as what they are for.
+    ui.captionLabel = makeLabel({72, 456, 201, 17, "Beschr"}, pathFont, TextYellow, Qt::AlignLeft);
+    ui.counterLabel = makeLabel({8, 456, 49, 17, "BildNr"}, pathFont, TextWhite, Qt::AlignRight);
+    ui.infoButton = makeButton({8, 296, 65, 33, "Info"});
+    ui.firstButton = makeButton({16, 256, 57, 33, "<<"});
+    ui.lastButton = makeButton({200, 256, 57, 33, ">>"});
+    ui.previousButton = makeButton({80, 256, 57, 33, "<"});
+    ui.nextButton = makeButton({136, 256, 57, 33, ">"});
+    ui.copyButton = makeButton({8, 376, 65, 33, "Copy"});
+    ui.exitButton = makeButton({8, 416, 65, 33, "Exit"});
+    ui.printButton = makeButton({8, 336, 65, 33, "Print"});
+    ui.pictureHolder = new PictureView(this, false);
+    ui.pictureHolder->setGeometry(224, 40, 25, 25);
+    ui.pictureHolder->hide();
+    ui.orderFormLink = makeLabel({8, 8, 72, 13, "BESTLLG.TXT"},
+                                 WindowsFont(QStringLiteral("MS Sans Serif"), 11, false, true),
+                                 TextYellow, Qt::AlignLeft);
+    ui.orderFormLink->SetAutoSize(true);
+    ui.orderFormLink->setCursor(Qt::PointingHandCursor);
+    ui.orderFormLink->hide();
+    ui.prizeMarquee =
+        makeLabel({16, 120, 225, 22, "Für Gewinnspiel hier klicken...     "},
+                  WindowsFont(QStringLiteral("Arial"), 19, true), TextRed, Qt::AlignLeft);
+    ui.prizeMarquee->hide();
+    ui.zoomHint = makeLabel(
         {48, 226, 177, 33, "Zum Vergrößern und Verschieben auf das große Bild doppelklicken!"},
-        WindowsFont(QStringLiteral("Arial"), 11), clWhite, Qt::AlignHCenter);
-    Label1->WordWrap = true;
-    Gewinnshape = new TShape(this);
-    Gewinnshape->setGeometry(8, 40, 257, 201);
-    Gewinnshape->setCursor(Qt::PointingHandCursor);
-    Gewinnshape->hide();
-    Bild = new TImage(this, false);
-    Bild->setGeometry(276, 11, 338, 456);
-    Bild->setCursor(Qt::PointingHandCursor);
-    Bild->Hint = QStringLiteral("Zum Vergrößern und Verschieben auf dieses Bild doppelklicken!");
-    Auswahl = new TListBox(this, 13);
-    Auswahl->setGeometry(80, 296, 177, 153);
-    Auswahl->setCursor(Qt::PointingHandCursor);
-    Auswahl->viewport()->setCursor(Qt::PointingHandCursor);
-    router_->AddWindowedChild(Auswahl->viewport());
-    setFocusProxy(Auswahl);
+        WindowsFont(QStringLiteral("Arial"), 11), TextWhite, Qt::AlignHCenter);
+    ui.zoomHint->WordWrap = true;
+    ui.prizeArea = new HotArea(this);
+    ui.prizeArea->setGeometry(8, 40, 257, 201);
+    ui.prizeArea->setCursor(Qt::PointingHandCursor);
+    ui.prizeArea->hide();
+    ui.preview = new PictureView(this, false);
+    ui.preview->setGeometry(PreviewHome);
+    ui.preview->setCursor(Qt::PointingHandCursor);
+    ui.preview->Hint =
+        QStringLiteral("Zum Vergrößern und Verschieben auf dieses Bild doppelklicken!");
+    ui.pictureList = new PictureList(this, 13);
+    ui.pictureList->setGeometry(80, 296, 177, 153);
+    ui.pictureList->setCursor(Qt::PointingHandCursor);
+    ui.pictureList->viewport()->setCursor(Qt::PointingHandCursor);
+    router_->AddWindowedChild(ui.pictureList->viewport());
+    setFocusProxy(ui.pictureList);
 
-    GewinnTimer = new QTimer(this);
-    GewinnTimer->setInterval(100);
-    printing_ = std::make_unique<PicturePrinting>();
+    ui.marqueeTimer = new QTimer(this);
+    ui.marqueeTimer->setInterval(100);
+    return ui;
 }
 
-void TForm1::WireEvents() {
-    SBFirst->Events.OnClick = Handler(&TForm1::SBFirstClick);
-    SBLast->Events.OnClick = Handler(&TForm1::SBLastClick);
-    SBPrev->Events.OnClick = Handler(&TForm1::SBPrevClick);
-    SBNext->Events.OnClick = Handler(&TForm1::SBNextClick);
-    SBCopy->Events.OnClick = Handler(&TForm1::SBCopyClick);
-    SBPrint->Events.OnClick = Handler(&TForm1::SBPrintClick);
-    Auswahl->OnClick = Handler(&TForm1::AuswahlClick);
-    SBInfo->Events.OnClick = Handler(&TForm1::SBInfoClick);
-    SBExit->Events.OnClick = Handler(&TForm1::SBExitClick);
-    for (TLabel* button : LabelButtons()) {
-        button->Events.OnMouseMove = Handler(&TForm1::SBFirstMouseMove);
-        button->Events.OnMouseDown = Handler(&TForm1::SBFirstMouseDown);
+void MainWindow::WireEvents() {
+    ui_.firstButton->Events.OnClick = Action(&MainWindow::GoFirst);
+    ui_.lastButton->Events.OnClick = Action(&MainWindow::GoLast);
+    ui_.previousButton->Events.OnClick = Action(&MainWindow::GoPrevious);
+    ui_.nextButton->Events.OnClick = Action(&MainWindow::GoNext);
+    ui_.copyButton->Events.OnClick = Action(&MainWindow::CopyPicture);
+    ui_.printButton->Events.OnClick = Action(&MainWindow::PrintPicture);
+    ui_.pictureList->OnClick = Action(&MainWindow::ShowListChoice);
+    ui_.infoButton->Events.OnClick = Action(&MainWindow::ShowInfo);
+    ui_.exitButton->Events.OnClick = Action(&MainWindow::Exit);
+    for (TextLabel* button : LabelButtons()) {
+        button->Events.OnMouseMove = [this](QObject* sender, PointerState, int, int) {
+            HighlightButton(sender);
+        };
+        button->Events.OnMouseDown = [this](QObject* sender, Qt::MouseButton, PointerState, int,
+                                            int) { MarkPressed(sender); };
     }
-    const std::array<TGraphicControl*, 4> resetGroup{Backg, Beschr, BildNr, Gewinnshape};
-    for (TGraphicControl* control : resetGroup)
-        control->Events.OnMouseMove = Handler(&TForm1::BackgMouseMove);
-    Gewinnshape->Events.OnMouseUp = Handler(&TForm1::GewinnshapeMouseUp);
-    Bestllg->Events.OnClick = Handler(&TForm1::BestllgClick);
-    Bild->Events.OnDblClick = Handler(&TForm1::BildDblClick);
-    Bild->Events.OnMouseDown = Handler(&TForm1::BildMouseDown);
-    Bild->Events.OnMouseMove = Handler(&TForm1::BildMouseMove);
-    Bild->Events.OnMouseUp = Handler(&TForm1::BildMouseUp);
-    connect(GewinnTimer, &QTimer::timeout, this, [this] { GewinnTimerTimer(GewinnTimer); });
+    const std::array<DrawnControl*, 4> resetGroup{ui_.background, ui_.captionLabel,
+                                                  ui_.counterLabel, ui_.prizeArea};
+    for (DrawnControl* control : resetGroup)
+        control->Events.OnMouseMove = [this](QObject*, PointerState, int, int) {
+            ResetButtonColours();
+        };
+    // Any button's release starts the prize game, wherever its press was.
+    ui_.prizeArea->Events.OnMouseUp = [this](QObject*, Qt::MouseButton, PointerState, int, int) {
+        PlayPrizeGame();
+    };
+    ui_.orderFormLink->Events.OnClick = Action(&MainWindow::OpenOrderForm);
+    ui_.preview->Events.OnDblClick = Action(&MainWindow::ToggleZoom);
+    ui_.preview->Events.OnMouseDown = [this](QObject*, Qt::MouseButton, PointerState held, int x,
+                                             int y) {
+        PressPreview(held, {x, y});
+    };
+    ui_.preview->Events.OnMouseMove = [this](QObject*, PointerState, int x, int y) {
+        DragPreview({x, y});
+    };
+    ui_.preview->Events.OnMouseUp = [this](QObject*, Qt::MouseButton, PointerState, int, int) {
+        EndDrag();
+    };
+    connect(ui_.marqueeTimer, &QTimer::timeout, this, [this] { TurnMarquee(); });
 }
 
-void TForm1::DescribeControls() {
-    const std::array<std::pair<TLabel*, const char*>, 8> buttons{{
-        {SBFirst, "Erstes Bild"},
-        {SBPrev, "Vorheriges Bild"},
-        {SBNext, "Nächstes Bild"},
-        {SBLast, "Letztes Bild"},
-        {SBInfo, "Info"},
-        {SBPrint, "Drucken"},
-        {SBCopy, "Kopieren"},
-        {SBExit, "Beenden"},
+void MainWindow::DescribeControls() {
+    const std::array<std::pair<TextLabel*, const char*>, 8> buttons{{
+        {ui_.firstButton, "Erstes Bild"},
+        {ui_.previousButton, "Vorheriges Bild"},
+        {ui_.nextButton, "Nächstes Bild"},
+        {ui_.lastButton, "Letztes Bild"},
+        {ui_.infoButton, "Info"},
+        {ui_.printButton, "Drucken"},
+        {ui_.copyButton, "Kopieren"},
+        {ui_.exitButton, "Beenden"},
     }};
     for (const auto& [button, name] : buttons) {
         button->AccessibleRole = QAccessible::Button;
         button->setAccessibleName(QString::fromUtf8(name));
         button->OnPress = button->Events.OnClick;
     }
-    Bild->AccessibleRole = QAccessible::Graphic;
-    Bild->setAccessibleName(QStringLiteral("Bildvorschau"));
-    Auswahl->setAccessibleName(QStringLiteral("Bildauswahl"));
-    Bestllg->AccessibleRole = QAccessible::Link;
-    Bestllg->OnPress = Bestllg->Events.OnClick;
+    ui_.preview->AccessibleRole = QAccessible::Graphic;
+    ui_.preview->setAccessibleName(QStringLiteral("Bildvorschau"));
+    ui_.pictureList->setAccessibleName(QStringLiteral("Bildauswahl"));
+    ui_.orderFormLink->AccessibleRole = QAccessible::Link;
+    ui_.orderFormLink->OnPress = ui_.orderFormLink->Events.OnClick;
     // The marquee's caption turns every tick; its name stays put.
-    Gewinn->setAccessibleName(QString::fromUtf8("Für Gewinnspiel hier klicken..."));
-    Gewinnshape->AccessibleRole = QAccessible::Button;
-    Gewinnshape->setAccessibleName(QStringLiteral("Gewinnspiel"));
-    Gewinnshape->OnPress = [this](QObject* Sender) {
-        GewinnshapeMouseUp(Sender, Qt::LeftButton, {Qt::NoButton, Qt::NoModifier}, 2, 2);
-    };
+    ui_.prizeMarquee->setAccessibleName(QString::fromUtf8("Für Gewinnspiel hier klicken..."));
+    ui_.prizeArea->AccessibleRole = QAccessible::Button;
+    ui_.prizeArea->setAccessibleName(QStringLiteral("Gewinnspiel"));
+    ui_.prizeArea->OnPress = Action(&MainWindow::PlayPrizeGame);
 }
 
-void TForm1::DescribePreview() {
-    const QString shown =
-        CurrentFile.empty() ? NotFoundText : Text(std::string(FileNamePart(CurrentFile)));
-    Bild->setAccessibleDescription(QStringLiteral("Bild %1: %2").arg(BildNr->Caption(), shown));
+void MainWindow::DescribePreview() {
+    const std::string& onShow = browsing_.PathOnShow();
+    const QString shown = onShow.empty() ? NotFoundText : Text(std::string(FileNamePart(onShow)));
+    ui_.preview->setAccessibleDescription(
+        QStringLiteral("Bild %1: %2").arg(ui_.counterLabel->Caption(), shown));
 }
 
-std::array<TLabel*, 8> TForm1::LabelButtons() const {
-    return {SBInfo, SBFirst, SBLast, SBPrev, SBNext, SBCopy, SBExit, SBPrint};
+std::array<TextLabel*, 8> MainWindow::LabelButtons() const {
+    return {ui_.infoButton, ui_.firstButton, ui_.lastButton, ui_.previousButton,
+            ui_.nextButton, ui_.copyButton,  ui_.exitButton, ui_.printButton};
 }
 
-void TForm1::ShowMainWindow() {
-    HandleEvent([this] { FormShow(this); });
+void MainWindow::ShowMainWindow() {
+    HandleEvent([this] { StartUp(); });
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     move(screen.x() + (screen.width() - width()) / 2,
          screen.y() + (screen.height() - height()) / 2);
     show();
     activateWindow();
-    Auswahl->setFocus();
+    ui_.pictureList->setFocus();
     connect(windowHandle(), &QWindow::screenChanged, this,
             [this] { HandleEvent([this] { FollowScreenRatio(); }); });
 }
 
-void TForm1::FollowScreenRatio() {
-    if (CurrentFile.empty() || !Bild->HasCanvas() ||
-        Bild->Canvas().devicePixelRatio() == Bild->devicePixelRatioF())
+void MainWindow::FollowScreenRatio() {
+    PictureView& preview = *ui_.preview;
+    if (browsing_.PathOnShow().empty() || !preview.HasCanvas() ||
+        preview.Canvas().devicePixelRatio() == preview.devicePixelRatioF())
         return;
-    LadeBild(PictureFileAt(CurrentFile));
+    LoadPicture(PictureFileAt(browsing_.PathOnShow()));
 }
 
-void TForm1::FormShow(QObject*) {
-    const PictureFile splash = FindPictureFile(SplashBase(Folder));
-    bool splashPresent = false;
-    if (splash.Exists()) {
-        Form2->Backgr->LoadFromFile(splash);
-        splashPresent = true;
-    }
-    const PictureFile background = FindPictureFile(BackgroundBase(Folder));
-    if (background.Exists()) Backg->LoadFromFile(background);
-    Bestllg->setVisible(FileExists(OrderFormPath(Folder)));
-    PrizeFile = FindPictureFile(PrizeBase(Folder)).Path;
-    Auswahl->Items.Clear();
-    if (!PrizeFile.empty()) {
-        Gewinn->show();
-        GewinnTimer->start();
-        Gewinnshape->show();
-        Auswahl->Items.AppendPrizeEntry();
+void MainWindow::StartUp() {
+    const std::string& folder = browsing_.Folder();
+    const PictureFile splash = FindPictureFile(SplashBase(folder));
+    const bool showSplash = splash.Exists() && splash_;
+    if (showSplash) splash_->LoadPicture(splash);
+    const PictureFile background = FindPictureFile(BackgroundBase(folder));
+    if (background.Exists()) ui_.background->LoadFromFile(background);
+    ui_.orderFormLink->setVisible(FileExists(OrderFormPath(folder)));
+    browsing_.FindContent();
+    ListEntriesModel& entries = ui_.pictureList->Items;
+    entries.Clear();
+    const bool prize = browsing_.HasPrize();
+    ui_.prizeMarquee->setVisible(prize);
+    ui_.prizeArea->setVisible(prize);
+    if (prize) {
+        ui_.marqueeTimer->start();
+        entries.AppendPrizeEntry();
     } else {
-        Gewinn->hide();
-        GewinnTimer->stop();
-        Gewinnshape->hide();
+        ui_.marqueeTimer->stop();
     }
-    Numbers.PictureCount = CountPictures(Folder);
-    Numbers.CurrentNumber = 1;
-    Auswahl->Items.AppendNumberedEntries(Numbers.PictureCount);
-    if (splashPresent) Form2->ShowModal();
-    ZeigBild();
+    entries.AppendNumberedEntries(browsing_.Numbers().PictureCount);
+    if (showSplash) splash_->ShowModal();
+    ShowCurrentPicture();
 }
 
-void TForm1::SBFirstClick(QObject*) {
-    Numbers.GoFirst();
-    ZeigBild();
-}
+void MainWindow::GoFirst() { ShowNumberedPicture(browsing_.Go(Browsing::Step::First)); }
 
-void TForm1::SBLastClick(QObject*) {
-    Numbers.GoLast();
-    ZeigBild();
-}
+void MainWindow::GoPrevious() { ShowNumberedPicture(browsing_.Go(Browsing::Step::Previous)); }
 
-void TForm1::SBPrevClick(QObject*) {
-    Numbers.GoPrevious();
-    ZeigBild();
-}
+void MainWindow::GoNext() { ShowNumberedPicture(browsing_.Go(Browsing::Step::Next)); }
 
-void TForm1::SBNextClick(QObject*) {
-    Numbers.GoNext();
-    ZeigBild();
-}
+void MainWindow::GoLast() { ShowNumberedPicture(browsing_.Go(Browsing::Step::Last)); }
 
-void TForm1::ZeigBild() {
-    const BusyCursor busy;
-    const PictureFile file = FindPictureFile(PictureBase(Folder, Numbers.CurrentNumber));
-    Beschr->SetFontColor(clWhite);
-    BildNr->SetCaption(Text(CounterText(Numbers.CurrentNumber, Numbers.PictureCount)));
-    ShowPictureFile(file);
-}
-
-void TForm1::LadeBild(const PictureFile& file) {
-    Bild->ClearPicture();
-    Bildorg->LoadFromFile(file);
-    QPainter painter(&Bild->Canvas());
-    DrawCentred(Bildorg->Picture(), painter, Bild->width(), Bild->height());
-}
-
-void TForm1::AuswahlClick(QObject*) {
-    Numbers.NumberForListIndex(Auswahl->ItemIndex(), !PrizeFile.empty());
-    if (Numbers.CurrentNumber != 0)
-        ZeigBild();
+void MainWindow::ShowListChoice() {
+    if (const auto file = browsing_.ChooseListRow(ui_.pictureList->ItemIndex()))
+        ShowNumberedPicture(*file);
     else
-        GewinnshapeMouseUp(this, Qt::LeftButton, {Qt::LeftButton, Qt::NoModifier}, 2, 2);
+        PlayPrizeGame();
 }
 
-void TForm1::ShowPictureFile(const PictureFile& file) {
-    if (!file.Exists()) {
-        Beschr->SetCaption(NotFoundText);
-        Beschr->SetFontColor(clRed);
-        CurrentFile.clear();
-        Bild->ClearPicture();
-    } else if (file.Path != CurrentFile) {
-        LadeBild(file);
-        Beschr->SetCaption(Text(file.Path));
-        CurrentFile = file.Path;
+void MainWindow::ShowCurrentPicture() { ShowNumberedPicture(browsing_.CurrentPicture()); }
+
+void MainWindow::ShowNumberedPicture(const PictureFile& file) {
+    const BusyCursor busy;
+    ui_.captionLabel->SetFontColor(TextWhite);
+    ui_.counterLabel->SetCaption(Text(browsing_.Counter()));
+    ShowPicture(file);
+}
+
+void MainWindow::ShowPicture(const PictureFile& file) {
+    switch (browsing_.Show(file, [this](const PictureFile& shown) { LoadPicture(shown); })) {
+        case Browsing::Outcome::NotFound:
+            ui_.captionLabel->SetCaption(NotFoundText);
+            ui_.captionLabel->SetFontColor(TextRed);
+            ui_.preview->ClearPicture();
+            break;
+        case Browsing::Outcome::Loaded:
+            ui_.captionLabel->SetCaption(Text(file.Path));
+            break;
+        case Browsing::Outcome::AlreadyOnShow:
+            break;
     }
     DescribePreview();
+}
+
+void MainWindow::LoadPicture(const PictureFile& file) {
+    ui_.preview->ClearPicture();
+    ui_.pictureHolder->LoadFromFile(file);
+    QPainter painter(&ui_.preview->Canvas());
+    DrawCentred(ui_.pictureHolder->Picture(), painter, ui_.preview->width(), ui_.preview->height());
 }
 
 }  // namespace pixaro

@@ -2,15 +2,18 @@
 #include "output/CopyPicture.h"
 #include "output/PrintPicture.h"
 #include "ui/Dialogs.h"
-#include "ui/Unit1.h"
+#include "ui/MainWindow.h"
 
 namespace pixaro {
 
 // Looked up afresh: the file may have changed since it was shown.
-void TForm1::SBCopyClick(QObject*) { CopyShownPicture(PictureFileAt(CurrentFile), Dialogs()); }
+void MainWindow::CopyPicture() {
+    CopyShownPicture(PictureFileAt(browsing_.PathOnShow()), Dialogs());
+}
 
-void TForm1::SBPrintClick(QObject*) {
-    printing_->PrintShownPicture(CurrentFile, Bildorg->Picture().graphic(), Dialogs());
+void MainWindow::PrintPicture() {
+    printing_->PrintShownPicture(browsing_.PathOnShow(), ui_.pictureHolder->Picture().graphic(),
+                                 Dialogs());
 }
 
 }  // namespace pixaro

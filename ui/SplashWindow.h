@@ -9,28 +9,30 @@
 namespace pixaro {
 
 // The splash window: borderless, 320 x 240, closed by a left click or after three seconds.
-class TForm2 : public QDialog {
+class SplashWindow : public QDialog {
   public:
-    explicit TForm2(QWidget* parent = nullptr);
-    ~TForm2() override;
+    explicit SplashWindow(QWidget* parent = nullptr);
 
-    TImage* Backgr;
-    QTimer* SplashTimer;
-
-    void FormShow(QObject* Sender);
-    void FormClick(QObject* Sender);
-
+    // Replaces the splash picture; on failure the error passes on and nothing changes.
+    void LoadPicture(const PictureFile& file);
     // Shows the window modally, centred on the screen; returns once it has closed.
     int ShowModal();
+    // Closes the window and stops its timer, as a click or the timer does.
+    void Dismiss();
+
+    // For looking at the window from outside.
+    struct Widgets {
+        PictureView* picture = nullptr;
+        QTimer* closeTimer = nullptr;
+    };
+    const Widgets& Parts() const { return ui_; }
 
   protected:
     void showEvent(QShowEvent* event) override;
 
   private:
+    Widgets ui_;
     PointerRouter* router_;
 };
-
-// The one splash window of the program, created right after the main window.
-extern TForm2* Form2;
 
 }  // namespace pixaro

@@ -3,7 +3,7 @@
 #include <QShortcut>
 
 #include "base/Error.h"
-#include "ui/Unit1.h"
+#include "ui/MainWindow.h"
 
 namespace pixaro {
 
@@ -19,85 +19,86 @@ int PanPosition(int candidate, int limit) {
 
 }  // namespace
 
-bool TForm1::PreviewAtHome() const { return Bild->geometry() == HomeGeometry; }
+bool MainWindow::PreviewAtHome() const { return ui_.preview->geometry() == PreviewHome; }
 
-std::array<QWidget*, 12> TForm1::ZoomHiddenControls() const {
-    return {Backg,   SBFirst, SBPrev, SBNext,  SBLast, SBInfo,
-            SBPrint, SBCopy,  SBExit, Auswahl, BildNr, Beschr};
+std::array<QWidget*, 12> MainWindow::ZoomHiddenControls() const {
+    return {ui_.background, ui_.firstButton, ui_.previousButton, ui_.nextButton,
+            ui_.lastButton, ui_.infoButton,  ui_.printButton,    ui_.copyButton,
+            ui_.exitButton, ui_.pictureList, ui_.counterLabel,   ui_.captionLabel};
 }
 
-void TForm1::BildDblClick(QObject*) {
-    Bild->ClearPicture();
+void MainWindow::ToggleZoom() {
+    ui_.preview->ClearPicture();
     if (PreviewAtHome())
         EnterZoomMode();
     else
         LeaveZoomMode();
-    DragArmed = false;
+    zoom_.dragArmed = false;
 }
 
-void TForm1::EnterZoomMode() {
-    const Picture& held = Bildorg->Picture();
-    Bild->setGeometry(0, 0, held.Width(), held.Height());
+void MainWindow::EnterZoomMode() {
+    const Picture& held = ui_.pictureHolder->Picture();
+    ui_.preview->setGeometry(0, 0, held.Width(), held.Height());
     try {
-        LadeBild(PictureFileAt(CurrentFile));
+        LoadPicture(PictureFileAt(browsing_.PathOnShow()));
     } catch (...) {
         // Nothing on show or no longer readable: the normal view stays whole, and the error is
         // reported as any other.
-        Bild->setGeometry(HomeGeometry);
+        ui_.preview->setGeometry(PreviewHome);
         throw;
     }
     for (QWidget* control : ZoomHiddenControls()) control->hide();
-    Bestllg->setVisible(false);
-    if (!PrizeFile.empty()) {
-        GewinnTimer->stop();
-        Gewinnshape->hide();
-        Gewinn->hide();
+    ui_.orderFormLink->setVisible(false);
+    if (browsing_.HasPrize()) {
+        ui_.marqueeTimer->stop();
+        ui_.prizeArea->hide();
+        ui_.prizeMarquee->hide();
     }
-    Dragging = false;
-    ZoomActive = true;
+    zoom_.dragging = false;
+    zoom_.active = true;
     for (QShortcut* shortcut : zoomPanKeys_) shortcut->setEnabled(true);
 }
 
-void TForm1::LeaveZoomMode() {
-    ZoomActive = false;
+void MainWindow::LeaveZoomMode() {
+    zoom_.active = false;
     for (QShortcut* shortcut : zoomPanKeys_) shortcut->setEnabled(false);
-    Bild->setGeometry(HomeGeometry);
+    ui_.preview->setGeometry(PreviewHome);
     for (QWidget* control : ZoomHiddenControls()) control->show();
     // Tested afresh: the order form may have come or gone while zoomed.
-    Bestllg->setVisible(FileExists(OrderFormPath(Folder)));
-    if (!PrizeFile.empty()) {
-        Gewinnshape->show();
-        Gewinn->show();
-        GewinnTimer->start();
+    ui_.orderFormLink->setVisible(FileExists(OrderFormPath(browsing_.Folder())));
+    if (browsing_.HasPrize()) {
+        ui_.prizeArea->show();
+        ui_.prizeMarquee->show();
+        ui_.marqueeTimer->start();
     }
-    LadeBild(PictureFileAt(CurrentFile));
+    LoadPicture(PictureFileAt(browsing_.PathOnShow()));
 }
 
 // The toolkit's double-click brings its further press after the double-click handler: in zoom
 // mode just entered, that press only arms, so it never starts a drag from where the preview
 // stood before.
-void TForm1::BildMouseDown(QObject*, TMouseButton, TShiftState Shift, int X, int Y) {
-    if (!(Shift.Buttons & Qt::LeftButton) || !ZoomActive) return;
-    if (!DragArmed) {
-        DragArmed = true;
+void MainWindow::PressPreview(PointerState held, QPoint at) {
+    if (!(held.Buttons & Qt::LeftButton) || !zoom_.active) return;
+    if (!zoom_.dragArmed) {
+        zoom_.dragArmed = true;
         return;
     }
-    DragStartX = X;
-    DragStartY = Y;
-    Dragging = true;
+    zoom_.dragStart = at;
+    zoom_.dragging = true;
 }
 
 // Panning only moves the control: the picture was drawn once at its natural size.
-void TForm1::BildMouseMove(QObject*, TShiftState, int X, int Y) {
-    if (PreviewAtHome() || !ZoomActive || !Dragging) return;
-    PanBy(X - DragStartX, Y - DragStartY);
+void MainWindow::DragPreview(QPoint at) {
+    if (PreviewAtHome() || !zoom_.active || !zoom_.dragging) return;
+    PanBy(at.x() - zoom_.dragStart.x(), at.y() - zoom_.dragStart.y());
 }
 
-void TForm1::PanBy(int dx, int dy) {
-    Bild->move(PanPosition(Bild->x() + dx, width() - Bild->width()), Bild->y());
-    Bild->move(Bild->x(), PanPosition(Bild->y() + dy, height() - Bild->height()));
+void MainWindow::PanBy(int dx, int dy) {
+    PictureView& preview = *ui_.preview;
+    preview.move(PanPosition(preview.x() + dx, width() - preview.width()), preview.y());
+    preview.move(preview.x(), PanPosition(preview.y() + dy, height() - preview.height()));
 }
 
-void TForm1::BildMouseUp(QObject*, TMouseButton, TShiftState, int, int) { Dragging = false; }
+void MainWindow::EndDrag() { zoom_.dragging = false; }
 
 }  // namespace pixaro

@@ -229,7 +229,7 @@ class TestCheck : public QObject {
         if (viewerMessage) {
             RecordedDialogs dialogs;
             Windows windows(content);
-            windows.Form1->ShowMainWindow();
+            windows.main->ShowMainWindow();
             QCOMPARE(dialogs.Boxes.size(), std::size_t{1});
             const QString message = findings.first().toObject().value("message").toString();
             QVERIFY2(message.contains(u'"' + dialogs.Boxes.front().Text + u'"'),
@@ -306,11 +306,12 @@ class TestCheck : public QObject {
         const check::SheetLayout layout = check::PngLayout({PreviewBoxWidth, PreviewBoxHeight},
                                                            static_cast<std::size_t>(pictures));
         QCOMPARE(sheet.size(), layout.SheetSize(static_cast<std::size_t>(pictures)));
-        TForm1 form(demo.path().toStdString() + "/");
+        MainWindow form(demo.path().toStdString() + "/");
         for (int number = 1; number <= pictures; ++number) {
-            form.Numbers.CurrentNumber = static_cast<std::uint16_t>(number);
-            form.ZeigBild();
-            const QImage preview = form.Bild->Canvas().convertToFormat(QImage::Format_RGB32);
+            form.Browser().GoToNumber(static_cast<std::uint16_t>(number));
+            form.ShowCurrentPicture();
+            const QImage preview =
+                form.Parts().preview->Canvas().convertToFormat(QImage::Format_RGB32);
             QVERIFY2(sheet.copy(layout.CellRect(static_cast<std::size_t>(number - 1))) == preview,
                      qPrintable(QString::number(number)));
         }
