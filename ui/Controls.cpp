@@ -181,7 +181,7 @@ PictureList::PictureList(QWidget* parent, int itemHeight) : QListView(parent), I
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (OnClick) HandleEvent([this] { OnClick(this); });
+        if (SelectionChanged) HandleEvent([this] { SelectionChanged(this); });
     });
 }
 

@@ -25,18 +25,18 @@ struct PointerState {
     bool operator==(const PointerState&) const = default;
 };
 
-using ControlHandler = std::function<void(QObject* Sender)>;
+using ControlHandler = std::function<void(QObject* sender)>;
 using ButtonHandler =
-    std::function<void(QObject* Sender, Qt::MouseButton Button, PointerState Shift, int X, int Y)>;
-using MoveHandler = std::function<void(QObject* Sender, PointerState Shift, int X, int Y)>;
+    std::function<void(QObject* sender, Qt::MouseButton button, PointerState held, int x, int y)>;
+using MoveHandler = std::function<void(QObject* sender, PointerState held, int x, int y)>;
 
 // The pointer events one control (or a window itself) can have handlers for.
 struct PointerHandlers {
-    ControlHandler OnClick;
-    ControlHandler OnDblClick;
-    ButtonHandler OnMouseDown;
-    MoveHandler OnMouseMove;
-    ButtonHandler OnMouseUp;
+    ControlHandler Click;
+    ControlHandler DoubleClick;
+    ButtonHandler Press;
+    MoveHandler Move;
+    ButtonHandler Release;
 };
 
 // A control without a window of its own: it paints onto its parent and takes pointer events
@@ -143,7 +143,7 @@ class PictureList : public QListView {
     int ItemIndex() const;
     void SetItemIndex(int index);
     // Runs on every change of the selection, by mouse or keyboard.
-    ControlHandler OnClick;
+    ControlHandler SelectionChanged;
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;

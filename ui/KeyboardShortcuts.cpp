@@ -28,7 +28,7 @@ void MainWindow::CreateShortcuts() {
 }
 
 void MainWindow::PressLabelButton(TextLabel* button) {
-    if (button->isVisible() && button->Events.OnClick) button->Events.OnClick(button);
+    if (button->isVisible() && button->Events.Click) button->Events.Click(button);
 }
 
 // In zoom an arrow key shows more of the picture on its side, as a scroll bar would.

@@ -150,42 +150,40 @@ MainWindow::Widgets MainWindow::CreateControls() {
 }
 
 void MainWindow::WireEvents() {
-    ui_.firstButton->Events.OnClick = Action(&MainWindow::GoFirst);
-    ui_.lastButton->Events.OnClick = Action(&MainWindow::GoLast);
-    ui_.previousButton->Events.OnClick = Action(&MainWindow::GoPrevious);
-    ui_.nextButton->Events.OnClick = Action(&MainWindow::GoNext);
-    ui_.copyButton->Events.OnClick = Action(&MainWindow::CopyPicture);
-    ui_.printButton->Events.OnClick = Action(&MainWindow::PrintPicture);
-    ui_.pictureList->OnClick = Action(&MainWindow::ShowListChoice);
-    ui_.infoButton->Events.OnClick = Action(&MainWindow::ShowInfo);
-    ui_.exitButton->Events.OnClick = Action(&MainWindow::Exit);
+    ui_.firstButton->Events.Click = Action(&MainWindow::GoFirst);
+    ui_.lastButton->Events.Click = Action(&MainWindow::GoLast);
+    ui_.previousButton->Events.Click = Action(&MainWindow::GoPrevious);
+    ui_.nextButton->Events.Click = Action(&MainWindow::GoNext);
+    ui_.copyButton->Events.Click = Action(&MainWindow::CopyShown);
+    ui_.printButton->Events.Click = Action(&MainWindow::PrintShown);
+    ui_.pictureList->SelectionChanged = Action(&MainWindow::ShowListChoice);
+    ui_.infoButton->Events.Click = Action(&MainWindow::ShowInfo);
+    ui_.exitButton->Events.Click = Action(&MainWindow::Exit);
     for (TextLabel* button : LabelButtons()) {
-        button->Events.OnMouseMove = [this](QObject* sender, PointerState, int, int) {
+        button->Events.Move = [this](QObject* sender, PointerState, int, int) {
             HighlightButton(sender);
         };
-        button->Events.OnMouseDown = [this](QObject* sender, Qt::MouseButton, PointerState, int,
-                                            int) { MarkPressed(sender); };
+        button->Events.Press = [this](QObject* sender, Qt::MouseButton, PointerState, int, int) {
+            MarkPressed(sender);
+        };
     }
     const std::array<DrawnControl*, 4> resetGroup{ui_.background, ui_.captionLabel,
                                                   ui_.counterLabel, ui_.prizeArea};
     for (DrawnControl* control : resetGroup)
-        control->Events.OnMouseMove = [this](QObject*, PointerState, int, int) {
-            ResetButtonColours();
-        };
+        control->Events.Move = [this](QObject*, PointerState, int, int) { ResetButtonColours(); };
     // Any button's release starts the prize game, wherever its press was.
-    ui_.prizeArea->Events.OnMouseUp = [this](QObject*, Qt::MouseButton, PointerState, int, int) {
+    ui_.prizeArea->Events.Release = [this](QObject*, Qt::MouseButton, PointerState, int, int) {
         PlayPrizeGame();
     };
-    ui_.orderFormLink->Events.OnClick = Action(&MainWindow::OpenOrderForm);
-    ui_.preview->Events.OnDblClick = Action(&MainWindow::ToggleZoom);
-    ui_.preview->Events.OnMouseDown = [this](QObject*, Qt::MouseButton, PointerState held, int x,
-                                             int y) {
+    ui_.orderFormLink->Events.Click = Action(&MainWindow::OpenOrderForm);
+    ui_.preview->Events.DoubleClick = Action(&MainWindow::ToggleZoom);
+    ui_.preview->Events.Press = [this](QObject*, Qt::MouseButton, PointerState held, int x, int y) {
         PressPreview(held, {x, y});
     };
-    ui_.preview->Events.OnMouseMove = [this](QObject*, PointerState, int x, int y) {
+    ui_.preview->Events.Move = [this](QObject*, PointerState, int x, int y) {
         DragPreview({x, y});
     };
-    ui_.preview->Events.OnMouseUp = [this](QObject*, Qt::MouseButton, PointerState, int, int) {
+    ui_.preview->Events.Release = [this](QObject*, Qt::MouseButton, PointerState, int, int) {
         EndDrag();
     };
     connect(ui_.marqueeTimer, &QTimer::timeout, this, [this] { TurnMarquee(); });
@@ -205,13 +203,13 @@ void MainWindow::DescribeControls() {
     for (const auto& [button, name] : buttons) {
         button->AccessibleRole = QAccessible::Button;
         button->setAccessibleName(QString::fromUtf8(name));
-        button->OnPress = button->Events.OnClick;
+        button->OnPress = button->Events.Click;
     }
     ui_.preview->AccessibleRole = QAccessible::Graphic;
     ui_.preview->setAccessibleName(QStringLiteral("Bildvorschau"));
     ui_.pictureList->setAccessibleName(QStringLiteral("Bildauswahl"));
     ui_.orderFormLink->AccessibleRole = QAccessible::Link;
-    ui_.orderFormLink->OnPress = ui_.orderFormLink->Events.OnClick;
+    ui_.orderFormLink->OnPress = ui_.orderFormLink->Events.Click;
     // The marquee's caption turns every tick; its name stays put.
     ui_.prizeMarquee->setAccessibleName(QString::fromUtf8("Für Gewinnspiel hier klicken..."));
     ui_.prizeArea->AccessibleRole = QAccessible::Button;
@@ -272,7 +270,7 @@ void MainWindow::StartUp() {
         ui_.marqueeTimer->stop();
     }
     entries.AppendNumberedEntries(browsing_.Numbers().PictureCount);
-    if (showSplash) splash_->ShowModal();
+    if (showSplash) splash_->RunModal();
     ShowCurrentPicture();
 }
 

@@ -56,8 +56,8 @@ class MainWindow : public QWidget {
     void TurnMarquee();
     void OpenOrderForm();
     void ShowInfo();
-    void CopyPicture();
-    void PrintPicture();
+    void CopyShown();
+    void PrintShown();
     void Exit();
 
     // The controls in creation order, which is stacking order: a later one lies above.

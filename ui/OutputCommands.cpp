@@ -7,11 +7,9 @@
 namespace pixaro {
 
 // Looked up afresh: the file may have changed since it was shown.
-void MainWindow::CopyPicture() {
-    CopyShownPicture(PictureFileAt(browsing_.PathOnShow()), Dialogs());
-}
+void MainWindow::CopyShown() { CopyShownPicture(PictureFileAt(browsing_.PathOnShow()), Dialogs()); }
 
-void MainWindow::PrintPicture() {
+void MainWindow::PrintShown() {
     printing_->PrintShownPicture(browsing_.PathOnShow(), ui_.pictureHolder->Picture().graphic(),
                                  Dialogs());
 }

@@ -99,12 +99,11 @@ void PointerRouter::Press(QMouseEvent* event, bool doubleClick) {
     // The position is taken before the double-click handler may move the control.
     const QPoint local = LocalPos(target, pos);
     QObject* sender = Sender(target);
-    if (doubleClick && event->button() == Qt::LeftButton && events->OnDblClick)
-        HandleEvent([&] { events->OnDblClick(sender); });
-    if (events->OnMouseDown)
-        HandleEvent([&] {
-            events->OnMouseDown(sender, event->button(), ShiftOf(event), local.x(), local.y());
-        });
+    if (doubleClick && event->button() == Qt::LeftButton && events->DoubleClick)
+        HandleEvent([&] { events->DoubleClick(sender); });
+    if (events->Press)
+        HandleEvent(
+            [&] { events->Press(sender, event->button(), ShiftOf(event), local.x(), local.y()); });
 }
 
 void PointerRouter::Move(QMouseEvent* event) {
@@ -114,9 +113,9 @@ void PointerRouter::Move(QMouseEvent* event) {
     // While a press holds the pointer the cursor stays as it was at the press.
     if (!holding_) UpdateCursorAndHint(target, event->globalPosition().toPoint());
     const PointerHandlers* events = EventsOf(target);
-    if (!events || !events->OnMouseMove) return;
+    if (!events || !events->Move) return;
     const QPoint local = LocalPos(target, pos);
-    HandleEvent([&] { events->OnMouseMove(Sender(target), ShiftOf(event), local.x(), local.y()); });
+    HandleEvent([&] { events->Move(Sender(target), ShiftOf(event), local.x(), local.y()); });
 }
 
 void PointerRouter::Release(QMouseEvent* event) {
@@ -132,11 +131,11 @@ void PointerRouter::Release(QMouseEvent* event) {
                                            : window_->rect().contains(local);
         const bool click = clickArmed_ && clickTarget_ == target && inside;
         clickArmed_ = false;
-        if (click && events->OnClick) HandleEvent([&] { events->OnClick(sender); });
+        if (click && events->Click) HandleEvent([&] { events->Click(sender); });
     }
-    if (events->OnMouseUp)
+    if (events->Release)
         HandleEvent([&] {
-            events->OnMouseUp(sender, event->button(), ShiftOf(event), local.x(), local.y());
+            events->Release(sender, event->button(), ShiftOf(event), local.x(), local.y());
         });
 }
 

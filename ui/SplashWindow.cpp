@@ -32,8 +32,8 @@ SplashWindow::SplashWindow(QWidget* parent)
 
     ui_.picture->setGeometry(0, 0, SplashWidth, SplashHeight);
     ui_.picture->setCursor(Qt::PointingHandCursor);
-    ui_.picture->Events.OnClick = [this](QObject*) { Dismiss(); };
-    router_->WindowEvents.OnClick = [this](QObject*) { Dismiss(); };
+    ui_.picture->Events.Click = [this](QObject*) { Dismiss(); };
+    router_->WindowEvents.Click = [this](QObject*) { Dismiss(); };
 
     ui_.closeTimer->setInterval(SplashTime);
     ui_.closeTimer->setTimerType(Qt::PreciseTimer);
@@ -47,7 +47,7 @@ void SplashWindow::Dismiss() {
     reject();
 }
 
-int SplashWindow::ShowModal() {
+int SplashWindow::RunModal() {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     move(screen.x() + std::max(0, (screen.width() - SplashWidth) / 2),
          screen.y() + std::max(0, (screen.height() - SplashHeight) / 2));

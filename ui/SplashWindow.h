@@ -16,7 +16,7 @@ class SplashWindow : public QDialog {
     // Replaces the splash picture; on failure the error passes on and nothing changes.
     void LoadPicture(const PictureFile& file);
     // Shows the window modally, centred on the screen; returns once it has closed.
-    int ShowModal();
+    int RunModal();
     // Closes the window and stops its timer, as a click or the timer does.
     void Dismiss();
 

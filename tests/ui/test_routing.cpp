@@ -15,17 +15,17 @@ struct Journal {
     QObject* LastSender = nullptr;
 
     void Watch(DrawnControl* control, const QString& name) {
-        control->Events.OnClick = [this, name](QObject* sender) { Add(sender, name + " click"); };
-        control->Events.OnDblClick = [this, name](QObject* sender) { Add(sender, name + " dbl"); };
-        control->Events.OnMouseDown = [this, name](QObject* sender, Qt::MouseButton button,
-                                                   PointerState, int x, int y) {
+        control->Events.Click = [this, name](QObject* sender) { Add(sender, name + " click"); };
+        control->Events.DoubleClick = [this, name](QObject* sender) { Add(sender, name + " dbl"); };
+        control->Events.Press = [this, name](QObject* sender, Qt::MouseButton button, PointerState,
+                                             int x, int y) {
             Add(sender, QStringLiteral("%1 down %2 %3,%4").arg(name, Button(button)).arg(x).arg(y));
         };
-        control->Events.OnMouseMove = [this, name](QObject* sender, PointerState, int x, int y) {
+        control->Events.Move = [this, name](QObject* sender, PointerState, int x, int y) {
             Add(sender, QStringLiteral("%1 move %2,%3").arg(name).arg(x).arg(y));
         };
-        control->Events.OnMouseUp = [this, name](QObject* sender, Qt::MouseButton button,
-                                                 PointerState, int x, int y) {
+        control->Events.Release = [this, name](QObject* sender, Qt::MouseButton button,
+                                               PointerState, int x, int y) {
             Add(sender, QStringLiteral("%1 up %2 %3,%4").arg(name, Button(button)).arg(x).arg(y));
         };
     }
