@@ -7,7 +7,6 @@
 
 #include "assets/Assets.h"
 #include "catalogue/FitRect.h"
-#include "output/CopyPicture.h"
 #include "output/PrintPicture.h"
 #include "ui/Accessible.h"
 #include "ui/BusyCursor.h"
