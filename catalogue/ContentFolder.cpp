@@ -117,9 +117,10 @@ struct CachedIndex {
     std::shared_ptr<const FolderIndex> index;
 };
 
-// Everything runs on the user-interface thread; the cache needs no lock.
+// The listings this thread has read. Each thread keeps its own, so probes on several
+// threads (the check's workers) share nothing and need no lock.
 std::unordered_map<std::string, CachedIndex>& IndexCache() {
-    static std::unordered_map<std::string, CachedIndex> cache;
+    thread_local std::unordered_map<std::string, CachedIndex> cache;
     return cache;
 }
 
