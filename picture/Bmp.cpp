@@ -414,7 +414,7 @@ class RleDecoder {
 
     // The end-of-bitmap code came before the last row: the rows it skips stay black.
     bool EndedEarly() const { return endedEarly_; }
-    int RowsReached() const { return row_; }
+    int RowsWithData() const { return row_ + (x_ > 0 ? 1 : 0); }
 
   private:
     // A code may start only inside the row; a code that ran past the row's end must be
@@ -508,7 +508,7 @@ QImage DecodeRle(const Reader& bits, const Layout& layout) {
     if (check.EndedEarly())
         ReportDecodeWarning({DecodeWarning::Kind::EndsEarly,
                              "the run-length data ends after " +
-                                 std::to_string(check.RowsReached() + 1) + " of its " +
+                                 std::to_string(check.RowsWithData()) + " of its " +
                                  std::to_string(layout.height) + " rows; the rest shows black"});
     return image;
 }
