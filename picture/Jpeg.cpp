@@ -411,6 +411,35 @@ void DrawFitted(QPainter& painter, const QRect& target, QSize device, const QIma
                  orientation);
 }
 
+bool IsRestart(std::uint8_t code) { return code >= JPEG_RST0 && code <= JPEG_RST0 + 7; }
+
+// Whether the marker segments and the entropy-coded data after each scan header, followed
+// from the start of image, reach the end-of-image marker. Bytes between segments are passed
+// over as libjpeg passes over them.
+bool MarkersReachEndOfImage(const Bytes& file) {
+    const std::uint8_t* const end = file.data() + file.size();
+    const std::uint8_t* at = file.data() + std::min<std::size_t>(2, file.size());  // after SOI
+    const auto nextMarker = [&](const std::uint8_t* from) {
+        const void* found = std::memchr(from, 0xFF, static_cast<std::size_t>(end - from));
+        return found ? static_cast<const std::uint8_t*>(found) : end;
+    };
+    for (at = nextMarker(at); end - at >= 2; at = nextMarker(at)) {
+        const std::uint8_t code = at[1];
+        if (code == JPEG_EOI) return true;
+        if (code == 0xFF || code == 0 || IsRestart(code)) {
+            at += code == 0xFF ? 1 : 2;  // fill byte, stuffed zero in stray data, restart
+            continue;
+        }
+        if (end - at < 4) return false;
+        at += 2 + (std::size_t{at[2]} << 8 | at[3]);
+        if (at > end) return false;
+        if (code != 0xDA) continue;  // start of scan: its data runs to the next real marker
+        for (at = nextMarker(at); end - at >= 2 && (at[1] == 0 || IsRestart(at[1]));)
+            at = nextMarker(at + 2);
+    }
+    return false;
+}
+
 class JpegGraphic : public Graphic {
   public:
     JpegGraphic(Bytes file, QSize stored, JpegMetadata metadata)
@@ -455,13 +484,16 @@ class JpegGraphic : public Graphic {
         }
     }
 
-    // Every scan's entropy-coded data, without the pixels: what a reduced draw of a
-    // progressive file skips. Left out where a draw has read it, or could not.
+    // What a reduced draw of a progressive file skips: its later scans. Their markers are
+    // followed to the end of image, which costs a pass over the bytes; only where they do not
+    // get there does libjpeg read every scan's data, and tell what it meets.
     void ReadWhole() const override {
         if (readWhole_ || failure_ || file_.empty()) return;
-        Decompressor decompressor;
-        decompressor.ReadHeader(file_);
-        decompressor.Guarded([&] { jpeg_read_coefficients(&decompressor.Info()); });
+        if (!MarkersReachEndOfImage(file_)) {
+            Decompressor decompressor;
+            decompressor.ReadHeader(file_);
+            decompressor.Guarded([&] { jpeg_read_coefficients(&decompressor.Info()); });
+        }
         readWhole_ = true;
     }
 
