@@ -154,7 +154,8 @@ std::string WhyNeverShown(const std::string& name, const MeantAs& meant, bool in
     return "the viewer writes its numbers without leading zeros";
 }
 
-// One finding for a file in `folder` meant as content that the viewer never looks up.
+// One finding for a file meant as content that the viewer never looks up, in the program
+// folder or in "Bilder" (`inCatalogue`).
 void CheckMeantAsContent(const std::string& root, bool inCatalogue, const std::string& name,
                          std::vector<Finding>& findings) {
     const auto meant = Meaning(name);
@@ -183,6 +184,8 @@ void CheckMeantAsContent(const std::string& root, bool inCatalogue, const std::s
     if (shown.Exists()) {
         severity = Severity::Warning;
         message += "; " + meant->subject + " is " + FileNameOf(shown.Path) + " already";
+    } else if (kind && kind->empty) {
+        message += "; it is an empty file";
     } else if (kind && !kind->type) {
         message += "; it is " + kind->what + ", a type the viewer cannot show: convert it to " +
                    "JPEG and " + destination(meant->base + std::string(PictureTypes[0].Ext));

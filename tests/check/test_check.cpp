@@ -100,6 +100,21 @@ QByteArray CutPhoto(bool progressive) {
     return CutTo(AsBytes(EncodeJpeg(PhotoLikeImage(4200, 600), progressive)), 0.7);
 }
 
+// A photo with a stray restart marker halfway through its data, as where two pieces of
+// different files were joined: libjpeg decodes the rest as grey.
+QByteArray JpegWithStrayMarker() {
+    QByteArray file = AsBytes(EncodeJpeg(PhotoLikeImage(400, 300), false));
+    const qsizetype scan = file.indexOf("\xFF\xDA");
+    const qsizetype data = scan + 2 +
+                           (static_cast<std::uint8_t>(file[scan + 2]) << 8 |
+                            static_cast<std::uint8_t>(file[scan + 3]));
+    qsizetype at = data + (file.size() - data) / 2;
+    while (file[at - 1] == '\xFF' || file[at] == '\xFF' || file[at + 1] == '\xFF') ++at;
+    file[at] = '\xFF';
+    file[at + 1] = '\xD5';
+    return file;
+}
+
 // A GIF whose image data ends (with its end code) after 32 of the 64 rows its image
 // descriptor declares: it loads, and the rows after the end stay undrawn.
 QByteArray GifEndingEarly() {
@@ -239,6 +254,13 @@ class TestCheck : public QObject {
             Good(c, "Bilder/2 .JPG");
         }) << QStringList() << 1 << QStringList{"error misnamed 2 Bilder/2 .JPG"}
                                          << "has a space; rename it to 2.JPG" << false;
+        QTest::newRow("misnamed, empty") << Plant([](const ContentFolder& c) {
+            Good(c, "Bilder/1.JPG");
+            c.Bytes("Bilder/2.jpe", {});
+        }) << QStringList() << 1 << QStringList{"error misnamed 2 Bilder/2.jpe"}
+                                         << "tries only .JPG, .GIF, .BMP and .WMF; it is an empty "
+                                            "file"
+                                         << false;
         QTest::newRow("misnamed, a second picture 1") << Plant([](const ContentFolder& c) {
             Good(c, "Bilder/1.JPG");
             Good(c, "Bilder/001.GIF");
@@ -271,6 +293,10 @@ class TestCheck : public QObject {
             << Plant([](const ContentFolder& c) { c.Bytes("Bilder/1.JPG", CutPhoto(true)); })
             << QStringList() << 1 << QStringList{"error truncated 1 Bilder/1.JPG"}
             << "Premature end of JPEG file" << false;
+        QTest::newRow("corrupt, JPEG")
+            << Plant([](const ContentFolder& c) { c.Bytes("Bilder/1.JPG", JpegWithStrayMarker()); })
+            << QStringList() << 1 << QStringList{"error corrupt 1 Bilder/1.JPG"}
+            << "holds corrupt data and shows damaged: Corrupt JPEG data" << false;
         QTest::newRow("truncated, GIF")
             << Plant([](const ContentFolder& c) { c.Bytes("Bilder/1.GIF", GifEndingEarly()); })
             << QStringList() << 1 << QStringList{"error truncated 1 Bilder/1.GIF"}
