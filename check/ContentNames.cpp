@@ -259,10 +259,14 @@ void CheckNames(const std::string& root, std::uint16_t count, std::vector<Findin
     const std::string catalogue = CatalogueFolderOnDisk(root);
     CheckLookedUpNames(root, root, RootContentName, findings);
     CheckLookedUpNames(root + CatalogueFolder + "/", catalogue, CatalogueContentName, findings);
-    // Without "Bilder" the numbered pictures beside the program get one hint, not one each.
+    // Without "Bilder" the pictures meant for it get one hint (EmptyCatalogueHint), not one
+    // finding each.
     const bool hinted = PicturesWithoutCatalogueFolder(root);
-    for (const std::string& name : Listing(root))
-        if (!hinted || !ParseCatalogueName(name)) CheckMeantAsContent(root, false, name, findings);
+    for (const std::string& name : Listing(root)) {
+        const auto meant = Meaning(name);
+        if (!hinted || !meant || !meant->inCatalogue)
+            CheckMeantAsContent(root, false, name, findings);
+    }
     for (const std::string& name : Listing(catalogue))
         CheckMeantAsContent(root, true, name, findings);
     CheckGap(root, count, findings);

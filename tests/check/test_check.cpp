@@ -555,11 +555,13 @@ class TestCheck : public QObject {
         }
     }
 
-    // Pointed at the pictures' folder itself, the check says which folder is meant.
+    // Pointed at the pictures' folder itself, the check says which folder is meant, once.
     void pictureFolderItselfPointsAbove() {
         ContentFolder content;
         Good(content, "Bilder/1.JPG");
         Good(content, "Bilder/2.JPG");
+        Good(content, "Bilder/03.JPG");
+        Good(content, "Bilder/Gewinn.JPG");
         const Run run = RunCheck({"--json", content.Path("Bilder")});
         QCOMPARE(run.status, 1);
         QCOMPARE(Findings(run.json), QStringList{"error empty - Bilder/"});
