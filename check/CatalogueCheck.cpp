@@ -10,7 +10,6 @@
 #include <cmath>
 #include <condition_variable>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -19,6 +18,9 @@
 #include "base/Error.h"
 #include "catalogue/ContentFolder.h"
 #include "catalogue/FitRect.h"
+#include "check/ContentNames.h"
+#include "check/FileSignature.h"
+#include "picture/DecodeWarnings.h"
 #include "picture/Picture.h"
 
 namespace pixaro::check {
@@ -37,8 +39,9 @@ struct Outcome {
     int width = 0;
     int height = 0;
     double seconds = 0;
-    std::optional<Fault> fault;  // set when the load or the first draw failed
+    std::optional<Fault> fault;  // set when the load, the first draw or the whole read failed
     std::string message;         // the viewer's error text
+    std::vector<DecodeWarning> warnings;
     QImage cell;
 };
 
@@ -49,118 +52,21 @@ std::string Describe(const Job& job) {
 
 std::string NameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
+// "/c/Bilder/1" -> "/c/Bilder/"
+std::string FolderOf(const std::string& path) { return path.substr(0, path.find_last_of('/') + 1); }
+
+// The splash window's client area, which shows the splash picture at its natural size.
+constexpr int SplashWidth = 320;
+constexpr int SplashHeight = 240;
+
 std::string WithSlash(std::string folder) {
     if (folder.empty() || folder.back() != '/') folder += '/';
     return folder;
 }
 
-std::vector<std::string> Listing(const std::string& folder) {
-    std::vector<std::string> names;
-    if (folder.empty()) return names;
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
-    if (!dir) return names;
-    while (const dirent* entry = readdir(dir.get())) {
-        const std::string_view name = entry->d_name;
-        if (name != "." && name != "..") names.emplace_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// What a name that should be a file is instead; empty for a regular file.
-std::string NotAFile(const std::string& path) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) return "a link that leads nowhere";
-    if (S_ISREG(info.st_mode)) return {};
-    if (S_ISDIR(info.st_mode)) return "a folder";
-    if (S_ISFIFO(info.st_mode)) return "a FIFO";
-    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return "a device";
-    if (S_ISSOCK(info.st_mode)) return "a socket";
-    return "not a regular file";
-}
-
 std::int64_t FileSize(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 ? static_cast<std::int64_t>(info.st_size) : 0;
-}
-
-// A content name as the viewer builds it, in one of the two folders.
-struct ContentName {
-    std::string built;  // the spelling the viewer asks for
-    std::optional<std::uint16_t> number;
-};
-
-// The name the viewer builds for an entry of the program folder, if it builds one.
-std::optional<ContentName> RootContentName(const std::string& name) {
-    for (const std::string_view fixed :
-         {content::OrderForm, content::PrizeText, content::PictureFolder})
-        if (EqualsIgnoringCase(name, fixed)) return ContentName{std::string(fixed), std::nullopt};
-    const auto type = PictureTypeOf(name);
-    if (!type) return std::nullopt;
-    const std::string stem = name.substr(0, name.size() - FileExtension(name).size());
-    for (const std::string_view base : {content::Splash, content::Background})
-        if (EqualsIgnoringCase(stem, base))
-            return ContentName{std::string(base) + std::string(PictureTypes[*type].Ext),
-                               std::nullopt};
-    return std::nullopt;
-}
-
-// The name the viewer builds for an entry of the catalogue's folder, if it builds one.
-std::optional<ContentName> CatalogueContentName(const std::string& name) {
-    if (const auto parsed = ParseCatalogueName(name))
-        return ContentName{
-            std::to_string(parsed->number) + std::string(PictureTypes[parsed->type].Ext),
-            parsed->number};
-    const auto type = PictureTypeOf(name);
-    const std::string stem = name.substr(0, name.size() - FileExtension(name).size());
-    if (type && EqualsIgnoringCase(stem, content::Prize))
-        return ContentName{std::string(content::Prize) + std::string(PictureTypes[*type].Ext),
-                           std::nullopt};
-    return std::nullopt;
-}
-
-// Case twins and entries that are no files, among the names the viewer would look up in
-// one folder. `shownFolder` is the folder as the viewer spells it, `diskFolder` as found.
-void CheckNames(const std::string& shownFolder, const std::string& diskFolder,
-                std::optional<ContentName> (*contentName)(const std::string&),
-                std::vector<Finding>& findings) {
-    std::map<std::string, std::vector<std::string>> byBuiltName;
-    std::map<std::string, std::optional<std::uint16_t>> numbers;
-    for (const std::string& name : Listing(diskFolder)) {
-        const auto content = contentName(name);
-        if (!content) continue;
-        byBuiltName[content->built].push_back(name);
-        numbers[content->built] = content->number;
-        if (content->built == content::PictureFolder) continue;
-        if (const std::string what = NotAFile(diskFolder + name); !what.empty())
-            findings.push_back({Severity::Error, "not-a-file", content->number, shownFolder + name,
-                                name + " is " + what + ", not a picture or text file"});
-    }
-    for (const auto& [built, names] : byBuiltName) {
-        if (names.size() < 2) continue;
-        const std::string winner = NameOf(ResolveOnDisk(diskFolder + built));
-        std::string list;
-        for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
-        findings.push_back({Severity::Warning, "case-twin", numbers[built], shownFolder + built,
-                            list + " differ only in case; " + winner + " is used"});
-    }
-}
-
-// Files named for numbers the count never reaches.
-void CheckGap(const std::string& root, std::uint16_t count, std::vector<Finding>& findings) {
-    const std::string disk = CatalogueFolderOnDisk(root);
-    std::vector<std::pair<std::uint16_t, std::string>> beyond;
-    for (const std::string& name : Listing(disk)) {
-        const auto parsed = ParseCatalogueName(name);
-        if (parsed && parsed->number > count + 1 && NotAFile(disk + name).empty())
-            beyond.emplace_back(parsed->number, name);
-    }
-    std::sort(beyond.begin(), beyond.end());
-    const std::string missing = std::to_string(count + 1);
-    for (const auto& [number, name] : beyond)
-        findings.push_back({Severity::Error, "gap", number, PictureFolderPath(root) + name,
-                            name + " is never shown: the catalogue ends before number " + missing +
-                                ", which is missing"});
 }
 
 // Other types present for the same base as the file the viewer picks.
@@ -176,25 +82,32 @@ void CheckShadowed(const std::string& base, const Job& job, std::vector<Finding>
          NameOf(job.file.Path) + " is shown for " + Describe(job) + "; " + hidden + " never"});
 }
 
+// Loads and draws the picture as the preview does, timed, then reads what of the file the
+// preview's decode left unread (a progressive JPEG's later scans), listening for damage.
 Outcome Examine(const PictureFile& file, QSize cell) {
     Outcome outcome;
-    const auto start = std::chrono::steady_clock::now();
+    const DecodeWarningListener listener;
     Picture picture;
     QImage preview(PreviewBoxWidth, PreviewBoxHeight, QImage::Format_RGB32);
     preview.fill(Qt::white);
+    const auto start = std::chrono::steady_clock::now();
     try {
         picture.LoadFromFile(file);
         outcome.width = picture.Width();
         outcome.height = picture.Height();
-        QPainter painter(&preview);
-        DrawCentred(picture, painter, preview.width(), preview.height());
+        {
+            QPainter painter(&preview);
+            DrawCentred(picture, painter, preview.width(), preview.height());
+        }
+        outcome.seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        picture.graphic()->ReadWhole();
     } catch (const std::exception& error) {
         const auto* own = dynamic_cast<const Error*>(&error);
         outcome.fault = own ? own->Reason() : Fault::Unspecified;
         outcome.message = WithFullStop(ErrorText(error));
     }
-    outcome.seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    outcome.warnings = listener.Warnings();
     if (cell.isEmpty()) return outcome;
     if (cell == preview.size() || outcome.fault) {
         outcome.cell = cell == preview.size() ? preview : QImage(cell, QImage::Format_RGB32);
@@ -252,35 +165,100 @@ std::vector<Outcome> ExamineAll(const std::vector<Job>& jobs, QSize cell, const 
     return outcomes;
 }
 
-void AddOutcomeFindings(const Job& job, const Outcome& outcome, const Options& options,
-                        std::vector<Finding>& findings) {
-    const std::string subject = Describe(job);
-    if (outcome.fault) {
-        std::string kind = "damaged";
-        if (*outcome.fault == Fault::CannotOpen) kind = "unreadable";
-        if (*outcome.fault == Fault::TooLarge) kind = "too-large";
+// The file's kind by its signature, when that is not the type its extension names: "; 4.JPG
+// is a PNG picture, a type the viewer cannot show".
+std::string WhatItIsInstead(const Job& job) {
+    const auto kind = IdentifyFile(job.file.OnDisk);
+    if (!kind || kind->type == job.file.Type) return {};
+    std::string text = "; " + NameOf(job.file.Path) + " is " + kind->what;
+    if (kind->empty) return text;
+    if (!kind->type) return text + ", a type the viewer cannot show";
+    const std::string path = job.file.Path;
+    return text + ": name it " + NameOf(path.substr(0, path.size() - FileExtension(path).size())) +
+           std::string(PictureTypes[*kind->type].Ext);
+}
+
+void AddFailureFinding(const Job& job, const Outcome& outcome, std::vector<Finding>& findings) {
+    std::string kind = "damaged";
+    std::string instead;
+    if (*outcome.fault == Fault::CannotOpen) {
+        kind = "unreadable";
+    } else if (*outcome.fault == Fault::TooLarge) {
+        kind = "too-large";
+    } else {
+        instead = WhatItIsInstead(job);
         if (*outcome.fault == Fault::NotThisType &&
             PictureTypes[*job.file.Type].Format == PictureFormat::Metafile)
             kind = "not-placeable";
-        findings.push_back(
-            {Severity::Error, kind, job.number, job.file.Path,
-             subject + " cannot be shown; the viewer reports \"" + outcome.message + "\""});
-        return;
+        else if (!instead.empty())
+            kind = "wrong-type";
     }
+    findings.push_back({Severity::Error, kind, job.number, job.file.Path,
+                        Describe(job) + " cannot be shown; the viewer reports \"" +
+                            outcome.message + "\"" + instead});
+}
+
+// One finding for the damage the picture shows: data that ends early over corrupt data.
+void AddDamageFinding(const Job& job, const Outcome& outcome, std::vector<Finding>& findings) {
+    if (outcome.warnings.empty()) return;
+    const bool endsEarly = std::any_of(
+        outcome.warnings.begin(), outcome.warnings.end(),
+        [](const DecodeWarning& w) { return w.kind == DecodeWarning::Kind::EndsEarly; });
+    const auto wanted = endsEarly ? DecodeWarning::Kind::EndsEarly : DecodeWarning::Kind::Corrupt;
+    std::string said;
+    for (const DecodeWarning& warning : outcome.warnings)
+        if (warning.kind == wanted) said += (said.empty() ? "" : "; ") + warning.text;
+    findings.push_back({Severity::Error, endsEarly ? "truncated" : "corrupt", job.number,
+                        job.file.Path,
+                        Describe(job) +
+                            (endsEarly ? " is cut short and shows only in part: "
+                                       : " holds corrupt data and shows damaged: ") +
+                            said});
+}
+
+// A picture shown at its natural size in a window of a fixed size: the background in the
+// main window, the splash picture in the splash window.
+void AddWindowSizeFinding(const Job& job, const Outcome& outcome, std::vector<Finding>& findings) {
+    struct Window {
+        const char* role;
+        const char* kind;
+        int width;
+        int height;
+    };
+    static const Window Windows[] = {{"background", "background-size", StageWidth, StageHeight},
+                                     {"splash", "splash-size", SplashWidth, SplashHeight}};
+    for (const Window& window : Windows) {
+        if (job.role != window.role) continue;
+        if (outcome.width == window.width && outcome.height == window.height) return;
+        std::string effect;
+        if (outcome.width > window.width || outcome.height > window.height)
+            effect =
+                std::string("it is cropped at the ") +
+                (outcome.width > window.width && outcome.height > window.height ? "right and bottom"
+                 : outcome.width > window.width                                 ? "right"
+                                                                                : "bottom");
+        if (outcome.width < window.width || outcome.height < window.height)
+            effect += (effect.empty() ? "" : " and ") + std::string("it does not cover the window");
+        findings.push_back({Severity::Warning, window.kind, std::nullopt, job.file.Path,
+                            "the " + job.role + " is " + std::to_string(outcome.width) + " × " +
+                                std::to_string(outcome.height) + ", not " +
+                                std::to_string(window.width) + " × " +
+                                std::to_string(window.height) + ": " + effect});
+    }
+}
+
+void AddOutcomeFindings(const Job& job, const Outcome& outcome, const Options& options,
+                        std::vector<Finding>& findings) {
+    AddDamageFinding(job, outcome, findings);
+    if (outcome.fault) return AddFailureFinding(job, outcome, findings);
+    const std::string subject = Describe(job);
     if (outcome.seconds > options.slowSeconds) {
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%.1f", outcome.seconds);
         findings.push_back({Severity::Warning, "slow", job.number, job.file.Path,
                             subject + " takes " + seconds + " s to load and draw here"});
     }
-    if (job.role == "background" &&
-        (outcome.width != StageWidth || outcome.height != StageHeight)) {
-        const bool covers = outcome.width >= StageWidth && outcome.height >= StageHeight;
-        findings.push_back({Severity::Warning, "background-size", std::nullopt, job.file.Path,
-                            "the background is " + std::to_string(outcome.width) + " × " +
-                                std::to_string(outcome.height) + ", not 640 × 480: " +
-                                (covers ? "it is cropped" : "it does not cover the window")});
-    }
+    AddWindowSizeFinding(job, outcome, findings);
 }
 
 }  // namespace
@@ -312,15 +290,12 @@ Report CheckFolder(const std::string& folder, const Options& options) {
 
     Report report;
     report.folder = root;
-    CheckNames(root, root, RootContentName, report.findings);
-    CheckNames(PictureFolderPath(root), CatalogueFolderOnDisk(root), CatalogueContentName,
-               report.findings);
-
     report.pictures = CountPictures(root);
     if (report.pictures == 0)
-        report.findings.push_back({Severity::Error, "empty", std::nullopt, PictureFolderPath(root),
-                                   "there is no picture 1: the catalogue is empty"});
-    CheckGap(root, report.pictures, report.findings);
+        report.findings.push_back(
+            {Severity::Error, "empty", std::nullopt, FolderOf(PictureBase(root, 1)),
+             "there is no picture 1: the catalogue is empty" + EmptyCatalogueHint(root)});
+    CheckNames(root, report.pictures, report.findings);
 
     const bool prizeText = FileExists(PrizeTextPath(root));
     std::vector<Job> jobs;

@@ -12,8 +12,9 @@ namespace pixaro::check {
 enum class Severity { Error, Warning };
 
 // One problem a recipient of the folder would meet. Kinds are fixed words: "gap",
-// "shadowed", "case-twin", "not-a-file", "unreadable", "damaged", "too-large", "slow",
-// "not-placeable", "prize-text", "background-size", "empty".
+// "misnamed", "shadowed", "case-twin", "not-a-file", "unreadable", "damaged", "wrong-type",
+// "truncated", "corrupt", "too-large", "slow", "not-placeable", "prize-text",
+// "background-size", "splash-size", "empty".
 struct Finding {
     Severity severity = Severity::Error;
     std::string kind;

@@ -26,6 +26,11 @@ std::string Format(const char* format, auto... values) {
     return text;
 }
 
+// "1 error", "2 warnings"
+std::string Counted(std::ptrdiff_t count, const std::string& noun) {
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
 std::string Subject(const FoundFile& file) {
     return file.number ? "picture " + std::to_string(*file.number) : file.role;
 }
@@ -84,7 +89,7 @@ std::string ReportText(const Report& report) {
         std::count_if(report.findings.begin(), report.findings.end(),
                       [](const Finding& f) { return f.severity == Severity::Error; });
     const auto warnings = static_cast<std::ptrdiff_t>(report.findings.size()) - errors;
-    text += "\n" + std::to_string(errors) + " errors, " + std::to_string(warnings) + " warnings\n";
+    text += "\n" + Counted(errors, "error") + ", " + Counted(warnings, "warning") + "\n";
     for (const Severity severity : {Severity::Error, Severity::Warning})
         for (const Finding& finding : report.findings)
             if (finding.severity == severity)

@@ -22,11 +22,13 @@ constexpr std::size_t PicturesForProgressBar = 100;
 
 const char* const Usage =
     "usage: pixaro-check [--json] [--sheet FILE.png|FILE.pdf] [--slow SECONDS] FOLDER\n"
+    "       pixaro-check --help\n"
     "Checks a catalogue folder (the folder the viewer is started from) and reports what\n"
     "its recipient would meet. A picture counts as slow when loading and drawing it takes\n"
     "more than SECONDS (1 unless given). Exit status: 0 no errors, 1 errors, 2 not checked.\n";
 
 struct Arguments {
+    bool help = false;
     bool json = false;
     QString sheet;
     double slowSeconds = 1.0;
@@ -36,10 +38,19 @@ struct Arguments {
 bool Parse(int argc, char* argv[], Arguments& arguments) {
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        if (argument == "--json") {
+        if (argument == "--help" || argument == "-h") {
+            arguments.help = true;
+            return true;
+        } else if (argument == "--json") {
             arguments.json = true;
         } else if (argument == "--sheet" && i + 1 < argc) {
             arguments.sheet = QString::fromLocal8Bit(argv[++i]);
+            if (!pixaro::check::IsSheetName(arguments.sheet)) {
+                std::fprintf(stderr,
+                             "pixaro-check: the sheet's name must end in .png or .pdf: %s\n",
+                             argv[i]);
+                return false;
+            }
         } else if (argument == "--slow" && i + 1 < argc) {
             char* end = nullptr;
             arguments.slowSeconds = std::strtod(argv[++i], &end);
@@ -75,6 +86,10 @@ int main(int argc, char* argv[]) {
     if (!Parse(argc, argv, arguments)) {
         std::fputs(Usage, stderr);
         return CannotCheck;
+    }
+    if (arguments.help) {
+        std::fputs(Usage, stdout);
+        return Clean;
     }
     pixaro::check::Options options;
     options.slowSeconds = arguments.slowSeconds;

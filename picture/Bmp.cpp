@@ -21,6 +21,7 @@
 
 #include "base/Error.h"
 #include "picture/ColourProfile.h"
+#include "picture/DecodeWarnings.h"
 #include "picture/PixelBuffer.h"
 #include "picture/RasterGraphic.h"
 
@@ -400,6 +401,7 @@ class RleDecoder {
             } else if (code == 0) {
                 NextRow();
             } else if (code == 1) {
+                endedEarly_ = row_ < layout_.height - 1;
                 return;
             } else if (code == 2) {
                 Move(bits_.U8(at_), bits_.U8(at_ + 1));
@@ -409,6 +411,10 @@ class RleDecoder {
             }
         }
     }
+
+    // The end-of-bitmap code came before the last row: the rows it skips stay black.
+    bool EndedEarly() const { return endedEarly_; }
+    int RowsWithData() const { return row_ + (x_ > 0 ? 1 : 0); }
 
   private:
     // A code may start only inside the row; a code that ran past the row's end must be
@@ -488,15 +494,22 @@ class RleDecoder {
     int row_ = 0;
     int x_ = 0;
     QRgb* line_ = Line(0);
+    bool endedEarly_ = false;
 };
 
 // The data is checked before the picture is allocated: a damaged stream under a forged
 // size costs no memory.
 QImage DecodeRle(const Reader& bits, const Layout& layout) {
-    RleDecoder(bits, layout, nullptr).Run();
+    RleDecoder check(bits, layout, nullptr);
+    check.Run();
     QImage image = PixelsFor(layout);
     image.fill(Black);
     RleDecoder(bits, layout, &image).Run();
+    if (check.EndedEarly())
+        ReportDecodeWarning({DecodeWarning::Kind::EndsEarly,
+                             "the run-length data ends after " +
+                                 std::to_string(check.RowsWithData()) + " of its " +
+                                 std::to_string(layout.height) + " rows; the rest shows black"});
     return image;
 }
 

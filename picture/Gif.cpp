@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/Error.h"
+#include "picture/DecodeWarnings.h"
 #include "picture/Graphic.h"
 #include "picture/PixelBuffer.h"
 #include "picture/RasterGraphic.h"
@@ -102,8 +103,8 @@ std::vector<int> StoredRowOrder(int height, bool interlaced) {
 
 // Decodes the image just described onto the screen at its offset. Pixels outside the
 // screen are dropped; the transparent index and anything not covered stay alpha 0.
-// Image data that ends early (an early end code) leaves the rest undrawn; data that is
-// cut off or defective fails.
+// Image data that ends early (an early end code) leaves the rest undrawn, which is told to
+// whoever listens (DecodeWarnings.h); data that is cut off or defective fails.
 void DrawFirstImage(GifFileType* gif, int transparentIndex, QImage& screen) {
     const GifImageDesc& image = gif->Image;
     const ColorMapObject* colours = image.ColorMap ? image.ColorMap : gif->SColorMap;
@@ -121,13 +122,18 @@ void DrawFirstImage(GifFileType* gif, int transparentIndex, QImage& screen) {
     const int visibleLeft = std::max(image.Left, 0);
     const int visibleRight = std::min(image.Left + image.Width, screen.width());
     std::vector<GifPixelType> row(static_cast<std::size_t>(image.Width));
+    int rowsRead = 0;
     for (const int y : StoredRowOrder(image.Height, image.Interlace)) {
         const int screenY = image.Top + y;
         if (!image.Interlace && screenY >= screen.height()) return;  // the rest is off screen
         if (DGifGetLine(gif, row.data(), image.Width) == GIF_ERROR) {
-            if (gif->Error == D_GIF_ERR_EOF_TOO_SOON) return;
-            ThrowGifError(gif->Error);
+            if (gif->Error != D_GIF_ERR_EOF_TOO_SOON) ThrowGifError(gif->Error);
+            ReportDecodeWarning({DecodeWarning::Kind::EndsEarly,
+                                 "the image data ends after " + std::to_string(rowsRead) +
+                                     " of its " + std::to_string(image.Height) + " rows"});
+            return;
         }
+        ++rowsRead;
         if (screenY >= screen.height() || visibleLeft >= visibleRight) continue;
         auto* target = reinterpret_cast<QRgb*>(screen.scanLine(screenY));
         for (int x = visibleLeft; x < visibleRight; ++x) {

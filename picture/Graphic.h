@@ -21,6 +21,9 @@ class Graphic {
     virtual int Width() const = 0;
     virtual int Height() const = 0;
     virtual void Draw(QPainter& painter, const QRect& target) const = 0;
+    // Reads what of the file the draws so far have left unread, so that every warning of
+    // the file (DecodeWarnings.h) is met once. Most types read their file whole on loading.
+    virtual void ReadWhole() const {}
 };
 
 // The decoders. Each takes the whole file and throws pixaro::Error with the message

@@ -23,6 +23,7 @@
 #include <jpeglib.h>
 
 #include "base/Error.h"
+#include "picture/DecodeWarnings.h"
 #include "picture/Graphic.h"
 #include "picture/JpegBands.h"
 #include "picture/JpegDcReader.h"
@@ -37,16 +38,40 @@ namespace {
 struct ErrorManager {
     jpeg_error_mgr library;
     std::jmp_buf escape;
+    bool reportWarnings = true;
 };
 
 [[noreturn]] void EscapeOnError(j_common_ptr info) {
     std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->escape, 1);
 }
 
+// The warnings that leave their mark on the pixels; the others (extraneous bytes between
+// markers, odd progressions) are quirks of writers that show nothing.
+std::optional<DecodeWarning::Kind> VisibleDamage(int code) {
+    switch (code) {
+        case JWRN_JPEG_EOF:
+            return DecodeWarning::Kind::EndsEarly;
+        case JWRN_HIT_MARKER:
+        case JWRN_HUFF_BAD_CODE:
+        case JWRN_MUST_RESYNC:
+        case JWRN_NOT_SEQUENTIAL:
+            return DecodeWarning::Kind::Corrupt;
+        default:
+            return std::nullopt;
+    }
+}
+
 // Warnings (corrupt or missing data) are not errors: libjpeg fills what it could not
-// decode, so a truncated file shows what it holds. Nothing is printed; warnings are counted.
+// decode, so a truncated file shows what it holds. Nothing is printed; warnings are counted
+// and the visible ones told to whoever listens (DecodeWarnings.h).
 void CountWarning(j_common_ptr info, int level) {
-    if (level < 0) ++info->err->num_warnings;
+    if (level >= 0) return;
+    ++info->err->num_warnings;
+    const auto kind = VisibleDamage(info->err->msg_code);
+    if (!kind || !reinterpret_cast<ErrorManager*>(info->err)->reportWarnings) return;
+    char text[JMSG_LENGTH_MAX];
+    info->err->format_message(info, text);
+    ReportDecodeWarning({*kind, text});
 }
 
 std::string JpegMessage(int code) { return "JPEG-Fehlernr. " + std::to_string(code); }
@@ -56,7 +81,9 @@ std::string JpegMessage(int code) { return "JPEG-Fehlernr. " + std::to_string(co
 // functions, so the jump skips no destructor.
 class Decompressor {
   public:
-    Decompressor() {
+    // `reportWarnings` false for decodes whose warnings a later decode meets again.
+    explicit Decompressor(bool reportWarnings = true) {
+        errors_.reportWarnings = reportWarnings;
         info_.err = jpeg_std_error(&errors_.library);
         errors_.library.error_exit = EscapeOnError;
         errors_.library.emit_message = CountWarning;
@@ -253,7 +280,8 @@ bool DecodeBand(const Bytes& file, const JpegBands& plan, const JpegBand& band,
                 const jpeg_decompress_struct& header, uchar* base, std::size_t stride,
                 bool cmykAsRgb) {
     try {
-        Decompressor decompressor;
+        // A band that meets a warning is decoded again with the whole file, which reports it.
+        Decompressor decompressor(false);
         jpeg_decompress_struct& info = decompressor.Info();
         JpegBandSource source(file, plan, band);
         const JDIMENSION scaledRows =
@@ -334,7 +362,7 @@ JpegPixels DecodeScaled(const Bytes& file, int eighths, ConsumedFileRelease* rel
     CheckPictureSize(info.image_width, info.image_height);
     if (eighths == 1) {
         QImage dcOnly = DecodeDcOnly(file, info);
-        if (!dcOnly.isNull()) return {dcOnly};
+        if (!dcOnly.isNull()) return {dcOnly, 1, false};
     }
     // At one pixel per block the luminance needs only its DC coefficients, which a
     // progressive file's first scans carry.
@@ -360,7 +388,7 @@ JpegPixels DecodeScaled(const Bytes& file, int eighths, ConsumedFileRelease* rel
         ReadRows(info, pixels.bits(), static_cast<std::size_t>(pixels.bytesPerLine()),
                  cmyk && !profiled, release);
     });
-    return {pixels};
+    return {pixels, 1, !someScans};
 }
 
 // The size of `target` in the pixels of the painter's device.
@@ -381,6 +409,35 @@ void DrawFitted(QPainter& painter, const QRect& target, QSize device, const QIma
     DrawOriented(painter, target,
                  pixels.scaled(stored, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
                  orientation);
+}
+
+bool IsRestart(std::uint8_t code) { return code >= JPEG_RST0 && code <= JPEG_RST0 + 7; }
+
+// Whether the marker segments and the entropy-coded data after each scan header, followed
+// from the start of image, reach the end-of-image marker. Bytes between segments are passed
+// over as libjpeg passes over them.
+bool MarkersReachEndOfImage(const Bytes& file) {
+    const std::uint8_t* const end = file.data() + file.size();
+    const std::uint8_t* at = file.data() + std::min<std::size_t>(2, file.size());  // after SOI
+    const auto nextMarker = [&](const std::uint8_t* from) {
+        const void* found = std::memchr(from, 0xFF, static_cast<std::size_t>(end - from));
+        return found ? static_cast<const std::uint8_t*>(found) : end;
+    };
+    for (at = nextMarker(at); end - at >= 2; at = nextMarker(at)) {
+        const std::uint8_t code = at[1];
+        if (code == JPEG_EOI) return true;
+        if (code == 0xFF || code == 0 || IsRestart(code)) {
+            at += code == 0xFF ? 1 : 2;  // fill byte, stuffed zero in stray data, restart
+            continue;
+        }
+        if (end - at < 4) return false;
+        at += 2 + (std::size_t{at[2]} << 8 | at[3]);
+        if (at > end) return false;
+        if (code != 0xDA) continue;  // start of scan: its data runs to the next real marker
+        for (at = nextMarker(at); end - at >= 2 && (at[1] == 0 || IsRestart(at[1]));)
+            at = nextMarker(at + 2);
+    }
+    return false;
 }
 
 class JpegGraphic : public Graphic {
@@ -427,14 +484,27 @@ class JpegGraphic : public Graphic {
         }
     }
 
+    // What a reduced draw of a progressive file skips: its later scans. Their markers are
+    // followed to the end of image, which costs a pass over the bytes; only where they do not
+    // get there does libjpeg read every scan's data, and tell what it meets.
+    void ReadWhole() const override {
+        if (readWhole_ || failure_ || file_.empty()) return;
+        if (!MarkersReachEndOfImage(file_)) {
+            Decompressor decompressor;
+            decompressor.ReadHeader(file_);
+            decompressor.Guarded([&] { jpeg_read_coefficients(&decompressor.Info()); });
+        }
+        readWhole_ = true;
+    }
+
   private:
     // Decoded pixels in sRGB, still in the stored orientation.
     QImage Decode(const Bytes& file, int eighths, ConsumedFileRelease* release) const {
-        QImage pixels =
-            DecodeScaled(file, eighths, release, metadata_.colours != nullptr, BandsFor(stored_))
-                .pixels;
-        ConvertToSrgb(pixels, metadata_.colours);
-        return pixels;
+        JpegPixels decoded =
+            DecodeScaled(file, eighths, release, metadata_.colours != nullptr, BandsFor(stored_));
+        readWhole_ = readWhole_ || decoded.wholeFile;
+        ConvertToSrgb(decoded.pixels, metadata_.colours);
+        return decoded.pixels;
     }
 
     mutable Bytes file_;
@@ -444,6 +514,7 @@ class JpegGraphic : public Graphic {
     mutable QImage kept_;
     mutable int keptEighths_ = 0;
     mutable std::optional<Error> failure_;
+    mutable bool readWhole_ = false;
 };
 
 }  // namespace

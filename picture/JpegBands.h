@@ -73,6 +73,7 @@ class JpegBandSource {
 struct JpegPixels {
     QImage pixels;
     int parts = 1;
+    bool wholeFile = true;  // every scan was read (not so for a progressive file's DC only)
 };
 JpegPixels DecodeJpegPixels(const Bytes& file, int eighths, int parts);
 

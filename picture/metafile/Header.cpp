@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "base/Error.h"
+#include "picture/DecodeWarnings.h"
 #include "picture/metafile/ByteView.h"
 
 namespace pixaro::metafile {
@@ -75,6 +77,47 @@ Header ReadEmf(const ByteView& bytes) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr std::uint16_t WmfEnd = 0x0000;
+constexpr std::uint32_t EmfEnd = 14;
+
+void ReportEndsEarly(const std::string& what) {
+    ReportDecodeWarning({DecodeWarning::Kind::EndsEarly, what});
+}
+
+// The size the header declares for the whole file, in bytes.
+std::uint64_t DeclaredSize(const ByteView& bytes, const Header& header) {
+    if (header.format == Format::Emf) return bytes.Has(48, 4) ? bytes.U32(48) : 0;
+    return bytes.Has(PlaceableSize + 6, 4)
+               ? PlaceableSize + std::uint64_t{bytes.U32(PlaceableSize + 6)} * 2
+               : 0;
+}
+
+// Whether the records, followed by their sizes from the first, reach the end record as the
+// players follow them.
+bool ReachesEndRecord(const ByteView& bytes, const Header& header) {
+    const bool emf = header.format == Format::Emf;
+    std::size_t at = header.firstRecord;
+    while (bytes.Has(at, emf ? 8 : 6)) {
+        const std::size_t size = emf ? bytes.U32(at + 4) : std::size_t{bytes.U32(at)} * 2;
+        if (size < (emf ? 8u : 6u) || !bytes.Has(at, size)) return false;
+        if (emf ? bytes.U32(at) == EmfEnd : bytes.U16(at + 4) == WmfEnd) return true;
+        at += size;
+    }
+    return false;
+}
+
+}  // namespace
+
+void ReportCutShort(const Bytes& file, const Header& header) {
+    const ByteView bytes(file.data(), file.size());
+    if (const std::uint64_t declared = DeclaredSize(bytes, header); declared > file.size())
+        ReportEndsEarly("the file holds " + std::to_string(file.size()) + " of the " +
+                        std::to_string(declared) + " bytes its header declares");
+    if (!ReachesEndRecord(bytes, header)) ReportEndsEarly("its records end before the end record");
+}
 
 Header ReadHeader(const Bytes& file) {
     const ByteView bytes(file.data(), file.size());

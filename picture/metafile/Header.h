@@ -29,4 +29,8 @@ struct Header {
 // placeable WMF header or EMF header.
 Header ReadHeader(const Bytes& file);
 
+// Tells whoever listens (DecodeWarnings.h) when the file is shorter than its header declares
+// or its records end before the end record: the drawing stops where they end.
+void ReportCutShort(const Bytes& file, const Header& header);
+
 }  // namespace pixaro::metafile

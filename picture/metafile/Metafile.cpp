@@ -103,6 +103,7 @@ class MetafileGraphic : public Graphic {
 
 std::unique_ptr<Graphic> DecodeMetafile(Bytes file) {
     const metafile::Header header = metafile::ReadHeader(file);
+    metafile::ReportCutShort(file, header);
     return std::make_unique<MetafileGraphic>(std::move(file), header);
 }
 

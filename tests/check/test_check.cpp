@@ -1,6 +1,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QBuffer>
+#include <QDataStream>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,6 +16,7 @@
 #include "check/CatalogueCheck.h"
 #include "check/ContactSheet.h"
 #include "harness/FolderListing.h"
+#include "metafile/MetafileWriters.h"
 #include "ui/UiFixture.h"
 
 using namespace pixaro;
@@ -69,12 +72,89 @@ QStringList Findings(const QJsonObject& report) {
     return lines;
 }
 
+QByteArray AsBytes(const Bytes& bytes) {
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<qsizetype>(bytes.size()));
+}
+
 QByteArray Jpeg(QSize size) {
     QImage image(size, QImage::Format_RGB32);
     image.fill(QColor(30, 120, 200));
-    const Bytes bytes = EncodeJpeg(image, false);
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                      static_cast<qsizetype>(bytes.size()));
+    return AsBytes(EncodeJpeg(image, false));
+}
+
+QByteArray Png(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The first `fraction` of a file's bytes.
+QByteArray CutTo(const QByteArray& file, double fraction) {
+    return file.left(static_cast<qsizetype>(static_cast<double>(file.size()) * fraction));
+}
+
+// A photo cut short, baseline or progressive. Wide enough that the preview needs one pixel
+// per block, which a progressive file's first scans give: the cut leaves them whole.
+QByteArray CutPhoto(bool progressive) {
+    return CutTo(AsBytes(EncodeJpeg(PhotoLikeImage(4200, 600), progressive)), 0.7);
+}
+
+// A photo with a stray restart marker halfway through its data, as where two pieces of
+// different files were joined: libjpeg decodes the rest as grey.
+QByteArray JpegWithStrayMarker() {
+    QByteArray file = AsBytes(EncodeJpeg(PhotoLikeImage(400, 300), false));
+    const qsizetype scan = file.indexOf("\xFF\xDA");
+    const qsizetype data = scan + 2 +
+                           (static_cast<std::uint8_t>(file[scan + 2]) << 8 |
+                            static_cast<std::uint8_t>(file[scan + 3]));
+    qsizetype at = data + (file.size() - data) / 2;
+    while (file[at - 1] == '\xFF' || file[at] == '\xFF' || file[at + 1] == '\xFF') ++at;
+    file[at] = '\xFF';
+    file[at + 1] = '\xD5';
+    return file;
+}
+
+// A GIF whose image data ends (with its end code) after 32 of the 64 rows its image
+// descriptor declares: it loads, and the rows after the end stay undrawn.
+QByteArray GifEndingEarly() {
+    QByteArray file = AsBytes(
+        EncodeGif(64, 64, {GifFrame{0, 0, 64, 32, false, std::vector<std::uint8_t>(64 * 32, 7)}}));
+    qsizetype at = 13 + 3 * 256;  // header, screen, global colour map
+    while (file[at] == '!') {     // extensions
+        at += 2;
+        while (file[at] != 0) at += 1 + static_cast<std::uint8_t>(file[at]);
+        ++at;
+    }
+    file[at + 7] = 64;  // the image descriptor's height
+    return file;
+}
+
+// A 4 × 4 run-length bitmap whose end-of-bitmap code comes after its second row.
+QByteArray RleBitmapEndingEarly() {
+    const QByteArray data("\x04\x01\x00\x00\x04\x01\x00\x00\x00\x01", 10);
+    QByteArray file;
+    QDataStream out(&file, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    const quint32 offset = 14 + 40 + 2 * 4;
+    out.writeRawData("BM", 2);
+    out << quint32(offset + data.size()) << quint32(0) << offset;
+    out << quint32(40) << qint32(4) << qint32(4) << quint16(1) << quint16(8) << quint32(1)
+        << quint32(data.size()) << qint32(0) << qint32(0) << quint32(2) << quint32(0);
+    out << quint32(0xFFFFFF) << quint32(0x0000FF);
+    out.writeRawData(data.constData(), static_cast<int>(data.size()));
+    return file;
+}
+
+// A placeable metafile cut inside its last drawing record, before the end record.
+QByteArray MetafileEndingEarly() {
+    const QByteArray file =
+        AsBytes(WmfWriter().Brush(BsSolid, Red, 0).Select(0).Rect(0, 0, 500, 500).Build());
+    return file.left(file.size() - 6 - 4);
 }
 
 QByteArray JpegClaiming(int width, int height) {
@@ -82,15 +162,12 @@ QByteArray JpegClaiming(int width, int height) {
     image.fill(Qt::gray);
     Bytes bytes = EncodeJpeg(image, false);
     SetJpegFrameSize(bytes, width, height);
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                      static_cast<qsizetype>(bytes.size()));
+    return AsBytes(bytes);
 }
 
 QByteArray Gif() {
-    const Bytes bytes =
-        EncodeGif(8, 6, {GifFrame{0, 0, 8, 6, false, std::vector<std::uint8_t>(48, 90)}});
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                      static_cast<qsizetype>(bytes.size()));
+    return AsBytes(
+        EncodeGif(8, 6, {GifFrame{0, 0, 8, 6, false, std::vector<std::uint8_t>(48, 90)}}));
 }
 
 // A Windows metafile as it comes without the placeable header: its standard header and the
@@ -164,8 +241,110 @@ class TestCheck : public QObject {
                  {"Bilder/1.JPG", "Bilder/2.JPG", "Bilder/4.JPG", "Bilder/5.bmp"})
                 Good(c, name);
         }) << QStringList() << 1
-                             << QStringList{"error gap 4 Bilder/4.JPG", "error gap 5 Bilder/5.bmp"}
-                             << "before number 3" << false;
+                             << QStringList{"error gap 3 Bilder/"}
+                             << "number 3 is missing, so the catalogue ends at 2: 4.JPG, 5.bmp "
+                                "are never shown"
+                             << false;
+        // Names meant as content that the viewer never looks up.
+        QTest::newRow("misnamed, .jpeg") << Plant([](const ContentFolder& c) {
+            Good(c, "Bilder/1.JPG");
+            c.Bytes("Bilder/2.jpeg", Jpeg({40, 30}));
+        }) << QStringList() << 1 << QStringList{"error misnamed 2 Bilder/2.jpeg"}
+                                         << "tries only .JPG, .GIF, .BMP and .WMF; rename it to "
+                                            "2.JPG"
+                                         << false;
+        QTest::newRow("misnamed, GIF as .tif") << Plant([](const ContentFolder& c) {
+            Good(c, "Bilder/1.JPG");
+            c.Bytes("Bilder/2.tif", Gif());
+        }) << QStringList() << 1 << QStringList{"error misnamed 2 Bilder/2.tif"}
+                                               << "rename it to 2.GIF" << false;
+        QTest::newRow("misnamed, PNG") << Plant([](const ContentFolder& c) {
+            Good(c, "Bilder/1.JPG");
+            c.Bytes("Bilder/2.png", Png({40, 30}));
+        }) << QStringList() << 1 << QStringList{"error misnamed 2 Bilder/2.png"}
+                                       << "a PNG picture, a type the viewer cannot show: "
+                                          "convert it to JPEG and rename it to 2.JPG"
+                                       << false;
+        QTest::newRow("misnamed, leading zero") << Plant([](const ContentFolder& c) {
+            Good(c, "Bilder/1.JPG");
+            Good(c, "Bilder/02.JPG");
+        }) << QStringList() << 1 << QStringList{"error misnamed 2 Bilder/02.JPG"}
+                                                << "without leading zeros; rename it to 2.JPG"
+                                                << false;
+        QTest::newRow("misnamed, space") << Plant([](const ContentFolder& c) {
+            Good(c, "Bilder/1.JPG");
+            Good(c, "Bilder/2 .JPG");
+        }) << QStringList() << 1 << QStringList{"error misnamed 2 Bilder/2 .JPG"}
+                                         << "has a space; rename it to 2.JPG" << false;
+        QTest::newRow("misnamed, empty") << Plant([](const ContentFolder& c) {
+            Good(c, "Bilder/1.JPG");
+            c.Bytes("Bilder/2.jpe", {});
+        }) << QStringList() << 1 << QStringList{"error misnamed 2 Bilder/2.jpe"}
+                                         << "tries only .JPG, .GIF, .BMP and .WMF; it is an empty "
+                                            "file"
+                                         << false;
+        QTest::newRow("misnamed, a second picture 1") << Plant([](const ContentFolder& c) {
+            Good(c, "Bilder/1.JPG");
+            Good(c, "Bilder/001.GIF");
+        }) << QStringList() << 0 << QStringList{"warning misnamed 1 Bilder/001.GIF"}
+                                                      << "picture 1 is 1.JPG already" << false;
+        QTest::newRow("misnamed, background") << Plant([](const ContentFolder& c) {
+            Good(c, "Bilder/1.JPG");
+            c.Bytes("Backg.jpeg", Jpeg({640, 480}));
+        }) << QStringList() << 1 << QStringList{"error misnamed - Backg.jpeg"}
+                                              << "the background picture: the viewer tries only "
+                                                 ".JPG, .GIF, .BMP and .WMF; rename it to Backg.JPG"
+                                              << false;
+        QTest::newRow("misnamed, prize beside the program")
+            << Plant([](const ContentFolder& c) {
+                   Good(c, "Bilder/1.JPG");
+                   Good(c, "Gewinn.BMP");
+                   Text(c, "Gewinn.txt");
+               })
+            << QStringList() << 1
+            << QStringList{"error misnamed - Gewinn.BMP", "warning prize-text - Gewinn.txt"}
+            << "Gewinn" << false;
+        // Damage the viewer shows without a word.
+        QTest::newRow("truncated, JPEG")
+            << Plant([](const ContentFolder& c) { c.Bytes("Bilder/1.JPG", CutPhoto(false)); })
+            << QStringList() << 1 << QStringList{"error truncated 1 Bilder/1.JPG"}
+            << "cut short and shows only in part: Premature end of "
+               "JPEG file"
+            << false;
+        QTest::newRow("truncated, progressive JPEG past the preview's scans")
+            << Plant([](const ContentFolder& c) { c.Bytes("Bilder/1.JPG", CutPhoto(true)); })
+            << QStringList() << 1 << QStringList{"error truncated 1 Bilder/1.JPG"}
+            << "Premature end of JPEG file" << false;
+        QTest::newRow("corrupt, JPEG")
+            << Plant([](const ContentFolder& c) { c.Bytes("Bilder/1.JPG", JpegWithStrayMarker()); })
+            << QStringList() << 1 << QStringList{"error corrupt 1 Bilder/1.JPG"}
+            << "holds corrupt data and shows damaged: Corrupt JPEG data" << false;
+        QTest::newRow("truncated, GIF")
+            << Plant([](const ContentFolder& c) { c.Bytes("Bilder/1.GIF", GifEndingEarly()); })
+            << QStringList() << 1 << QStringList{"error truncated 1 Bilder/1.GIF"}
+            << "of its 64 rows" << false;
+        QTest::newRow("truncated, bitmap") << Plant([](const ContentFolder& c) {
+            c.Bytes("Bilder/1.BMP", RleBitmapEndingEarly());
+        }) << QStringList() << 1 << QStringList{"error truncated 1 Bilder/1.BMP"}
+                                           << "ends after 2 of its 4 rows" << false;
+        QTest::newRow("truncated, metafile")
+            << Plant([](const ContentFolder& c) { c.Bytes("Bilder/1.WMF", MetafileEndingEarly()); })
+            << QStringList() << 1 << QStringList{"error truncated 1 Bilder/1.WMF"}
+            << "records end before the end record" << false;
+        // What a file is, when it is not what its name says.
+        QTest::newRow("wrong-type, PNG") << Plant([](const ContentFolder& c) {
+            c.Bytes("Bilder/1.JPG", Png({20, 20}));
+        }) << QStringList() << 1 << QStringList{"error wrong-type 1 Bilder/1.JPG"}
+                                         << "1.JPG is a PNG picture, a type the viewer cannot show"
+                                         << true;
+        QTest::newRow("wrong-type, empty file")
+            << Plant([](const ContentFolder& c) { c.Bytes("Bilder/1.JPG", {}); }) << QStringList()
+            << 1 << QStringList{"error wrong-type 1 Bilder/1.JPG"} << "1.JPG is an empty file"
+            << true;
+        QTest::newRow("wrong-type, GIF")
+            << Plant([](const ContentFolder& c) { c.Bytes("Bilder/1.BMP", Gif()); })
+            << QStringList() << 1 << QStringList{"error wrong-type 1 Bilder/1.BMP"}
+            << "1.BMP is a GIF picture: name it 1.GIF" << true;
         QTest::newRow("shadowed") << Plant([](const ContentFolder& c) {
             for (const char* name : {"Bilder/1.JPG", "Bilder/2.JPG", "Bilder/2.BMP"}) Good(c, name);
         }) << QStringList() << 0 << QStringList{"warning shadowed 2 Bilder/2.BMP"}
@@ -222,6 +401,18 @@ class TestCheck : public QObject {
             c.Picture("Backg.BMP", {640, 400}, Qt::cyan);
         }) << QStringList() << 0 << QStringList{"warning background-size - Backg.BMP"}
                                                 << "does not cover" << false;
+        QTest::newRow("splash-size, cropped") << Plant([](const ContentFolder& c) {
+            Good(c, "Bilder/1.JPG");
+            c.Picture("Splash.BMP", {400, 240}, Qt::yellow);
+        }) << QStringList() << 0 << QStringList{"warning splash-size - Splash.BMP"}
+                                              << "400 × 240, not 320 × 240: it is cropped at the "
+                                                 "right"
+                                              << false;
+        QTest::newRow("splash-size, small") << Plant([](const ContentFolder& c) {
+            Good(c, "Bilder/1.JPG");
+            c.Bytes("Splash.JPG", Jpeg({300, 240}));
+        }) << QStringList() << 0 << QStringList{"warning splash-size - Splash.JPG"}
+                                            << "does not cover the window" << false;
         QTest::newRow("empty") << Plant([](const ContentFolder&) {}) << QStringList() << 1
                                << QStringList{"error empty - Bilder/"} << "no picture 1" << false;
     }
@@ -380,7 +571,7 @@ class TestCheck : public QObject {
         }
     }
 
-    // A picture that fails is framed in red; the PDF form holds four previews a page.
+    // A picture that fails is framed in red; the PDF form holds sixteen previews a page.
     void sheetMarksFailuresAndPaginates() {
         ContentFolder content;
         for (const char* name : {"Bilder/1.JPG", "Bilder/3.BMP", "Bilder/4.JPG", "Bilder/5.JPG"})
@@ -395,12 +586,101 @@ class TestCheck : public QObject {
             const QRect cell = layout.CellRect(index);
             QCOMPARE(sheet.pixelColor(cell.left() - 2, cell.center().y()) == red, index == 1);
         }
+        for (int number = 6; number <= 17; ++number)
+            Good(content, QStringLiteral("Bilder/%1.JPG").arg(number));
         QCOMPARE(RunCheck({"--sheet", out.filePath("s.pdf"), content.Path("")}).status, 1);
         QFile pdf(out.filePath("s.pdf"));
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         const QByteArray bytes = pdf.readAll();
         QVERIFY(bytes.startsWith("%PDF-"));
         QCOMPARE(bytes.count("/Type /Page\n"), 2);
+    }
+
+    // The publisher's 15.jpeg with 40 pictures: the file is named once with what to call it,
+    // the gap once with every file beyond it.
+    void gapNamedOnceWithTheFileMeantForIt() {
+        ContentFolder content;
+        for (int number = 1; number <= 40; ++number)
+            if (number != 15) Good(content, QStringLiteral("Bilder/%1.JPG").arg(number));
+        content.Bytes("Bilder/15.jpeg", Jpeg({40, 30}));
+        const Run run = RunCheck({"--json", "--slow", "60", content.Path("")});
+        QCOMPARE(run.status, 1);
+        QCOMPARE(Findings(run.json),
+                 QStringList({"error gap 15 Bilder/", "error misnamed 15 Bilder/15.jpeg"}));
+        for (const QJsonValue& value : run.json.value("findings").toArray()) {
+            const QString message = value.toObject().value("message").toString();
+            if (value.toObject().value("kind") == "gap")
+                QVERIFY2(message.startsWith("number 15 is missing, so the catalogue ends at 14: "
+                                            "16.JPG, 17.JPG, ") &&
+                             message.endsWith("and 15 more are never shown"),
+                         qPrintable(message));
+            else
+                QVERIFY2(message.contains("rename it to 15.JPG"), qPrintable(message));
+        }
+    }
+
+    // Pointed at the pictures' folder itself, the check says which folder is meant, once.
+    void pictureFolderItselfPointsAbove() {
+        ContentFolder content;
+        Good(content, "Bilder/1.JPG");
+        Good(content, "Bilder/2.JPG");
+        Good(content, "Bilder/03.JPG");
+        Good(content, "Bilder/Gewinn.JPG");
+        const Run run = RunCheck({"--json", content.Path("Bilder")});
+        QCOMPARE(run.status, 1);
+        QCOMPARE(Findings(run.json), QStringList{"error empty - Bilder/"});
+        const QString message =
+            run.json.value("findings").toArray().first().toObject().value("message").toString();
+        QVERIFY2(message.endsWith("this folder is itself a Bilder folder: check the folder "
+                                  "above it, " +
+                                  content.Path("")),
+                 qPrintable(message));
+    }
+
+    // The readable report counts in words that agree with the number.
+    void reportCountsInGoodEnglish_data() {
+        QTest::addColumn<Plant>("plant");
+        QTest::addColumn<QString>("counts");
+        QTest::newRow("one of each") << Plant([](const ContentFolder& c) {
+            Good(c, "Bilder/1.JPG");
+            c.Bytes("Bilder/2.JPG", JpegDamagedAfterHeader());
+            c.Bytes("Backg.JPG", Jpeg({64, 48}));
+        }) << "\n1 error, 1 warning\n";
+        QTest::newRow("none") << Plant([](const ContentFolder& c) { Good(c, "Bilder/1.JPG"); })
+                              << "\n0 errors, 0 warnings\n";
+        QTest::newRow("two of each") << Plant([](const ContentFolder& c) {
+            c.Bytes("Bilder/1.JPG", JpegDamagedAfterHeader());
+            c.Bytes("Bilder/2.JPG", JpegDamagedAfterHeader());
+            c.Bytes("Backg.JPG", Jpeg({64, 48}));
+            c.Bytes("Splash.JPG", Jpeg({64, 48}));
+        }) << "\n2 errors, 2 warnings\n";
+    }
+    void reportCountsInGoodEnglish() {
+        QFETCH(Plant, plant);
+        QFETCH(QString, counts);
+        ContentFolder content;
+        plant(content);
+        const Run run = RunCheck({"--slow", "60", content.Path("")});
+        QVERIFY2(run.output.contains(counts.toUtf8()), run.output.constData());
+    }
+
+    void helpIsUsageOnStandardOutput() {
+        QProcess process;
+        process.start(QStringLiteral(PIXARO_CHECK_EXECUTABLE), {"--help"});
+        QVERIFY(process.waitForFinished());
+        QCOMPARE(process.exitCode(), 0);
+        QVERIFY(process.readAllStandardOutput().startsWith("usage: pixaro-check "));
+    }
+
+    // A sheet name whose type is unknown is refused before anything is checked or written.
+    void sheetOfUnknownTypeIsRefused() {
+        ContentFolder content;
+        Good(content, "Bilder/1.JPG");
+        QTemporaryDir out;
+        const Run run = RunCheck({"--sheet", out.filePath("sheet.txt"), content.Path("")});
+        QCOMPARE(run.status, 2);
+        QVERIFY(run.output.isEmpty());
+        QVERIFY(QDir(out.path()).isEmpty());
     }
 };
 
