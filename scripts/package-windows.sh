@@ -16,7 +16,11 @@ cd "$(dirname "$0")/.."
 bash scripts/windows/build.sh
 root=$PWD
 . scripts/windows/locate-toolchain.sh
+# Everything stamped with the time of the last commit: the libraries' headers (binutils reads
+# this variable when it strips them) and the archive's entries.
+SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || echo 0)
+export SOURCE_DATE_EPOCH
 bash package/windows/make_folder.sh build-windows/ui/pixaro.exe "$PIXARO_WINDOWS_QT/install" \
   "$out" "$content"
-python3 package/windows/make_zip.py "$out" "$out.zip" "$(git log -1 --format=%ct 2>/dev/null || echo 0)"
+python3 package/windows/make_zip.py "$out" "$out.zip" "$SOURCE_DATE_EPOCH"
 echo "$out: $(du -sh "$out" | cut -f1), $out.zip: $(du -sh "$out.zip" | cut -f1)"
