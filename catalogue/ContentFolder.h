@@ -10,14 +10,15 @@
 
 namespace pixaro {
 
-// The folder of the running executable, ending in "/". Never the current directory.
+// The folder of the running executable, ending in the system's separator ("/", "\" on
+// Windows). Never the current directory.
 std::string ProgramFolder();
 
 // From the last point of the name part to the end, the point included; empty when the name
 // part has no point. "/p/a.b/x.tar.Gif" -> ".Gif".
 std::string_view FileExtension(std::string_view path);
 
-// Everything after the last "/": "Bilder/7.GIF" -> "7.GIF".
+// Everything after the last folder separator: "Bilder/7.GIF" -> "7.GIF".
 std::string_view FileNamePart(std::string_view path);
 
 // Names compared as the existence test compares them: without regard to ASCII case.
@@ -80,7 +81,8 @@ struct CatalogueName {
 };
 std::optional<CatalogueName> ParseCatalogueName(std::string_view name);
 
-// The folder of the catalogue pictures as found on disk, ending in "/"; empty when absent.
+// The folder of the catalogue pictures as found on disk, ending in the separator; empty when
+// absent.
 std::string CatalogueFolderOnDisk(const std::string& programFolder);
 
 // Length of the unbroken run of numbered pictures from 1 in "Bilder" (at most 65,535).

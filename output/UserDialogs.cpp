@@ -17,7 +17,9 @@ namespace pixaro {
 namespace {
 
 // Paths are bytes on disk; the dialogs show them in the locale's file-name encoding.
-QString PathText(const std::string& path) { return QFile::decodeName(path.c_str()); }
+// The program keeps paths in UTF-8 with the system's own separators.
+QString PathText(const std::string& path) { return QString::fromStdString(path); }
+std::string PathBytes(const QString& path) { return QDir::toNativeSeparators(path).toStdString(); }
 
 void AddPreviewPane(QFileDialog& dialog) {
     auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
@@ -33,11 +35,11 @@ void AddPreviewPane(QFileDialog& dialog) {
 std::string PicturesFolder() {
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     const QString folder = QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
-    return QFile::encodeName(folder).toStdString();
+    return PathBytes(folder);
 }
 
 std::string FolderOf(const std::string& path) {
-    return QFile::encodeName(QFileInfo(PathText(path)).absolutePath()).toStdString();
+    return PathBytes(QFileInfo(PathText(path)).absolutePath());
 }
 
 std::unique_ptr<QFileDialog> MakeCopyDialog(const CopyDialogSetup& setup, QWidget* parent,
@@ -75,7 +77,7 @@ std::optional<std::string> ToolkitDialogs::AskCopyTarget(const CopyDialogSetup& 
     if (dialog->exec() != QDialog::Accepted) return std::nullopt;
     const QStringList chosen = dialog->selectedFiles();
     if (chosen.isEmpty()) return std::nullopt;
-    std::string target = QFile::encodeName(chosen.first()).toStdString();
+    std::string target = PathBytes(chosen.first());
     copyFolder_ = FolderOf(target);
     return target;
 }

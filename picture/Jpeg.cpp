@@ -1,8 +1,6 @@
 // JPEG through libjpeg: loading parses the header only; a draw decodes at the smallest DCT
 // scale that covers its target, the full size only where the full pixels are needed.
 // The picture is turned upright and brought to sRGB as its header asks (JpegMetadata.h).
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <csetjmp>
 #include <cstddef>
@@ -30,6 +28,7 @@
 #include "picture/JpegMetadata.h"
 #include "picture/PixelBuffer.h"
 #include "picture/RasterGraphic.h"
+#include "picture/platform/SystemMemory.h"
 
 namespace pixaro {
 
@@ -152,7 +151,7 @@ class ConsumedFileRelease {
         if (position < begin_ || position > end_) return;
         const std::uintptr_t end = position / Page * Page;
         if (end <= released_) return;
-        madvise(reinterpret_cast<void*>(released_), end - released_, MADV_DONTNEED);
+        system_memory::ReleaseUnread(reinterpret_cast<void*>(released_), end - released_);
         released_ = end;
     }
 

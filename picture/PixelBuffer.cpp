@@ -1,7 +1,5 @@
 #include "picture/PixelBuffer.h"
 
-#include <sys/mman.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +10,7 @@
 #include <utility>
 
 #include "base/Error.h"
+#include "picture/platform/SystemMemory.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define PIXARO_PLAIN_HEAP 1
@@ -29,10 +28,7 @@ constexpr std::size_t SmallPage = 4096;
 // Below this a block is not worth keeping: the heap recycles small blocks by itself.
 constexpr std::size_t PooledMinimum = std::size_t{1} << 20;
 
-struct Block {
-    void* base = nullptr;
-    std::size_t size = 0;
-};
+using system_memory::Block;
 
 std::size_t RoundUp(std::size_t value, std::size_t step) {
     return (value + step - 1) / step * step;
@@ -47,23 +43,8 @@ Block MapBlock(std::size_t size) {
 }
 void UnmapBlock(const Block& block) { std::free(block.base); }
 #else
-constexpr std::size_t HugePage = std::size_t{2} << 20;
-
-Block MapBlock(std::size_t size) {
-    // Over-map by one huge page and trim, so the block starts on a 2 MiB boundary.
-    const std::size_t mapped = size + HugePage;
-    void* raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED) return {};
-    const auto start = reinterpret_cast<std::uintptr_t>(raw);
-    const std::uintptr_t aligned = RoundUp(start, HugePage);
-    if (aligned > start) munmap(raw, aligned - start);
-    const std::size_t tail = start + mapped - (aligned + size);
-    if (tail > 0) munmap(reinterpret_cast<void*>(aligned + size), tail);
-    void* base = reinterpret_cast<void*>(aligned);
-    madvise(base, size, MADV_HUGEPAGE);
-    return {base, size};
-}
-void UnmapBlock(const Block& block) { munmap(block.base, block.size); }
+using system_memory::MapBlock;
+using system_memory::UnmapBlock;
 #endif
 
 class SparePool {
@@ -134,7 +115,7 @@ void Clear(void* base, std::size_t size) {
         return;
     }
     std::memset(base, 0, pagesBegin - begin);
-    madvise(reinterpret_cast<void*>(pagesBegin), pagesEnd - pagesBegin, MADV_DONTNEED);
+    system_memory::ReleaseZeroed(reinterpret_cast<void*>(pagesBegin), pagesEnd - pagesBegin);
     std::memset(reinterpret_cast<void*>(pagesEnd), 0, begin + size - pagesEnd);
 }
 

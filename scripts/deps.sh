@@ -23,6 +23,14 @@ packages=(
   # tests: a CMYK press profile
   libgs-common
 )
+# The Windows build and its tests under Wine, only where a Windows toolchain is at hand
+# (scripts/windows/locate-toolchain.sh): they cost a machine without one about 500 MB.
+root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=scripts/windows/locate-toolchain.sh
+. "$root/scripts/windows/locate-toolchain.sh"
+if windows_toolchain_ready || [ -f "$PIXARO_WINDOWS_TOOLCHAIN/$toolchain_name-posix.tar.xz" ]; then
+  packages+=(g++-mingw-w64-x86-64-posix mingw-w64-tools ninja-build wine64 wine)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -21,6 +21,9 @@ class ProgramOnX {
     QProcessEnvironment ExtraEnvironment;
     // Set before Start: the screen's device pixels per window pixel (QT_SCALE_FACTOR).
     double Scale = 1;
+    // Set before Start: whether the window lies centred on the screen. Under Wine the
+    // program centres its Windows frame, whose caption X does not show.
+    bool Centred = true;
 
     // Whether the tools are installed; the test is skipped when not.
     static QString MissingTool() {
@@ -85,10 +88,17 @@ class ProgramOnX {
             if (line.startsWith("WIDTH=")) QCOMPARE(line.mid(6).toInt(), qRound(640 * Scale));
             if (line.startsWith("HEIGHT=")) QCOMPARE(line.mid(7).toInt(), qRound(480 * Scale));
         }
-        if (Scale == 1) QCOMPARE(Window, QPoint((1024 - 640) / 2, (768 - 480) / 2));
+        if (Scale == 1 && Centred) QCOMPARE(Window, QPoint((1024 - 640) / 2, (768 - 480) / 2));
     }
 
     QString Display() const { return display_; }
+
+    // Waits for the program to end by itself: its exit status, or -1 when it did not end
+    // normally within `milliseconds`.
+    int AwaitEnd(int milliseconds) {
+        if (!program_.waitForFinished(milliseconds)) return -1;
+        return program_.exitStatus() == QProcess::NormalExit ? program_.exitCode() : -1;
+    }
     qint64 ProgramId() const { return program_.processId(); }
 
     void Stop() {

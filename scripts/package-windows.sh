@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Makes a catalogue folder for Windows to hand out: pixaro.exe at the top of OUT, its private
+# runtime in OUT/pixaro-runtime, and, when CONTENT is given, that content folder's files; then
+# the reproducible archive OUT.zip beside OUT.
+# Usage: bash scripts/package-windows.sh OUT [CONTENT]
+# Needs the Windows toolchain (scripts/windows/locate-toolchain.sh); exits 77 saying why when
+# there is none.
+set -euo pipefail
+[ $# -ge 1 ] && [ $# -le 2 ] || {
+  echo "usage: bash scripts/package-windows.sh OUT [CONTENT]" >&2
+  exit 2
+}
+out=$(realpath -m "$1")
+content=${2:+$(realpath -e "$2")}
+cd "$(dirname "$0")/.."
+bash scripts/windows/build.sh
+root=$PWD
+. scripts/windows/locate-toolchain.sh
+# Everything stamped with the time of the last commit: the libraries' headers (binutils reads
+# this variable when it strips them) and the archive's entries.
+SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || echo 0)
+export SOURCE_DATE_EPOCH
+bash package/windows/make_folder.sh build-windows/ui/pixaro.exe "$PIXARO_WINDOWS_QT/install" \
+  "$out" "$content"
+python3 package/windows/make_zip.py "$out" "$out.zip" "$SOURCE_DATE_EPOCH"
+echo "$out: $(du -sh "$out" | cut -f1), $out.zip: $(du -sh "$out.zip" | cut -f1)"
