@@ -3,6 +3,7 @@
 #include <array>
 #include <cerrno>
 #include <memory>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -42,7 +43,7 @@ constexpr std::int64_t MaxPictureFileBytes = 4 * MaxPicturePixels + (std::int64_
 // Reads the whole file in one go: a picture is read on every display step, and a byte-wise
 // stream costs a noticeable share of a large JPEG's decode. The open never blocks (a FIFO
 // named like a picture), and only regular files of a size a picture can have are read.
-Bytes ReadWholeFile(const PictureFile& picture) {
+Bytes ReadWholeFile(const PictureFile& picture, std::optional<FileIdentity>& identity) {
     const auto cannotOpen = [&] {
         return Error("Datei " + picture.Path + " kann nicht geöffnet werden", Fault::CannotOpen);
     };
@@ -54,6 +55,8 @@ Bytes ReadWholeFile(const PictureFile& picture) {
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) throw cannotOpen();
     if (status.st_size > MaxPictureFileBytes)
         throw Error("Datei " + picture.Path + " ist zu groß", Fault::TooLarge);
+    // Taken before the bytes: a change while they are read shows as a newer identity.
+    identity = IdentityOfOpenFile(fd);
     Bytes bytes(static_cast<std::size_t>(status.st_size));
     std::size_t filled = 0;
     while (filled < bytes.size()) {
@@ -83,7 +86,10 @@ void Picture::LoadFromFile(const PictureFile& file) {
                         std::string(extension.empty() ? "." : extension) + ")",
                     Fault::UnknownType);
     }
-    graphic_ = Decoders[*file.Type](ReadWholeFile(file));
+    std::optional<FileIdentity> identity;
+    Bytes bytes = ReadWholeFile(file, identity);
+    graphic_ = Decoders[*file.Type](std::move(bytes));
+    source_ = identity;
 }
 
 void DrawCentred(const Picture& picture, QPainter& painter, int boxWidth, int boxHeight) {
