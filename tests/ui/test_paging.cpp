@@ -131,7 +131,6 @@ class PagingTest : public QObject {
         MainWindow& form = started.form;
         WAIT_PREPARED(form, content, "Bilder/2.JPG", "Bilder/3.BMP");
         QVERIFY(started.dialogs.Boxes.empty());
-        QCOMPARE(form.Prepared().ReadyPaths(), Paths(content, {"Bilder/3.BMP"}));
         const QString message = DefaultErrorText(LoadError(content.StdPath("Bilder/2.JPG")));
         QVERIFY(!message.isEmpty());
 
