@@ -84,8 +84,13 @@ double Measure(bool progressive) {
     form.ShowMainWindow();
     Look(800);
     Figures paused;
+    Figures settled;
     for (int number = 2; number <= Pictures; ++number) {
-        paused.values.push_back(Step(form));
+        // On a busy machine the worker, which takes only spare time, may not be done yet:
+        // the step's own cost is measured once it is.
+        const bool done = form.Prepared().Settled();
+        while (!form.Prepared().Settled()) Look(10);
+        (done ? paused : settled).values.push_back(Step(form));
         Look(800);
     }
     // Back to 1 and through again without a pause: each step loads as if nothing were drawn.
@@ -96,9 +101,14 @@ double Measure(bool progressive) {
     std::printf("%s 24 MP JPEG, %zu kB:\n", progressive ? "progressive" : "baseline",
                 files.front().size() / 1024);
     Print("full decode (floor)", decode, decode.Median());
-    Print("\">\" after 0.8 s", paused, decode.Median());
+    std::printf("  drawn ahead within 0.8 s: %zu of %d steps\n", paused.values.size(),
+                Pictures - 1);
+    if (!paused.values.empty()) Print("\">\" after 0.8 s", paused, decode.Median());
+    if (!settled.values.empty()) Print("\">\" once the worker was done", settled, decode.Median());
     Print("\">\" straight after a step", held, decode.Median());
-    return paused.Median() / decode.Median();
+    // Where the machine left the worker no time within the pause, the step once it had.
+    const Figures& prepared = paused.values.empty() ? settled : paused;
+    return prepared.Median() / decode.Median();
 }
 
 }  // namespace
