@@ -67,7 +67,10 @@ void Picture::LoadFromFile(const PictureFile& file) {
                         std::string(extension.empty() ? "." : extension) + ")",
                     Fault::UnknownType);
     }
+    // Taken before the bytes: a change while they are read shows as a newer identity.
+    const std::optional<FileIdentity> identity = IdentityOf(file.OnDisk);
     graphic_ = Decode(PictureTypes[*file.Type].Format, ReadPictureFile(file));
+    source_ = identity;
 }
 
 void DrawCentred(const Picture& picture, QPainter& painter, int boxWidth, int boxHeight) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "catalogue/ContentFolder.h"
+#include "catalogue/FileIdentity.h"
 #include "picture/Graphic.h"
 
 namespace pixaro {
@@ -21,9 +23,12 @@ class Picture {
     bool Empty() const { return !graphic_; }
     int Width() const { return graphic_ ? graphic_->Width() : 0; }
     int Height() const { return graphic_ ? graphic_->Height() : 0; }
+    // The identity the held picture's file had when it was read; none when unknown.
+    const std::optional<FileIdentity>& Source() const { return source_; }
 
   private:
     std::unique_ptr<Graphic> graphic_;
+    std::optional<FileIdentity> source_;
 };
 
 // Draws a held picture as the preview shows it: fitted into a box of boxWidth × boxHeight at

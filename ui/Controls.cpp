@@ -63,6 +63,14 @@ void TextLabel::paintEvent(QPaintEvent*) {
     painter.drawText(rect(), flags, caption_);
 }
 
+QImage WhiteSurface(QSize box, qreal pixelRatio) {
+    QImage surface(qCeil(box.width() * pixelRatio), qCeil(box.height() * pixelRatio),
+                   QImage::Format_RGB32);
+    surface.setDevicePixelRatio(pixelRatio);
+    surface.fill(Qt::white);
+    return surface;
+}
+
 PictureView::PictureView(QWidget* parent, bool centred) : DrawnControl(parent), centred_(centred) {}
 
 void PictureView::LoadFromFile(const PictureFile& file) {
@@ -88,11 +96,7 @@ void PictureView::ClearPicture() {
 QImage& PictureView::Canvas() {
     if (surface_.isNull()) {
         picture_ = pixaro::Picture();
-        // Made in the screen's own pixels, so that what is drawn on it is never enlarged.
-        const qreal ratio = devicePixelRatioF();
-        surface_ = QImage(qCeil(width() * ratio), qCeil(height() * ratio), QImage::Format_RGB32);
-        surface_.setDevicePixelRatio(ratio);
-        surface_.fill(Qt::white);
+        surface_ = WhiteSurface(size(), devicePixelRatioF());
         shownBeforeLoad_ = QImage();
         update();
     }

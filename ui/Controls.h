@@ -86,6 +86,10 @@ class HotArea : public DrawnControl {
     using DrawnControl::DrawnControl;
 };
 
+// A drawing surface of `box` window pixels made in the device pixels of `pixelRatio`, so that
+// what is drawn on it is never enlarged, filled white.
+QImage WhiteSurface(QSize box, qreal pixelRatio);
+
 // An image control. It shows either a loaded picture (Picture) or its own drawing surface
 // (the canvas). Centred controls place what they show at natural size in their middle, the
 // half-differences truncated toward zero; the others at their top-left corner.

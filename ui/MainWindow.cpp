@@ -55,7 +55,8 @@ MainWindow::MainWindow(std::string programFolder)
                            Qt::WindowCloseButtonHint),
       browsing_(std::move(programFolder)),
       router_(new PointerRouter(this)),
-      printing_(std::make_unique<PicturePrinting>()) {
+      printing_(std::make_unique<PicturePrinting>()),
+      prepared_(std::make_unique<PreparedPictures>()) {
     setWindowTitle(QStringLiteral("Pixaro"));
     setWindowIcon(ProgramIcon());
     setFixedSize(ClientWidth, ClientHeight);
@@ -186,6 +187,9 @@ void MainWindow::WireEvents() {
         EndDrag();
     };
     connect(ui_.marqueeTimer, &QTimer::timeout, this, [this] { TurnMarquee(); });
+    preparationTimer_ = new QTimer(this);
+    preparationTimer_->setSingleShot(true);
+    connect(preparationTimer_, &QTimer::timeout, this, [this] { PrepareNeighbours(); });
 }
 
 void MainWindow::DescribeControls() {
@@ -291,14 +295,18 @@ void MainWindow::ShowListChoice() {
 void MainWindow::ShowCurrentPicture() { ShowNumberedPicture(browsing_.CurrentPicture()); }
 
 void MainWindow::ShowNumberedPicture(const PictureFile& file) {
-    const BusyCursor busy;
+    // A prepared picture shows at once: no busy cursor for it.
+    std::optional<BusyCursor> busy;
+    if (!PreparedReady(file)) busy.emplace();
+    preparationTimer_->start();
     ui_.captionLabel->SetFontColor(TextWhite);
     ui_.counterLabel->SetCaption(Text(browsing_.Counter()));
     ShowPicture(file);
 }
 
 void MainWindow::ShowPicture(const PictureFile& file) {
-    switch (browsing_.Show(file, [this](const PictureFile& shown) { LoadPicture(shown); })) {
+    const auto load = [this](const PictureFile& shown) { LoadPicture(shown, TakePrepared(shown)); };
+    switch (browsing_.Show(file, load)) {
         case Browsing::Outcome::NotFound:
             ui_.captionLabel->SetCaption(NotFoundText);
             ui_.captionLabel->SetFontColor(TextRed);
@@ -313,9 +321,11 @@ void MainWindow::ShowPicture(const PictureFile& file) {
     DescribePreview();
 }
 
-void MainWindow::LoadPicture(const PictureFile& file) {
+void MainWindow::LoadPicture(const PictureFile& file, std::optional<PreparedPicture> prepared) {
     ui_.preview->ClearPicture();
     ui_.pictureHolder->LoadFromFile(file);
+    if (prepared && SameVersion(prepared->Source, ui_.pictureHolder->Picture().Source()))
+        return ui_.preview->SetBitmap(std::move(prepared->Canvas));
     QPainter painter(&ui_.preview->Canvas());
     DrawCentred(ui_.pictureHolder->Picture(), painter, ui_.preview->width(), ui_.preview->height());
 }

@@ -5,7 +5,9 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "catalogue/Browsing.h"
@@ -13,6 +15,7 @@
 #include "catalogue/FitRect.h"
 #include "ui/Controls.h"
 #include "ui/PointerRouter.h"
+#include "ui/PreparedPictures.h"
 
 class QShortcut;
 
@@ -46,8 +49,10 @@ class MainWindow : public QWidget {
     void ShowCurrentPicture();
     // Shows the file unless it is already on show, or the not-found state when it is absent.
     void ShowPicture(const PictureFile& file);
-    // Loads the file into the picture holder and draws it fitted into the preview's box.
-    void LoadPicture(const PictureFile& file);
+    // Loads the file into the picture holder and draws it fitted into the preview's box; a
+    // surface prepared from the very version just read is shown instead of drawing again.
+    void LoadPicture(const PictureFile& file,
+                     std::optional<PreparedPicture> prepared = std::nullopt);
     // Between the fitted preview and the picture at natural size over the whole window.
     void ToggleZoom();
     // Shows the prize picture with the prize counter and opens the prize text.
@@ -96,6 +101,8 @@ class MainWindow : public QWidget {
     // The eight label-buttons in creation order.
     std::array<TextLabel*, 8> LabelButtons() const;
     PointerRouter& Router() { return *router_; }
+    // The pictures drawn ahead for the next display steps.
+    PreparedPictures& Prepared() { return *prepared_; }
 
     static constexpr int ClientWidth = StageWidth;
     static constexpr int ClientHeight = StageHeight;
@@ -114,6 +121,12 @@ class MainWindow : public QWidget {
     void StartUp();
     // The counter and a white caption for a catalogue picture, then the picture.
     void ShowNumberedPicture(const PictureFile& file);
+    // Whether the file's display step can show a prepared surface, and that surface taken.
+    bool PreparedReady(const PictureFile& file) const;
+    std::optional<PreparedPicture> TakePrepared(const PictureFile& file);
+    // Once the display step is over: the pictures around the current one, ahead in the
+    // direction of travel first, are drawn while the user looks.
+    void PrepareNeighbours();
     // The preview's description for screen readers: the counter and the file on show.
     void DescribePreview();
     // Draws the preview afresh when the window has moved to a screen of another pixel ratio.
@@ -158,6 +171,10 @@ class MainWindow : public QWidget {
     std::array<QShortcut*, 2> zoomPanKeys_{};
     // Print's printer, kept for the run.
     std::unique_ptr<PicturePrinting> printing_;
+    std::unique_ptr<PreparedPictures> prepared_;
+    QTimer* preparationTimer_ = nullptr;
+    // The number the last preparation was around: tells the direction of travel.
+    std::uint16_t preparedAround_ = 0;
 };
 
 }  // namespace pixaro

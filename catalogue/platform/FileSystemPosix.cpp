@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "catalogue/ContentFolder.h"
+#include "catalogue/FileIdentity.h"
 #include "catalogue/FileSystem.h"
 
 namespace pixaro {
@@ -252,6 +253,15 @@ std::uint16_t CountPictures(const std::string& programFolder) {
         ++count;
     }
     return count;
+}
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return std::nullopt;
+    return FileIdentity{
+        static_cast<std::int64_t>(info.st_size),
+        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
+        static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
 }  // namespace pixaro

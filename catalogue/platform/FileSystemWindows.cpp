@@ -2,6 +2,7 @@
 
 #include "base/platform/WideText.h"
 #include "catalogue/ContentFolder.h"
+#include "catalogue/FileIdentity.h"
 #include "catalogue/FileSystem.h"
 
 namespace pixaro {
@@ -52,6 +53,20 @@ std::uint16_t CountPictures(const std::string& programFolder) {
         FindPictureFile(PictureBase(programFolder, static_cast<std::uint16_t>(count + 1))).Exists())
         ++count;
     return count;
+}
+
+// Windows has no inode numbers to hand without opening the file; size and time decide.
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA info{};
+    if (!GetFileAttributesExW(WideText(path).c_str(), GetFileExInfoStandard, &info))
+        return std::nullopt;
+    const auto wide = [](DWORD high, DWORD low) {
+        return static_cast<std::int64_t>((static_cast<std::uint64_t>(high) << 32) | low);
+    };
+    // FILETIME counts 100 ns steps.
+    return FileIdentity{
+        wide(info.nFileSizeHigh, info.nFileSizeLow),
+        wide(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime) * 100, 0, 0};
 }
 
 }  // namespace pixaro

@@ -1,0 +1,138 @@
+#include "ui/PreparedPictures.h"
+
+#include <QPainter>
+#include <QThread>
+#include <exception>
+#include <utility>
+
+#include "picture/Picture.h"
+#include "ui/Controls.h"
+
+namespace pixaro {
+
+namespace {
+
+// On the worker: what a display step would load and draw, or nothing where it would fail.
+// Non-regular files are refused without waiting (Picture opens without blocking), so a FIFO
+// costs the worker no more than it costs a step.
+std::optional<PreparedPicture> Draw(const PictureFile& file, QSize box, qreal pixelRatio) {
+    try {
+        Picture picture;
+        picture.LoadFromFile(file);
+        QImage canvas = WhiteSurface(box, pixelRatio);
+        QPainter painter(&canvas);
+        DrawCentred(picture, painter, box.width(), box.height());
+        painter.end();
+        return PreparedPicture{file, picture.Source(), std::move(canvas)};
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+PreparedPictures::PreparedPictures() {
+    worker_.setMaxThreadCount(1);
+    // Only the time nobody else wants: paging by a held key keeps its whole share.
+    worker_.setThreadPriority(QThread::IdlePriority);
+}
+
+PreparedPictures::~PreparedPictures() {
+    worker_.clear();
+    worker_.waitForDone();
+}
+
+void PreparedPictures::Prepare(const std::vector<PictureFile>& files, QSize box, qreal pixelRatio) {
+    if (box != box_ || pixelRatio != pixelRatio_) entries_.clear();
+    box_ = box;
+    pixelRatio_ = pixelRatio;
+    std::map<std::string, Entry> wanted;
+    order_.clear();
+    for (const PictureFile& file : files) {
+        if (wanted.count(file.Path)) continue;
+        auto known = entries_.find(file.Path);
+        if (known != entries_.end() && known->second.File == file)
+            wanted.insert(entries_.extract(known));
+        else
+            wanted.emplace(file.Path, Entry{file, ++lastTicket_, State::Queued, std::nullopt});
+        order_.push_back(file.Path);
+    }
+    // What the worker is on, if no longer wanted, is dropped when it arrives.
+    entries_ = std::move(wanted);
+    StartNext();
+}
+
+const PreparedPictures::Entry* PreparedPictures::ReadyEntry(const PictureFile& file, QSize box,
+                                                            qreal pixelRatio) const {
+    if (box != box_ || pixelRatio != pixelRatio_) return nullptr;
+    const auto known = entries_.find(file.Path);
+    if (known == entries_.end()) return nullptr;
+    const Entry& entry = known->second;
+    if (entry.Progress != State::Ready || entry.File != file) return nullptr;
+    // Replaced, rewritten or touched since it was read: drawn again from what is there now.
+    if (!SameVersion(entry.Result->Source, IdentityOf(file.OnDisk))) return nullptr;
+    return &entry;
+}
+
+bool PreparedPictures::Ready(const PictureFile& file, QSize box, qreal pixelRatio) const {
+    return ReadyEntry(file, box, pixelRatio) != nullptr;
+}
+
+std::optional<PreparedPicture> PreparedPictures::Take(const PictureFile& file, QSize box,
+                                                      qreal pixelRatio) {
+    if (!ReadyEntry(file, box, pixelRatio)) return std::nullopt;
+    auto taken = entries_.extract(file.Path);
+    std::erase(order_, file.Path);
+    return std::move(taken.mapped().Result);
+}
+
+bool PreparedPictures::Settled() const {
+    if (running_) return false;
+    for (const auto& [path, entry] : entries_)
+        if (entry.Progress == State::Queued) return false;
+    return true;
+}
+
+std::vector<std::string> PreparedPictures::WantedPaths() const {
+    std::vector<std::string> paths;
+    for (const auto& [path, entry] : entries_) paths.push_back(path);
+    return paths;
+}
+
+std::vector<std::string> PreparedPictures::ReadyPaths() const {
+    std::vector<std::string> paths;
+    for (const auto& [path, entry] : entries_)
+        if (entry.Progress == State::Ready) paths.push_back(path);
+    return paths;
+}
+
+void PreparedPictures::StartNext() {
+    if (running_) return;
+    for (const std::string& path : order_) {
+        Entry& entry = entries_.at(path);
+        if (entry.Progress != State::Queued) continue;
+        entry.Progress = State::Running;
+        running_ = true;
+        worker_.start([this, file = entry.File, ticket = entry.Ticket, box = box_,
+                       ratio = pixelRatio_] {
+            auto result = std::make_shared<std::optional<PreparedPicture>>(Draw(file, box, ratio));
+            QMetaObject::invokeMethod(
+                this, [this, ticket, result] { Deliver(ticket, std::move(*result)); },
+                Qt::QueuedConnection);
+        });
+        return;
+    }
+}
+
+void PreparedPictures::Deliver(std::uint64_t ticket, std::optional<PreparedPicture> result) {
+    running_ = false;
+    for (auto& [path, entry] : entries_) {
+        if (entry.Ticket != ticket) continue;
+        entry.Progress = result ? State::Ready : State::Failed;
+        entry.Result = std::move(result);
+        break;
+    }
+    StartNext();
+}
+
+}  // namespace pixaro

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QSize>
+#include <QThreadPool>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalogue/ContentFolder.h"
+#include "catalogue/FileIdentity.h"
+
+namespace pixaro {
+
+// A picture drawn into a preview's drawing surface ahead of its display step. Only the surface
+// is kept, not the picture: the step reads the file again (no decode) and uses the surface when
+// what it read is the version that was drawn.
+struct PreparedPicture {
+    PictureFile File;
+    std::optional<FileIdentity> Source;  // the file's identity when it was read
+    QImage Canvas;  // white, the box in device pixels, the picture fitted and centred on it
+};
+
+// Draws pictures the user is likely to step to next, one at a time on a worker thread that runs
+// only when the machine has nothing else to do. The window never waits for it: what is not
+// ready when asked for is loaded as if nothing had been prepared. A file that fails to load or
+// draw is not kept, so that its display step meets the fault itself, as it would have.
+class PreparedPictures : public QObject {
+  public:
+    PreparedPictures();
+    ~PreparedPictures() override;
+
+    // The pictures wanted from now on, most wanted first, for a box of `box` window pixels at
+    // `pixelRatio`. Whatever is prepared or being prepared for any other file is dropped.
+    void Prepare(const std::vector<PictureFile>& files, QSize box, qreal pixelRatio);
+
+    // Whether `file` can be shown from what was prepared: drawn for that box and ratio, and the
+    // entry on disk still the version that was read.
+    bool Ready(const PictureFile& file, QSize box, qreal pixelRatio) const;
+    // The prepared picture when Ready, taken out; nothing otherwise.
+    std::optional<PreparedPicture> Take(const PictureFile& file, QSize box, qreal pixelRatio);
+
+    // Nothing waits to be prepared and the worker is idle.
+    bool Settled() const;
+    // The paths of the files being wanted and of those drawn, in path order.
+    std::vector<std::string> WantedPaths() const;
+    std::vector<std::string> ReadyPaths() const;
+
+  private:
+    enum class State { Queued, Running, Ready, Failed };
+    struct Entry {
+        PictureFile File;
+        std::uint64_t Ticket = 0;
+        State Progress = State::Queued;
+        std::optional<PreparedPicture> Result;
+    };
+    const Entry* ReadyEntry(const PictureFile& file, QSize box, qreal pixelRatio) const;
+    void StartNext();
+    void Deliver(std::uint64_t ticket, std::optional<PreparedPicture> result);
+
+    QSize box_;
+    qreal pixelRatio_ = 1;
+    std::map<std::string, Entry> entries_;  // by path
+    std::vector<std::string> order_;        // the wanted paths, most wanted first
+    std::uint64_t lastTicket_ = 0;
+    bool running_ = false;
+    // Last, so that it is gone, with the job it may be running, before anything else.
+    QThreadPool worker_;
+};
+
+}  // namespace pixaro
