@@ -427,9 +427,9 @@ int main(int argc, char** argv) {
         std::vector<Comparison> results;
         const QDir oracles(corpus + "/" + oracle.folder);
         for (const QString& image : oracles.entryList({"*.png"}, QDir::Files, QDir::Name))
-            results.push_back(CompareWithReference(
-                QString(oracle.prefix) + image.chopped(4), SourceOfOracle(corpus, image),
-                oracles.filePath(image), outputDir));
+            results.push_back(CompareWithReference(QString(oracle.prefix) + image.chopped(4),
+                                                   SourceOfOracle(corpus, image),
+                                                   oracles.filePath(image), outputDir));
         std::printf("\n== Against %s ==\n", oracle.title);
         PrintComparisons(results);
     }

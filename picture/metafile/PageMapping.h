@@ -44,6 +44,7 @@ class PageMapping {
   private:
     QTransform PlaceablePage(const DcState& state) const;
     QTransform EnhancedPage(const DcState& state) const;
+    QPointF IsotropicViewportExt(const DcState& state) const;
 
     Header header_;
     QRect target_;
