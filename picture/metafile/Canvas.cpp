@@ -55,6 +55,9 @@ Canvas::Canvas(QPainter& painter, const QRect& target, const Header& header)
     painter_.setRenderHint(QPainter::Antialiasing, true);
     painter_.setRenderHint(QPainter::TextAntialiasing, true);
     painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // An enhanced metafile plays in the advanced graphics mode, whose boxes keep their right
+    // and bottom edge.
+    boxesKeepLowerRight_ = header.format == Format::Emf;
     if (header.format == Format::PlaceableWmf) {
         state_.mapMode = MmAnisotropic;
         state_.windowOrg = header.box.topLeft();
@@ -149,7 +152,8 @@ void Canvas::EmitBox(const QRectF& box, const QPainterPath& shape, Ink ink) {
         ink == Ink::FillAndStroke && (state_.pen.style & PsStyleMask) == PsInsideFrame;
     const std::optional<double> insideMargin =
         insideFrame ? std::optional((DevicePen().widthF() - 1) / 2) : std::nullopt;
-    const std::optional<QTransform> toDevice = BoxToDevice(Mapping(), box, insideMargin);
+    const std::optional<QTransform> toDevice =
+        BoxToDevice(Mapping(), box, insideMargin, boxesKeepLowerRight_);
     Emit(toDevice ? toDevice->map(shape) : Mapping().map(shape), ink);
 }
 

@@ -165,12 +165,13 @@ QPainterPath Snapped(QPainterPath path) {
 }
 
 std::optional<QTransform> BoxToDevice(const QTransform& mapping, const QRectF& box,
-                                      std::optional<double> insideMargin) {
+                                      std::optional<double> insideMargin, bool keepLowerRight) {
     if (mapping.type() > QTransform::TxScale || box.width() == 0 || box.height() == 0) return {};
     const QPointF first = Rounded(mapping.map(box.topLeft()));
     const QPointF second = Rounded(mapping.map(box.bottomRight()));
     if (!Drawable(QRectF(first, second))) return {};
-    const auto inset = [](double& a, double& b) {
+    const auto inset = [keepLowerRight](double& a, double& b) {
+        if (keepLowerRight) return;
         if (a < b)
             b -= 1;
         else if (b < a)

@@ -237,7 +237,7 @@ void AddBrushAndPenCreationRows() {
                              .Add(EmrSelectObject, {1}));
     };
     QTest::newRow("hatch style past the diagonal cross is a solid brush")
-        << nullPenAndBrush({1, BsHatched, Red, 6}).Add(EmrRectangle, {10, 10, 50, 40}).Build()
+        << nullPenAndBrush({1, BsHatched, Red, 6}).Add(EmrRectangle, {10, 10, 49, 39}).Build()
         << red << QRect(QPoint(10, 10), QPoint(48, 38)) << 39 * 29;
     // A 20-pixel flat-ended pen from a horizontal hatch brush: only the hatch rows (every
     // eighth from row 3) of the stroke are inked.
@@ -274,7 +274,17 @@ void AddBrushAndPenCreationRows() {
                .Add(EmrSetViewportExtEx, {10, 5})
                .Add(EmrRectangle, {0, 0, 60, 60})
                .Build()
-        << red << QRect(QPoint(0, 0), QPoint(84, 78)) << 85 * 79;
+        << red << QRect(QPoint(0, 0), QPoint(85, 79)) << 86 * 80;
+    // Enhanced metafiles play in the advanced graphics mode, whose boxes keep their right
+    // and bottom edge.
+    QTest::newRow("enhanced rectangle keeps its right and bottom edge")
+        << EmfWriter()
+               .Add(EmrCreatePen, {1, 0, 1, 0, Black})
+               .Add(EmrSelectObject, {1})
+               .Add(EmrSelectObject, {0x80000005})
+               .Add(EmrRectangle, {10, 10, 50, 40})
+               .Build()
+        << black << QRect(QPoint(10, 10), QPoint(50, 40)) << 2 * 41 + 2 * 29;
 }
 
 // Rows of files that read back the pixels beneath what they draw.
@@ -507,7 +517,7 @@ void MetafileGeometryTest::binaryRasterOperations() {
                                     .Add(EmrCreateBrushIndirect, {2, BsSolid, Red, 0})
                                     .Add(EmrSelectObject, {2})
                                     .Add(EmrSetRop2, {static_cast<std::uint32_t>(rop)})
-                                    .Add(EmrRectangle, {20, 20, 61, 61})
+                                    .Add(EmrRectangle, {20, 20, 60, 60})
                                     .Build());
     QCOMPARE(image.pixel(40, 40), result);
     QCOMPARE(image.pixel(20, 20), result);
