@@ -3,8 +3,9 @@
 //   metafile_fidelity [corpus-dir] [folder-for-our-renders]
 //   metafile_fidelity --dump file.wmf     (every record: offset, name, played or skipped and why)
 //
-// Every file with an image in oracle-libreoffice-7.4/ (a peer's rendering at natural size,
-// flattened on white) or reference-png/ (renderings by the system's own GDI) is drawn into a
+// Every file with an image in oracle-wine-gdi-8.0/ (another GDI's rendering at natural size,
+// the main oracle), oracle-libreoffice-7.4/ (an office suite's importer, flattened on white, a
+// second opinion) or reference-png/ (renderings by the system's own GDI) is drawn into a
 // white surface of the reference's size and compared: a structure score (ink precision and
 // recall, edge F1 within 2 pixels, after the best alignment within ±2 pixels) and a tone
 // score (grey difference after a 1-pixel blur). A reference known to draw something else
@@ -349,6 +350,17 @@ void CheckHeaderBounds(const QString& corpus) {
     for (const QString& miss : misses) std::printf("  %s\n", qPrintable(miss));
 }
 
+struct Oracle {
+    const char* folder;
+    const char* prefix;
+    const char* title;
+};
+
+constexpr Oracle Oracles[] = {
+    {"oracle-wine-gdi-8.0", "wine-gdi:", "another GDI (main oracle)"},
+    {"oracle-libreoffice-7.4", "libreoffice:", "an office suite's importer (second opinion)"},
+};
+
 const char* JudgementName(Judgement judgement) {
     return judgement == Judgement::ReferenceDiffers ? "reference differs" : "structure only";
 }
@@ -409,17 +421,25 @@ int main(int argc, char** argv) {
         "/metafile";
     const QString outputDir = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
 
+    // GDI's own rules, as another GDI plays them, are the measure; the office suite's
+    // importer is a second opinion; the real Windows renderings check both.
+    for (const Oracle& oracle : Oracles) {
+        std::vector<Comparison> results;
+        const QDir oracles(corpus + "/" + oracle.folder);
+        for (const QString& image : oracles.entryList({"*.png"}, QDir::Files, QDir::Name))
+            results.push_back(CompareWithReference(QString(oracle.prefix) + image.chopped(4),
+                                                   SourceOfOracle(corpus, image),
+                                                   oracles.filePath(image), outputDir));
+        std::printf("\n== Against %s ==\n", oracle.title);
+        PrintComparisons(results);
+    }
     std::vector<Comparison> results;
-    const QDir oracles(corpus + "/oracle-libreoffice-7.4");
-    for (const QString& image : oracles.entryList({"*.png"}, QDir::Files, QDir::Name))
-        results.push_back(CompareWithReference("oracle:" + image.chopped(4),
-                                               SourceOfOracle(corpus, image),
-                                               oracles.filePath(image), outputDir));
     const QDir references(corpus + "/reference-png");
     for (const QString& image : references.entryList({"*.png"}, QDir::Files, QDir::Name))
         results.push_back(CompareWithReference("gdi:" + image.chopped(4),
                                                SourceOfReference(corpus, image),
                                                references.filePath(image), outputDir));
+    std::printf("\n== Against the system's own GDI ==\n");
     PrintComparisons(results);
     CheckHeaderBounds(corpus);
     CheckBitmapOnlyFiles(corpus);

@@ -15,6 +15,17 @@ namespace pixaro::metafile {
 
 namespace {
 
+// The part of a blit's destination that the part of its source on the bitmap covers: a
+// source reaching past the bitmap copies only what is there, at the blit's own scale.
+QRectF CopiedPart(const QRectF& destination, const QRectF& source, const QRectF& onBitmap) {
+    if (source.width() <= 0 || source.height() <= 0) return destination;
+    const double sx = destination.width() / source.width();
+    const double sy = destination.height() / source.height();
+    return QRectF(destination.x() + (onBitmap.x() - source.x()) * sx,
+                  destination.y() + (onBitmap.y() - source.y()) * sy, onBitmap.width() * sx,
+                  onBitmap.height() * sy);
+}
+
 constexpr std::size_t MaxSavedStates = 1024;
 double ParametricAngle(const QRectF& box, QPointF point) {
     const QPointF center = box.center();
@@ -44,6 +55,9 @@ Canvas::Canvas(QPainter& painter, const QRect& target, const Header& header)
     painter_.setRenderHint(QPainter::Antialiasing, true);
     painter_.setRenderHint(QPainter::TextAntialiasing, true);
     painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // An enhanced metafile plays in the advanced graphics mode, whose boxes keep their right
+    // and bottom edge.
+    boxesKeepLowerRight_ = header.format == Format::Emf;
     if (header.format == Format::PlaceableWmf) {
         state_.mapMode = MmAnisotropic;
         state_.windowOrg = header.box.topLeft();
@@ -138,7 +152,8 @@ void Canvas::EmitBox(const QRectF& box, const QPainterPath& shape, Ink ink) {
         ink == Ink::FillAndStroke && (state_.pen.style & PsStyleMask) == PsInsideFrame;
     const std::optional<double> insideMargin =
         insideFrame ? std::optional((DevicePen().widthF() - 1) / 2) : std::nullopt;
-    const std::optional<QTransform> toDevice = BoxToDevice(Mapping(), box, insideMargin);
+    const std::optional<QTransform> toDevice =
+        BoxToDevice(Mapping(), box, insideMargin, boxesKeepLowerRight_);
     Emit(toDevice ? toDevice->map(shape) : Mapping().map(shape), ink);
 }
 
@@ -339,7 +354,14 @@ void Canvas::Paint(const QPainterPath& given, Ink ink) {
     }
     QPen pen = ink == Ink::Fill ? QPen(Qt::NoPen) : DevicePen();
     if (fixedColour) pen.setColor(fixed);
-    if (pen.style() != Qt::NoPen) {
+    if (pen.style() != Qt::NoPen && state_.pen.pattern && !fixedColour) {
+        // A pen made from a hatched or pattern brush paints its stroke with that brush.
+        QPainterPathStroker stroker(pen);
+        stroker.setWidth(std::max(1.0, pen.widthF()));
+        const bool odd = static_cast<long long>(std::lround(stroker.width())) % 2 == 1;
+        FillDevicePath(stroker.createStroke(odd ? path.translated(0.5, 0.5) : path),
+                       *state_.pen.pattern);
+    } else if (pen.style() != Qt::NoPen) {
         if (pen.widthF() < 1.5 && Straight(path)) {
             // One-pixel lines on whole pixels, drawn as GDI draws them: without the last
             // pixel of each line and without grey edges.
@@ -437,8 +459,8 @@ void Canvas::Bitmap(const QRectF& destination, const QImage& image, const QRectF
     const QRectF from = source.normalized().intersected(QRectF(image.rect()));
     if (image.isNull() || from.isEmpty() || destination.width() == 0 || destination.height() == 0)
         return;
-    const std::optional<std::pair<QPointF, QPointF>> corners =
-        DeviceCorners(Mapping(), destination);
+    const QRectF to = CopiedPart(destination, source, from);
+    const std::optional<std::pair<QPointF, QPointF>> corners = DeviceCorners(Mapping(), to);
     if (!PainterMixes(rop) && corners && MixBitmap(*corners, image, from, {}, {}, code, code))
         return;
     QTransform unit;
@@ -447,9 +469,7 @@ void Canvas::Bitmap(const QRectF& destination, const QImage& image, const QRectF
         unit =
             QTransform(second.x() - first.x(), 0, 0, second.y() - first.y(), first.x(), first.y());
     } else {
-        unit = QTransform(destination.width(), 0, 0, destination.height(), destination.x(),
-                          destination.y()) *
-               Mapping();
+        unit = QTransform(to.width(), 0, 0, to.height(), to.x(), to.y()) * Mapping();
     }
     DrawBitmap(unit, image, from, rop);
 }

@@ -165,6 +165,7 @@ class Canvas {
     PathRecorder recorder_;
     std::uint64_t appliedClip_ = 0;
     bool readsDestination_ = false;
+    bool boxesKeepLowerRight_ = false;
 };
 
 }  // namespace pixaro::metafile

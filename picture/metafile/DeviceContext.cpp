@@ -2,6 +2,13 @@
 
 namespace pixaro::metafile {
 
+Brush LogicalBrush(int style, const QColor& color, int hatch) {
+    constexpr int LastHatch = 5, LastSolidHatch = 11;
+    if (style == BsHatched && hatch > LastHatch && hatch <= LastSolidHatch)
+        return Brush{BsSolid, color, 0, {}};
+    return Brush{style, color, hatch, {}};
+}
+
 void ObjectTable::AddAtLowestFree(GdiObject object) {
     while (lowestFree_ < slots_.size() && slots_[lowestFree_]) ++lowestFree_;
     if (lowestFree_ >= MaxObjects) return;

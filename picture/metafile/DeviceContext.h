@@ -25,13 +25,6 @@ inline constexpr std::uint32_t PsStyleMask = 0x0F, PsEndCapMask = 0x0F00, PsJoin
 inline constexpr std::uint32_t PsEndCapSquare = 0x0100, PsEndCapFlat = 0x0200, PsJoinBevel = 0x1000,
                                PsJoinMiter = 0x2000;
 
-struct Pen {
-    std::uint32_t style = PsSolid;  // style, end cap, join and type bits
-    double width = 0;               // logical units; 0 is one device pixel
-    QColor color = Qt::black;
-    std::vector<double> userDashes;  // PS_USERSTYLE, in logical units
-};
-
 inline constexpr int BsSolid = 0, BsNull = 1, BsHatched = 2, BsPattern = 3, BsDibPattern = 5,
                      BsDibPatternPt = 6;
 
@@ -40,6 +33,18 @@ struct Brush {
     QColor color = Qt::white;
     int hatch = 0;
     QImage pattern;  // BS_PATTERN / BS_DIBPATTERN*
+};
+
+// A logical brush as GDI creates it: hatch styles past the diagonal cross (6 to 11) make a
+// solid brush.
+Brush LogicalBrush(int style, const QColor& color, int hatch);
+
+struct Pen {
+    std::uint32_t style = PsSolid;  // style, end cap, join and type bits
+    double width = 0;               // logical units; 0 is one device pixel
+    QColor color = Qt::black;
+    std::vector<double> userDashes;  // PS_USERSTYLE, in logical units
+    std::optional<Brush> pattern;    // a hatched or pattern brush that paints the stroke
 };
 
 // A clipping or filling region as a list of rectangles in the units it was recorded in.

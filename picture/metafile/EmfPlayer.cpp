@@ -98,15 +98,15 @@ GdiObject StockObjectFor(std::uint32_t index) {
         case 5:
             return Brush{BsNull, Qt::black, 0, {}};
         case 6:
-            return Pen{PsSolid, 0, Qt::white, {}};
+            return Pen{PsSolid, 0, Qt::white, {}, {}};
         case 7:
-            return Pen{PsSolid, 0, Qt::black, {}};
+            return Pen{PsSolid, 0, Qt::black, {}, {}};
         case 8:
-            return Pen{PsNull, 0, Qt::black, {}};
+            return Pen{PsNull, 0, Qt::black, {}, {}};
         case 18:
             return Brush{BsSolid, Qt::white, 0, {}};
         case 19:
-            return Pen{PsSolid, 0, Qt::black, {}};
+            return Pen{PsSolid, 0, Qt::black, {}, {}};
         default:
             return LogicalFont{};
     }
@@ -257,14 +257,11 @@ bool EmfPlayer::Play(std::uint32_t type, const ByteView& r) {
         case EmrExtCreatePen:
             CreateExtPen(r);
             break;
-        case EmrCreateBrushIndirect: {
-            Brush brush;
-            brush.style = static_cast<int>(r.U32(12));
-            brush.color = ColorRef(r.U32(16));
-            brush.hatch = static_cast<int>(r.U32(20));
-            canvas_.Objects().Put(r.U32(8), brush);
+        case EmrCreateBrushIndirect:
+            canvas_.Objects().Put(r.U32(8),
+                                  LogicalBrush(static_cast<int>(r.U32(12)), ColorRef(r.U32(16)),
+                                               static_cast<int>(r.U32(20))));
             break;
-        }
         case EmrCreateMonoBrush:
         case EmrCreateDibPatternBrushPt: {
             Brush brush;
@@ -492,12 +489,26 @@ void EmfPlayer::CreateExtPen(const ByteView& r) {
     pen.style = r.U32(28);
     pen.width = r.U32(32);
     pen.color = ColorRef(r.U32(40));
+    const std::uint32_t dashEntries = r.U32(48);
     if ((pen.style & PsStyleMask) == PsUserStyle) {
-        const std::size_t entries = std::min<std::size_t>(r.U32(48), MaxUserDashes);
+        const std::size_t entries = std::min<std::size_t>(dashEntries, MaxUserDashes);
         for (std::size_t i = 0; i < entries && r.Has(52 + 4 * i, 4); ++i)
             pen.userDashes.push_back(r.U32(52 + 4 * i));
+    } else if (dashEntries != 0) {
+        // GDI creates no pen from dash entries without the user-style flag; selecting the
+        // slot leaves the previous pen.
+        canvas_.Objects().Put(r.U32(8), Unreadable{});
+        return;
     }
-    if (r.U32(36) == BsNull) pen.style = (pen.style & ~PsStyleMask) | PsNull;
+    const int brushStyle = static_cast<int>(r.U32(36));
+    if (brushStyle == BsNull) pen.style = (pen.style & ~PsStyleMask) | PsNull;
+    if (brushStyle == BsHatched) {
+        const Brush brush = LogicalBrush(brushStyle, pen.color, static_cast<int>(r.U32(44)));
+        if (brush.style == BsHatched) pen.pattern = brush;
+    } else if (brushStyle == BsDibPattern || brushStyle == BsDibPatternPt) {
+        const QImage bitmap = BitmapOf(r, 12, 20);
+        if (!bitmap.isNull()) pen.pattern = Brush{brushStyle, pen.color, 0, bitmap};
+    }
     canvas_.Objects().Put(r.U32(8), pen);
 }
 

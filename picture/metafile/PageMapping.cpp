@@ -84,6 +84,23 @@ QTransform PageMapping::PlaceablePage(const DcState& state) const {
                              target_.left(), target_.top());
 }
 
+// GDI shrinks the longer viewport extent, to whole pixels, until a logical unit is as many
+// millimetres long on both axes of the reference device.
+QPointF PageMapping::IsotropicViewportExt(const DcState& state) const {
+    QPointF viewport = state.viewportExt;
+    const double xMm = std::abs(viewport.x() / (state.windowExt.x() * header_.devicePerMmX));
+    const double yMm = std::abs(viewport.y() / (state.windowExt.y() * header_.devicePerMmY));
+    const auto whole = [](double extent) {
+        const double rounded = std::floor(extent + 0.5);
+        return rounded != 0 ? rounded : std::copysign(1.0, extent);
+    };
+    if (xMm > yMm)
+        viewport.setX(whole(viewport.x() * yMm / xMm));
+    else if (yMm > xMm)
+        viewport.setY(whole(viewport.y() * xMm / yMm));
+    return viewport;
+}
+
 QTransform PageMapping::EnhancedPage(const DcState& state) const {
     double sx = 1, sy = 1;
     auto metric = [&](double millimetres) {
@@ -107,15 +124,13 @@ QTransform PageMapping::EnhancedPage(const DcState& state) const {
             metric(25.4 / 1440);
             break;
         case MmIsotropic:
-        case MmAnisotropic:
-            sx = state.viewportExt.x() / state.windowExt.x();
-            sy = state.viewportExt.y() / state.windowExt.y();
-            if (state.mapMode == MmIsotropic) {
-                const double scale = std::min(std::abs(sx), std::abs(sy));
-                sx = std::copysign(scale, sx);
-                sy = std::copysign(scale, sy);
-            }
+        case MmAnisotropic: {
+            const QPointF viewport =
+                state.mapMode == MmIsotropic ? IsotropicViewportExt(state) : state.viewportExt;
+            sx = viewport.x() / state.windowExt.x();
+            sy = viewport.y() / state.windowExt.y();
             break;
+        }
         default:
             break;
     }
@@ -150,12 +165,13 @@ QPainterPath Snapped(QPainterPath path) {
 }
 
 std::optional<QTransform> BoxToDevice(const QTransform& mapping, const QRectF& box,
-                                      std::optional<double> insideMargin) {
+                                      std::optional<double> insideMargin, bool keepLowerRight) {
     if (mapping.type() > QTransform::TxScale || box.width() == 0 || box.height() == 0) return {};
     const QPointF first = Rounded(mapping.map(box.topLeft()));
     const QPointF second = Rounded(mapping.map(box.bottomRight()));
     if (!Drawable(QRectF(first, second))) return {};
-    const auto inset = [](double& a, double& b) {
+    const auto inset = [keepLowerRight](double& a, double& b) {
+        if (keepLowerRight) return;
         if (a < b)
             b -= 1;
         else if (b < a)

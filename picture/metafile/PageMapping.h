@@ -44,6 +44,7 @@ class PageMapping {
   private:
     QTransform PlaceablePage(const DcState& state) const;
     QTransform EnhancedPage(const DcState& state) const;
+    QPointF IsotropicViewportExt(const DcState& state) const;
 
     Header header_;
     QRect target_;
@@ -56,11 +57,12 @@ bool Finite(const QTransform& transform);
 QPointF Rounded(QPointF point);
 QPainterPath Snapped(QPainterPath path);
 
-// GDI's boxes leave out their right and bottom edge: the box's corners, rounded on the
-// device, with the larger of each pair one pixel in. An inside-frame pen's outline moves it
+// GDI's boxes leave out their right and bottom edge in the compatible graphics mode: the
+// box's corners, rounded on the device, with the larger of each pair one pixel in; the
+// advanced mode keeps them (`keepLowerRight`). An inside-frame pen's outline moves it
 // `insideMargin` pixels further in on every side. None when the mapping turns the box.
 std::optional<QTransform> BoxToDevice(const QTransform& mapping, const QRectF& box,
-                                      std::optional<double> insideMargin);
+                                      std::optional<double> insideMargin, bool keepLowerRight);
 
 // A bitmap destination's corners on whole device pixels, in the order the file gives them
 // (a negative extent mirrors); none when the mapping turns the picture.

@@ -228,14 +228,9 @@ bool WmfPlayer::PlayObject(std::uint16_t function, const ByteView& p) {
             objects.AddAtLowestFree(pen);
             return true;
         }
-        case CreateBrushIndirect: {
-            Brush brush;
-            brush.style = p.U16(0);
-            brush.color = ColorRef(p.U32(2));
-            brush.hatch = p.U16(6);
-            objects.AddAtLowestFree(brush);
+        case CreateBrushIndirect:
+            objects.AddAtLowestFree(LogicalBrush(p.U16(0), ColorRef(p.U32(2)), p.U16(6)));
             return true;
-        }
         case CreateFontIndirect:
             objects.AddAtLowestFree(ReadFont(p));
             return true;

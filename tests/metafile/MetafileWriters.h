@@ -162,7 +162,7 @@ inline pixaro::Bytes FloodFilledFrame() {
         .Add(EmrCreatePen, {1, 0, 1, 0, Black})
         .Add(EmrSelectObject, {1})
         .Add(EmrSelectObject, {NullBrush})
-        .Add(EmrRectangle, {10, 10, 50, 40})
+        .Add(EmrRectangle, {10, 10, 49, 39})
         .Add(EmrCreateBrushIndirect, {2, BsSolid, Red, 0})
         .Add(EmrSelectObject, {2})
         .Add(EmrExtFloodFill, {30, 30, 0xFFFFFF, Surface})

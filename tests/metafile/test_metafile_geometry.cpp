@@ -197,12 +197,14 @@ EmfWriter BluePage() {
                          .Add(EmrRectangle, {0, 0, 101, 101}));
 }
 
-// BITBLT of `source` (none: the brush alone) to 10, 10, 20 x 20 by `rop`.
-std::vector<std::uint32_t> BitBltRecord(std::uint32_t rop, const Dib& source) {
+// BITBLT of `source` (none: the brush alone) to 10, 10, `extent` units (20 x 20 unless
+// given) by `rop`.
+std::vector<std::uint32_t> BitBltRecord(std::uint32_t rop, const Dib& source,
+                                        std::uint32_t extent = 20) {
     const std::uint32_t one = EmfWriter::Float(1);
     return WithBitmaps(
-        {0, 0, 0, 0, 10, 10, 20, 20, rop, 0, 0, one, 0, 0, one, 0, 0, 0, 0, 0, 0, 0, 0}, source, 19,
-        {}, 0);
+        {0, 0, 0, 0, 10, 10, extent, extent, rop, 0, 0, one, 0, 0, one, 0, 0, 0, 0, 0, 0, 0, 0},
+        source, 19, {}, 0);
 }
 
 // The file drawn on a PDF page of its size at 72 dots an inch, and that page rasterised.
@@ -222,6 +224,67 @@ QImage PrintedAt72Dpi(const pixaro::Bytes& file, QSize size = QSize(100, 100)) {
                                 pdf, folder.filePath("page")});
     if (!pdftoppm.waitForFinished(60'000) || pdftoppm.exitCode() != 0) return {};
     return QImage(folder.filePath("page.png")).convertToFormat(QImage::Format_RGB32);
+}
+
+// Rows for the brushes and pens GDI makes of create records, and for blits and mapping
+// that GDI rounds or clips: {file, colour, box, pixels} as inkWhereGdiPutsIt reads them.
+void AddBrushAndPenCreationRows() {
+    const QRgb black = qRgb(0, 0, 0), red = qRgb(255, 0, 0);
+    const auto nullPenAndBrush = [](std::vector<std::uint32_t> brush) {
+        return std::move(EmfWriter()
+                             .Add(EmrSelectObject, {NullPen})
+                             .Add(EmrCreateBrushIndirect, std::move(brush))
+                             .Add(EmrSelectObject, {1}));
+    };
+    QTest::newRow("hatch style past the diagonal cross is a solid brush")
+        << nullPenAndBrush({1, BsHatched, Red, 6}).Add(EmrRectangle, {10, 10, 49, 39}).Build()
+        << red << QRect(QPoint(10, 10), QPoint(48, 38)) << 39 * 29;
+    // A 20-pixel flat-ended pen from a horizontal hatch brush: only the hatch rows (every
+    // eighth from row 3) of the stroke are inked.
+    constexpr std::uint32_t Geometric = 0x10000, FlatEnds = 0x200;
+    QTest::newRow("pen made from a hatched brush draws the hatch")
+        << EmfWriter()
+               .Add(EmrExtCreatePen,
+                    {2, 0, 0, 0, 0, Geometric | FlatEnds, 20, BsHatched, Black, HsHorizontal, 0})
+               .Add(EmrSelectObject, {2})
+               .Add(EmrMoveToEx, {50, 10})
+               .Add(EmrLineTo, {50, 90})
+               .Build()
+        << black << QRect(QPoint(40, 11), QPoint(59, 83)) << 10 * 20;
+    QTest::newRow("dash entries without the user-style flag make no pen")
+        << EmfWriter()
+               .Add(EmrCreatePen, {1, 0, 1, 0, Red})
+               .Add(EmrSelectObject, {1})
+               .Add(EmrExtCreatePen, {2, 0, 0, 0, 0, Geometric, 20, BsSolid, Black, 0, 2, 5, 5})
+               .Add(EmrSelectObject, {2})
+               .Add(EmrMoveToEx, {10, 10})
+               .Add(EmrLineTo, {50, 10})
+               .Build()
+        << red << QRect(QPoint(10, 10), QPoint(49, 10)) << 40;
+    const Dib redBitmap = DibOf(QSize(10, 10), 24, [](int, int) { return qRgb(255, 0, 0); });
+    QTest::newRow("bit blit over more units than its bitmap copies the bitmap unscaled")
+        << EmfWriter().Add(EmrBitBlt, BitBltRecord(0xCC0020, redBitmap, 200)).Build() << red
+        << QRect(QPoint(10, 10), QPoint(19, 19)) << 100;
+    // Viewport 10 x 5 over window 7 x 3: a unit is longer across, so the viewport's height
+    // shrinks to 4 whole pixels; y scales by 4/3, x by 10/7.
+    QTest::newRow("isotropic mapping shrinks the viewport to whole pixels")
+        << nullPenAndBrush({1, BsSolid, Red, 0})
+               .Add(EmrSetMapMode, {7})
+               .Add(EmrSetWindowExtEx, {7, 3})
+               .Add(EmrSetViewportExtEx, {10, 5})
+               .Add(EmrRectangle, {0, 0, 60, 60})
+               .Build()
+        << red << QRect(QPoint(0, 0), QPoint(85, 79)) << 86 * 80;
+    // Enhanced metafiles play in the advanced graphics mode, whose boxes keep their right
+    // and bottom edge.
+    QTest::newRow("enhanced rectangle keeps its right and bottom edge")
+        << EmfWriter()
+               .Add(EmrCreatePen, {1, 0, 1, 0, Black})
+               .Add(EmrSelectObject, {1})
+               .Add(EmrSelectObject, {0x80000005})
+               .Add(EmrRectangle, {10, 10, 50, 40})
+               .Build()
+        << black << QRect(QPoint(10, 10), QPoint(50, 40)) << 2 * 41 + 2 * 29;
 }
 
 // Rows of files that read back the pixels beneath what they draw.
@@ -383,6 +446,7 @@ void MetafileGeometryTest::inkWhereGdiPutsIt_data() {
     invert.insert(invert.end(), region.begin(), region.end());
     QTest::newRow("invert region") << EmfWriter().Add(EmrInvertRgn, invert).Build() << black
                                    << QRect(QPoint(10, 10), QPoint(49, 39)) << 40 * 30;
+    AddBrushAndPenCreationRows();
 }
 
 void MetafileGeometryTest::inkWhereGdiPutsIt() {
@@ -453,7 +517,7 @@ void MetafileGeometryTest::binaryRasterOperations() {
                                     .Add(EmrCreateBrushIndirect, {2, BsSolid, Red, 0})
                                     .Add(EmrSelectObject, {2})
                                     .Add(EmrSetRop2, {static_cast<std::uint32_t>(rop)})
-                                    .Add(EmrRectangle, {20, 20, 61, 61})
+                                    .Add(EmrRectangle, {20, 20, 60, 60})
                                     .Build());
     QCOMPARE(image.pixel(40, 40), result);
     QCOMPARE(image.pixel(20, 20), result);
