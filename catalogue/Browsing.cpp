@@ -61,6 +61,8 @@ Browsing::Outcome Browsing::Show(const PictureFile& file,
     }
     // Compared as text, case included: the same picture under another spelling loads again.
     if (file.Path == pathOnShow_) return Outcome::AlreadyOnShow;
+    // Loading empties the preview first, so until it has succeeded nothing is on show.
+    pathOnShow_.clear();
     load(file);
     pathOnShow_ = file.Path;
     return Outcome::Loaded;
