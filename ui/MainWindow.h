@@ -132,6 +132,7 @@ class MainWindow : public QWidget {
     void UpKey();
     void DownKey();
     void EnterKey();
+    void EscapeKey();
 
     // Zoom and pan.
     void EnterZoomMode();
