@@ -137,6 +137,7 @@ class MainWindow : public QWidget {
     // Zoom and pan.
     void EnterZoomMode();
     void LeaveZoomMode();
+    void ReloadPicture();
     // The controls zoom mode hides, in the order it hides and shows them again.
     std::array<QWidget*, 12> ZoomHiddenControls() const;
     void PressPreview(PointerState held, QPoint at);

@@ -71,6 +71,7 @@ class BrowsingTest : public QObject {
     void prizeLeavesTheNumber();
     void showing();
     void failedLoadLeavesNothingOnShow();
+    void reloading();
 };
 
 // Before the probe: the stored start values, nothing on show, no prize.
@@ -222,6 +223,24 @@ void BrowsingTest::failedLoadLeavesNothingOnShow() {
     QCOMPARE(browsing.PathOnShow(), second.Path);
     QCOMPARE(loader.loaded, (std::vector<std::string>{first.Path, second.Path, second.Path,
                                                       first.Path, second.Path}));
+}
+
+// Zoom loads the picture on show again at each turn: a failure leaves nothing on show, so that
+// showing the same number afterwards loads it once more.
+void BrowsingTest::reloading() {
+    const Folder folder;
+    Browsing browsing = Opened(folder, false);
+    Loader loader;
+    const PictureFile first = browsing.CurrentPicture();
+    browsing.Show(first, loader.Load());
+    browsing.Reload(loader.Load());
+    QCOMPARE(browsing.PathOnShow(), first.Path);
+    loader.fail = true;
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, browsing.Reload(loader.Load()));
+    QVERIFY(browsing.PathOnShow().empty());
+    loader.fail = false;
+    QCOMPARE(browsing.Show(first, loader.Load()), Outcome::Loaded);
+    QCOMPARE(loader.loaded, (std::vector<std::string>(4, first.Path)));
 }
 
 QTEST_APPLESS_MAIN(BrowsingTest)
