@@ -61,9 +61,20 @@ Browsing::Outcome Browsing::Show(const PictureFile& file,
     }
     // Compared as text, case included: the same picture under another spelling loads again.
     if (file.Path == pathOnShow_) return Outcome::AlreadyOnShow;
+    LoadOnShow(file, load);
+    return Outcome::Loaded;
+}
+
+void Browsing::Reload(const std::function<void(const PictureFile&)>& load) {
+    LoadOnShow(PictureFileAt(pathOnShow_), load);
+}
+
+void Browsing::LoadOnShow(const PictureFile& file,
+                          const std::function<void(const PictureFile&)>& load) {
+    // Loading empties the preview first, so until it has succeeded nothing is on show.
+    pathOnShow_.clear();
     load(file);
     pathOnShow_ = file.Path;
-    return Outcome::Loaded;
 }
 
 }  // namespace pixaro

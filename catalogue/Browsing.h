@@ -42,10 +42,13 @@ class Browsing {
     std::string PrizeCounter() const;
 
     // Shows `file`: an existing file not already on show goes to `load`, and becomes the
-    // picture on show once `load` returns. Should `load` throw, the picture on show stays
-    // what it was, so that showing the file again retries. A missing file forgets the
-    // picture on show.
+    // picture on show once `load` returns. Should `load` throw, nothing is on show: the
+    // preview is empty, Copy and Print have nothing to act on, and showing the file again
+    // retries. A missing file forgets the picture on show too.
     Outcome Show(const PictureFile& file, const std::function<void(const PictureFile&)>& load);
+    // Loads the picture on show again, as zoom does at each turn. Should `load` throw, nothing
+    // is on show any more, as after a failed `Show`.
+    void Reload(const std::function<void(const PictureFile&)>& load);
 
     const std::string& Folder() const { return folder_; }
     const Numbering& Numbers() const { return numbers_; }
@@ -56,6 +59,8 @@ class Browsing {
     const std::string& PathOnShow() const { return pathOnShow_; }
 
   private:
+    void LoadOnShow(const PictureFile& file, const std::function<void(const PictureFile&)>& load);
+
     std::string folder_;
     Numbering numbers_;
     std::string prizePath_;

@@ -18,6 +18,7 @@ void MainWindow::CreateShortcuts() {
     bind(Qt::Key_Right, [this] { RightKey(); });
     bind(Qt::Key_Return, [this] { EnterKey(); });
     bind(Qt::Key_Enter, [this] { EnterKey(); });
+    bind(Qt::Key_Escape, [this] { EscapeKey(); });
     bind(Qt::CTRL | Qt::Key_P, [this] { PressLabelButton(ui_.printButton); });
     bind(Qt::CTRL | Qt::Key_S, [this] { PressLabelButton(ui_.copyButton); });
     bind(Qt::Key_F1, [this] { PressLabelButton(ui_.infoButton); });
@@ -58,6 +59,11 @@ void MainWindow::DownKey() {
 // to enlarge.
 void MainWindow::EnterKey() {
     if (zoom_.active || !browsing_.PathOnShow().empty()) ToggleZoom();
+}
+
+// The way out of the enlarged picture people try first.
+void MainWindow::EscapeKey() {
+    if (zoom_.active) ToggleZoom();
 }
 
 }  // namespace pixaro

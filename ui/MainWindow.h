@@ -145,10 +145,12 @@ class MainWindow : public QWidget {
     void UpKey();
     void DownKey();
     void EnterKey();
+    void EscapeKey();
 
     // Zoom and pan.
     void EnterZoomMode();
     void LeaveZoomMode();
+    void ReloadPicture();
     // The controls zoom mode hides, in the order it hides and shows them again.
     std::array<QWidget*, 12> ZoomHiddenControls() const;
     void PressPreview(PointerState held, QPoint at);

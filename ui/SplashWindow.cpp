@@ -47,6 +47,8 @@ void SplashWindow::Dismiss() {
     reject();
 }
 
+// Centred where the desktop lets a window place itself (X11). On Wayland the compositor alone
+// places windows, and the splash comes before the main window it could be a child of.
 int SplashWindow::RunModal() {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     move(screen.x() + std::max(0, (screen.width() - SplashWidth) / 2),

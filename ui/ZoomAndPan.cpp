@@ -40,7 +40,7 @@ void MainWindow::EnterZoomMode() {
     const Picture& held = ui_.pictureHolder->Picture();
     ui_.preview->setGeometry(0, 0, held.Width(), held.Height());
     try {
-        LoadPicture(PictureFileAt(browsing_.PathOnShow()));
+        ReloadPicture();
     } catch (...) {
         // Nothing on show or no longer readable: the normal view stays whole, and the error is
         // reported as any other.
@@ -71,7 +71,12 @@ void MainWindow::LeaveZoomMode() {
         ui_.prizeMarquee->show();
         ui_.marqueeTimer->start();
     }
-    LoadPicture(PictureFileAt(browsing_.PathOnShow()));
+    ReloadPicture();
+}
+
+// Each turn draws the picture on show anew; should that fail, nothing is on show any more.
+void MainWindow::ReloadPicture() {
+    browsing_.Reload([this](const PictureFile& file) { LoadPicture(file); });
 }
 
 // The toolkit's double-click brings its further press after the double-click handler: in zoom

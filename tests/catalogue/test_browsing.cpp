@@ -70,7 +70,8 @@ class BrowsingTest : public QObject {
     void listRows();
     void prizeLeavesTheNumber();
     void showing();
-    void failedLoadIsRetried();
+    void failedLoadLeavesNothingOnShow();
+    void reloading();
 };
 
 // Before the probe: the stored start values, nothing on show, no prize.
@@ -200,20 +201,46 @@ void BrowsingTest::showing() {
     QCOMPARE(loader.loaded.size(), std::size_t{3});
 }
 
-// A failed load keeps the picture on show, so showing the same number again retries.
-void BrowsingTest::failedLoadIsRetried() {
+// A failed load leaves nothing on show: Copy and Print find nothing to act on, showing the
+// same number again retries, and the picture shown before loads again, since the preview no
+// longer holds it.
+void BrowsingTest::failedLoadLeavesNothingOnShow() {
     const Folder folder;
     Browsing browsing = Opened(folder, false);
     Loader loader;
-    browsing.Show(browsing.CurrentPicture(), loader.Load());
+    const PictureFile first = browsing.CurrentPicture();
+    browsing.Show(first, loader.Load());
     loader.fail = true;
     const PictureFile second = browsing.Go(Step::Next);
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, browsing.Show(second, loader.Load()));
-    QCOMPARE(browsing.PathOnShow(), folder.Path() + "Bilder/1.BMP");
+    QVERIFY(browsing.PathOnShow().empty());
+    QCOMPARE(browsing.Counter(), std::string("2 / 3"));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, browsing.Show(second, loader.Load()));
     loader.fail = false;
-    QCOMPARE(browsing.Show(browsing.CurrentPicture(), loader.Load()), Outcome::Loaded);
+    QCOMPARE(browsing.Show(first, loader.Load()), Outcome::Loaded);
+    QCOMPARE(browsing.PathOnShow(), first.Path);
+    QCOMPARE(browsing.Show(second, loader.Load()), Outcome::Loaded);
     QCOMPARE(browsing.PathOnShow(), second.Path);
-    QCOMPARE(loader.loaded.size(), std::size_t{3});
+    QCOMPARE(loader.loaded, (std::vector<std::string>{first.Path, second.Path, second.Path,
+                                                      first.Path, second.Path}));
+}
+
+// Zoom loads the picture on show again at each turn: a failure leaves nothing on show, so that
+// showing the same number afterwards loads it once more.
+void BrowsingTest::reloading() {
+    const Folder folder;
+    Browsing browsing = Opened(folder, false);
+    Loader loader;
+    const PictureFile first = browsing.CurrentPicture();
+    browsing.Show(first, loader.Load());
+    browsing.Reload(loader.Load());
+    QCOMPARE(browsing.PathOnShow(), first.Path);
+    loader.fail = true;
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, browsing.Reload(loader.Load()));
+    QVERIFY(browsing.PathOnShow().empty());
+    loader.fail = false;
+    QCOMPARE(browsing.Show(first, loader.Load()), Outcome::Loaded);
+    QCOMPARE(loader.loaded, (std::vector<std::string>(4, first.Path)));
 }
 
 QTEST_APPLESS_MAIN(BrowsingTest)

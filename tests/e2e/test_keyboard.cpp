@@ -3,7 +3,8 @@
 using pixaro::test::ProgramOnX;
 
 // The real program driven by the keyboard alone through xdotool: the list keeps the focus and
-// its keys, the arrows page and pan, Enter zooms, F1, Ctrl+S and Ctrl+W reach their commands.
+// its keys, the arrows page and pan, Enter zooms, Escape goes back, F1, Ctrl+S and Ctrl+W reach
+// their commands.
 class KeyboardTest : public QObject {
     Q_OBJECT
 
@@ -126,6 +127,17 @@ class KeyboardTest : public QObject {
         // Back home: picture 3 fitted, 338 x 253 from y 101, white above it.
         QTRY_COMPARE_WITH_TIMEOUT(PreviewCentre(), Quadrant(400, 300), 10000);
         QCOMPARE(At({276 + 169, 11 + 50}), QColor(Qt::white));
+    }
+
+    // Escape leaves the enlarged picture, as Enter does, and in the normal view does nothing:
+    // were it to enlarge, the Enter after it would go back instead.
+    void escapeLeavesZoom() {
+        Key("Escape");
+        Key("Return");
+        QTRY_VERIFY_WITH_TIMEOUT(ZoomedAt({0, 0}), 10000);
+        Key("Escape");
+        QTRY_COMPARE_WITH_TIMEOUT(At({276 + 169, 11 + 50}), QColor(Qt::white), 10000);
+        QCOMPARE(PreviewCentre(), Quadrant(400, 300));
     }
 
     void f1ShowsInfo() {

@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "../e2e/ProgramOnX.h"
+#include "Weston.h"
 #include "harness/FolderListing.h"
 
 using pixaro::test::FolderListing;
 using pixaro::test::ProgramOnX;
+using pixaro::test::Weston;
 
 // The catalogue folder made by package/make_folder.sh, started in bare Debian roots as a
 // recipient starts it: from "/", from a read-only medium under a path with a space and an
@@ -25,6 +27,11 @@ namespace {
 
 const QString Bookworm = QStringLiteral("bookworm");
 const QString Trixie = QStringLiteral("trixie");
+// What every Wayland desktop has for its clients, and the folder leaves to the system: the
+// Wayland client libraries (GTK 3 links them too) and Mesa's EGL driver, without which Qt's
+// Wayland client draws no window frames.
+const QStringList WaylandDesktop{"libwayland-client0", "libwayland-cursor0", "libwayland-egl1",
+                                 "libegl-mesa0"};
 
 QString RootPath(const QString& suite) { return QStringLiteral(PIXARO_ROOTS_DIR "/") + suite; }
 
@@ -113,6 +120,72 @@ QImage ReferenceInfoLabel() {
     return label;
 }
 
+// The Qt libraries and plugins a running program has mapped.
+QStringList QtFilesMapped(qint64 processId) {
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(processId));
+    if (!maps.open(QIODevice::ReadOnly)) return {"<unreadable>"};
+    QStringList mapped;
+    for (const QString& line : QString::fromUtf8(maps.readAll()).split('\n')) {
+        const qsizetype path = line.indexOf(" /");
+        if (path < 0) continue;
+        const QString file = line.mid(path + 1);
+        if (file.contains("Qt6") || file.contains("qt6") || file.contains("/plugins/"))
+            mapped << file;
+    }
+    mapped.removeDuplicates();
+    return mapped;
+}
+
+// Picture 1 (200 x 100, red) as the preview shows it: 338 x 169 from y 143 of the preview's box.
+const QRect PictureOneInClient(276, 11 + 143, 338, 169);
+
+// The client area of the window that shows picture 1: found by the picture's pure red, which
+// must fill its place whole; null while no such window is on screen.
+QRect ClientAreaShowingPictureOne(const QImage& screen) {
+    QRect red;
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x)
+            if (screen.pixel(x, y) == qRgb(255, 0, 0)) red |= QRect(x, y, 1, 1);
+    if (red.size() != PictureOneInClient.size()) return {};
+    for (int y = red.top(); y <= red.bottom(); ++y)
+        for (int x = red.left(); x <= red.right(); ++x)
+            if (screen.pixel(x, y) != qRgb(255, 0, 0)) return {};
+    return QRect(red.topLeft() - PictureOneInClient.topLeft(), QSize(640, 480));
+}
+
+// What is drawn around `client` on `screen`, as far as the desktop's background: measured
+// from the middle of each side outwards, and null unless it is drawn all round (no background
+// along its sides, less their rounded corners) with only the background just outside it.
+QRect FrameAround(const QImage& screen, QRect client, QRgb background) {
+    const auto isBackground = [&](int x, int y) {
+        return !screen.valid(x, y) || screen.pixel(x, y) == background;
+    };
+    const QPoint middle = client.center();
+    QRect frame = client;
+    while (!isBackground(frame.left() - 1, middle.y())) frame.setLeft(frame.left() - 1);
+    while (!isBackground(frame.right() + 1, middle.y())) frame.setRight(frame.right() + 1);
+    while (!isBackground(middle.x(), frame.top() - 1)) frame.setTop(frame.top() - 1);
+    while (!isBackground(middle.x(), frame.bottom() + 1)) frame.setBottom(frame.bottom() + 1);
+    auto ring = [&](QRect box, bool backgroundAll) {
+        for (int x = box.left(); x <= box.right(); ++x)
+            if (isBackground(x, box.top()) != backgroundAll ||
+                isBackground(x, box.bottom()) != backgroundAll)
+                return false;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            if (isBackground(box.left(), y) != backgroundAll ||
+                isBackground(box.right(), y) != backgroundAll)
+                return false;
+        return true;
+    };
+    const QRect outside = frame.adjusted(-1, -1, 1, 1);
+    const QRect sides(frame.left(), client.top(), frame.width(), frame.bottom() - client.top() + 1);
+    const QRect top(frame.left() + 8, frame.top(), frame.width() - 16, client.top() - frame.top());
+    if (!screen.rect().contains(outside) || !ring(outside, true) || !ring(sides, false) ||
+        (top.height() > 0 && !ring(top.adjusted(0, 0, 0, -1), false)))
+        return {};
+    return frame;
+}
+
 }  // namespace
 
 class FolderInRootTest : public QObject {
@@ -121,6 +194,20 @@ class FolderInRootTest : public QObject {
   private:
     QTemporaryDir work_;
     QString folder_;  // the folder as made here
+
+    // The root as a session sees it: /proc, /dev, an empty /tmp with a home and a private
+    // runtime folder, and the folder at `placeHere` (its path as seen from here) on /media.
+    bool EnterRoot(Mounts& mounts, const QString& root, const QString& placeHere, bool readOnly) {
+        return mounts.Mount("proc", root + "/proc", "proc", 0) &&
+               mounts.Mount("/dev", root + "/dev", nullptr, MS_BIND | MS_REC) &&
+               mounts.Mount("tmpfs", root + "/tmp", "tmpfs", 0) &&
+               mounts.Mount("tmpfs", root + "/media", "tmpfs", 0) && QDir().mkpath(placeHere) &&
+               QDir().mkpath(root + "/tmp/home") && QDir().mkpath(root + "/tmp/run") &&
+               QFile::setPermissions(root + "/tmp/run",
+                                     QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) &&
+               (readOnly ? mounts.ReadOnlyBind(folder_, placeHere)
+                         : mounts.Mount(folder_.toUtf8().constData(), placeHere, nullptr, MS_BIND));
+    }
 
   private slots:
     void initTestCase() {
@@ -155,8 +242,8 @@ class FolderInRootTest : public QObject {
 
         // Both roots at once: their making mostly waits for the archive and for dpkg.
         const std::pair<QString, QStringList> roots[] = {
-            {Bookworm, {"xvfb", "fontconfig"}},
-            {Trixie, {"xvfb", "libqt6widgets6", "qt6-qpa-plugins"}}};
+            {Bookworm, QStringList{"xvfb", "fontconfig"} + WaylandDesktop},
+            {Trixie, QStringList{"xvfb", "libqt6widgets6", "qt6-qpa-plugins"} + WaylandDesktop}};
         std::vector<std::unique_ptr<QProcess>> making;
         for (const auto& [suite, packages] : roots) {
             making.push_back(std::make_unique<QProcess>());
@@ -204,18 +291,7 @@ class FolderInRootTest : public QObject {
         const QString placeHere = root + place;  // the folder's path as seen from here
 
         Mounts mounts;
-        QVERIFY(mounts.Mount("proc", root + "/proc", "proc", 0));
-        QVERIFY(mounts.Mount("/dev", root + "/dev", nullptr, MS_BIND | MS_REC));
-        QVERIFY(mounts.Mount("tmpfs", root + "/tmp", "tmpfs", 0));
-        QVERIFY(mounts.Mount("tmpfs", root + "/media", "tmpfs", 0));
-        QVERIFY(QDir().mkpath(placeHere) && QDir().mkpath(root + "/tmp/home") &&
-                QDir().mkpath(root + "/tmp/run"));
-        QVERIFY(QFile::setPermissions(root + "/tmp/run",
-                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        if (readOnly)
-            QVERIFY(mounts.ReadOnlyBind(folder_, placeHere));
-        else
-            QVERIFY(mounts.Mount(folder_.toUtf8().constData(), placeHere, nullptr, MS_BIND));
+        QVERIFY(EnterRoot(mounts, root, placeHere, readOnly));
         if (start != place + "/pixaro") {
             QVERIFY(QDir().mkpath(QFileInfo(root + start).path()));
             QVERIFY(QFile::link(place + "/pixaro", root + start));
@@ -271,17 +347,7 @@ class FolderInRootTest : public QObject {
         QVERIFY2(likeness > 0.3, qPrintable(QString::number(likeness)));
 
         // No Qt library or plugin from outside the folder is mapped; the folder's are.
-        QFile maps(QStringLiteral("/proc/%1/maps").arg(program.ProgramId()));
-        QVERIFY(maps.open(QIODevice::ReadOnly));
-        QStringList qtMapped;
-        for (const QString& line : QString::fromUtf8(maps.readAll()).split('\n')) {
-            const qsizetype path = line.indexOf(" /");
-            if (path < 0) continue;
-            const QString file = line.mid(path + 1);
-            if (file.contains("Qt6") || file.contains("qt6") || file.contains("/plugins/"))
-                qtMapped << file;
-        }
-        qtMapped.removeDuplicates();
+        const QStringList qtMapped = QtFilesMapped(program.ProgramId());
         for (const QString& file : qtMapped)
             QVERIFY2(file.startsWith(placeHere + "/pixaro-runtime/"), qPrintable(file));
         QVERIFY(qtMapped.contains(placeHere + "/pixaro-runtime/lib/libQt6Core.so.6"));
@@ -298,6 +364,67 @@ class FolderInRootTest : public QObject {
             "find", {root, "-xdev", "-newer", mark.fileName(), "!", "-path", root + "/var/lib/xkb*",
                      "!", "-path", root + "/tmp", "!", "-path", root + "/media"}));
         QVERIFY2(changed.isEmpty(), qPrintable(changed));
+    }
+
+    // On a Wayland desktop whose compositor draws no frames (weston, as GNOME) the main window
+    // is framed by Qt's own decorations, which need the folder's buffer integration: a title
+    // bar 30 pixels high and borders of 3 around the 640 x 480 client area, 646 x 513 in all.
+    void framedOnWayland() {
+        const QString missing = Weston::MissingTool();
+        if (!missing.isEmpty()) QSKIP(qPrintable(missing + " is not installed"));
+        const QString root = RootPath(Bookworm);
+        const QString place = QStringLiteral("/media/katalog");
+        Mounts mounts;
+        QVERIFY(EnterRoot(mounts, root, root + place, false));
+        Weston weston(root + "/tmp/run");
+        weston.Start();
+        if (QTest::currentTestFailed()) return;
+
+        QProcess program;
+        QProcessEnvironment environment;  // what a Wayland session gives, no more
+        environment.insert("PATH", "/usr/bin:/bin");
+        environment.insert("HOME", "/tmp/home");
+        environment.insert("XDG_RUNTIME_DIR", "/tmp/run");
+        environment.insert("XDG_SESSION_TYPE", "wayland");
+        environment.insert("WAYLAND_DISPLAY", weston.Socket);
+        environment.insert("LANG", "C.UTF-8");
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory("/");
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start("chroot", {root, place + "/pixaro"});
+        QVERIFY(program.waitForStarted());
+
+        QImage screen;
+        QRect client;
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            program.state() != QProcess::Running ||
+                !(client = ClientAreaShowingPictureOne(screen = weston.Screen())).isNull(),
+            qPrintable(weston.Output()), 20000);
+        const QString output = QString::fromLocal8Bit(program.readAll());
+        QVERIFY2(program.state() == QProcess::Running, qPrintable(output));
+        struct ReportOnFailure {
+            const QImage& screen;
+            const QString& output;
+            ~ReportOnFailure() {
+                if (!QTest::currentTestFailed()) return;
+                screen.save(QDir::current().filePath("wayland-last-screen.png"));
+                qWarning("program output: %s", qPrintable(output));
+            }
+        } report{screen, output};
+        // The desktop's background may come on screen after the window.
+        QTRY_COMPARE_WITH_TIMEOUT(FrameAround(screen = weston.Screen(), client, Weston::Background),
+                                  client.marginsAdded({3, 30, 3, 3}), 5000);
+
+        const QStringList qtMapped = QtFilesMapped(program.processId());
+        for (const QString& file : qtMapped)
+            QVERIFY2(file.startsWith(root + place + "/pixaro-runtime/"), qPrintable(file));
+        for (const char* plugin :
+             {"platforms/libqwayland-generic.so",
+              "wayland-graphics-integration-client/libqt-plugin-wayland-egl.so",
+              "wayland-decoration-client/libbradient.so"})
+            QVERIFY2(qtMapped.contains(root + place + "/pixaro-runtime/plugins/" + plugin), plugin);
+        program.terminate();
+        QVERIFY(program.waitForFinished(5000));
     }
 };
 

@@ -199,7 +199,9 @@ class DisplayTest : public QObject {
         QCOMPARE(started.dialogs.Boxes.size(), std::size_t{2});
     }
 
-    void loadFailureKeepsTheShownPicture() {
+    // After a failed load nothing is on show: the caption keeps the earlier path in white,
+    // and going back to that picture loads and draws it again.
+    void loadFailureLeavesNothingOnShow() {
         ContentFolder content;
         content.Picture("Bilder/1.BMP", {40, 30}, Qt::red);
         content.Picture("Bilder/2.BMP", {40, 30}, Qt::red);
@@ -209,8 +211,14 @@ class DisplayTest : public QObject {
         Press(form, ">");
         QCOMPARE(started.dialogs.Boxes.size(), std::size_t{1});
         QCOMPARE(form.Parts().captionLabel->Caption(), content.Path("Bilder/1.BMP"));
-        QCOMPARE(form.Browser().PathOnShow(), content.StdPath("Bilder/1.BMP"));
+        QCOMPARE(form.Parts().captionLabel->FontColor(), TextWhite);
+        QCOMPARE(form.Parts().counterLabel->Caption(), QStringLiteral("2 / 2"));
+        QVERIFY(form.Browser().PathOnShow().empty());
         QVERIFY(form.Parts().preview->Empty());
+        Press(form, "<");
+        QCOMPARE(started.dialogs.Boxes.size(), std::size_t{1});
+        QCOMPARE(form.Browser().PathOnShow(), content.StdPath("Bilder/1.BMP"));
+        QVERIFY(AllPixels(Preview(form), QRect(0, 101, 338, 253), Qt::red));
     }
 
     // LadeBild's own failures: the message, the preview and the holder afterwards.

@@ -221,6 +221,50 @@ class OutputHandlersTest : public QObject {
         QCOMPARE(Entries(gif.content.Path("Bilder")), pictures);
     }
 
+    // After a picture fails to load nothing is on show, whatever was shown before: Copy answers
+    // as with no picture and Print does nothing.
+    void afterFailedLoad_data() {
+        QTest::addColumn<bool>("copy");  // false: Print
+        QTest::newRow("copy") << true;
+        QTest::newRow("print") << false;
+    }
+    void afterFailedLoad() {
+        QFETCH(bool, copy);
+        ContentFolder content;
+        content.Picture("Bilder/1.BMP", {40, 30}, Qt::red);
+        QImage png(40, 30, QImage::Format_RGB32);
+        png.fill(Qt::blue);
+        content.Save("Bilder/2.PNG", png);
+        QVERIFY(QFile::rename(content.Path("Bilder/2.PNG"), content.Path("Bilder/2.JPG")));
+        StartedWindow started(content);
+        MainWindow& form = started.form;
+        Click(&form, form.Parts().nextButton->geometry().center());
+        QCOMPARE(started.dialogs.Boxes.size(), 1u);
+        QVERIFY(started.dialogs.Boxes.front().Text.startsWith(QStringLiteral("JPEG-Fehlernr. ")));
+        QCOMPARE(form.Parts().counterLabel->Caption(), QStringLiteral("2 / 2"));
+
+        int asked = 0;
+        started.dialogs.CopyTarget = [&](const CopyDialogSetup&) -> std::optional<std::string> {
+            ++asked;
+            return std::nullopt;
+        };
+        started.dialogs.PrinterChoice = [&](QPrinter&) {
+            ++asked;
+            return false;
+        };
+        if (copy)
+            ClickCopy(form);
+        else
+            ClickPrint(form);
+        QCOMPARE(asked, 0);
+        QCOMPARE(started.dialogs.Boxes.size(), copy ? 2u : 1u);
+        if (copy) {
+            const RecordedDialogs::Box& box = started.dialogs.Boxes.back();
+            QCOMPARE(box.Caption, QStringLiteral("Fehler"));
+            QCOMPARE(box.Text, QStringLiteral("Bild konnte nicht gefunden werden!"));
+        }
+    }
+
     // No picture on show: no dialog, no message, not even the printer is looked for.
     void printWithoutPicture() {
         ContentFolder content;

@@ -265,8 +265,8 @@ class ZoomTest : public QObject {
         QCOMPARE(form.Parts().preview->geometry(), Home);
     }
 
-    // Nothing on show, or the file no longer readable: the normal view stays whole and the
-    // error is reported.
+    // Nothing on show, or the file no longer readable: the normal view stays whole, the error
+    // is reported, and nothing is on show afterwards, so showing the number again loads it.
     void enteringFails_data() {
         QTest::addColumn<bool>("nothingOnShow");
         QTest::newRow("no picture on show") << true;
@@ -303,6 +303,13 @@ class ZoomTest : public QObject {
         QVERIFY(form.Parts().marqueeTimer->isActive());
         // The navigation below the preview's would-be place still answers.
         QCOMPARE(form.Router().ControlAt({160, 275}), form.Parts().nextButton);
+        QVERIFY(form.Browser().PathOnShow().empty());
+        QVERIFY(form.Parts().preview->Empty());
+        content.Picture("Bilder/1.BMP", {1000, 800}, Qt::red);
+        HandleEvent([&] { form.ShowCurrentPicture(); });
+        QCOMPARE(started.dialogs.Boxes.size(), std::size_t{1});
+        QCOMPARE(form.Browser().PathOnShow(), content.StdPath("Bilder/1.BMP"));
+        QVERIFY(AllPixels(Surface(form), QRect(0, 93, 338, 270), Qt::red));
     }
 
     // Damage in scans that the preview skips is reported when zoom decodes the full picture;
