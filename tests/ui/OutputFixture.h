@@ -9,16 +9,6 @@
 
 namespace pixaro::test {
 
-// A started main window over a content folder; its message boxes are recorded.
-struct StartedWindow {
-    explicit StartedWindow(const ContentFolder& content) : windows(content), form(*windows.main) {
-        form.ShowMainWindow();
-    }
-    RecordedDialogs dialogs;
-    Windows windows;
-    MainWindow& form;
-};
-
 // Left clicks on the label-buttons Copy and Print, through the window's pointer routing.
 inline void ClickCopy(MainWindow& form) {
     Click(&form, form.Parts().copyButton->geometry().center());

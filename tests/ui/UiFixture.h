@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,6 +75,16 @@ struct Windows {
     std::unique_ptr<SplashWindow> splash;
 };
 
+// A started main window over a content folder; its message boxes are recorded.
+struct StartedWindow {
+    explicit StartedWindow(const ContentFolder& content) : windows(content), form(*windows.main) {
+        form.ShowMainWindow();
+    }
+    RecordedDialogs dialogs;
+    Windows windows;
+    MainWindow& form;
+};
+
 // A pointer event at a window position, delivered to `target` (a window or a list viewport).
 inline void SendMouse(QWidget* target, QEvent::Type type, QPoint pos, Qt::MouseButton button,
                       Qt::MouseButtons held) {
@@ -85,6 +96,18 @@ inline void SendMouse(QWidget* target, QEvent::Type type, QPoint pos, Qt::MouseB
 inline void Click(QWidget* window, QPoint pos) {
     SendMouse(window, QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton);
     SendMouse(window, QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
+}
+
+// A left click on a navigation label-button ("<<", "<", ">", ">>"), through the window's routing.
+inline void Press(MainWindow& form, const QString& label) {
+    const std::map<QString, QPoint> places{
+        {"<<", {30, 275}}, {"<", {100, 275}}, {">", {160, 275}}, {">>", {230, 275}}};
+    Click(&form, places.at(label));
+}
+
+// The preview's pixels as drawn.
+inline QImage Preview(MainWindow& form) {
+    return form.Parts().preview->Canvas().convertToFormat(QImage::Format_RGB32);
 }
 
 // The error message a picture file gives when loaded and drawn.

@@ -8,30 +8,7 @@
 using namespace pixaro;
 using namespace pixaro::test;
 
-namespace {
-
-// A started main window over a content folder of numbered pictures.
-struct Started {
-    explicit Started(const ContentFolder& content) : windows(content), form(*windows.main) {
-        form.ShowMainWindow();
-    }
-    RecordedDialogs dialogs;
-    Windows windows;
-    MainWindow& form;
-};
-
-// A left click on a navigation label-button, through the window's routing.
-void Press(MainWindow& form, const QString& label) {
-    const std::map<QString, QPoint> places{
-        {"<<", {30, 275}}, {"<", {100, 275}}, {">", {160, 275}}, {">>", {230, 275}}};
-    Click(&form, places.at(label));
-}
-
-QImage Preview(MainWindow& form) {
-    return form.Parts().preview->Canvas().convertToFormat(QImage::Format_RGB32);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 class DisplayTest : public QObject {
     Q_OBJECT
@@ -54,7 +31,7 @@ class DisplayTest : public QObject {
         ContentFolder content;
         for (int n = 1; n <= 3; ++n)
             content.Picture(QStringLiteral("Bilder/%1.BMP").arg(n), {40, 30}, Qt::red);
-        Started started(content);
+        StartedWindow started(content);
         MainWindow& form = started.form;
         for (const QString& step : steps) Press(form, step);
         const QString path = content.Path(QStringLiteral("Bilder/%1.BMP").arg(number));
@@ -78,7 +55,7 @@ class DisplayTest : public QObject {
         QFETCH(QRect, drawn);
         ContentFolder content;
         content.Picture("Bilder/1.BMP", size, Qt::red);
-        Started started(content);
+        StartedWindow started(content);
         QVERIFY(started.dialogs.Boxes.empty());
         const QImage preview = Preview(started.form);
         QCOMPARE(preview.size(), QSize(338, 456));
@@ -100,7 +77,7 @@ class DisplayTest : public QObject {
         ContentFolder content;
         content.Picture("Bilder/1.BMP", {40, 30}, Qt::red);
         content.Picture("Bilder/2.BMP", {40, 30}, Qt::green);
-        Started started(content);
+        StartedWindow started(content);
         MainWindow& form = started.form;
         content.Picture("Bilder/1.BMP", {40, 30}, Qt::blue);
         Press(form, "<");
@@ -113,7 +90,7 @@ class DisplayTest : public QObject {
     void deletedFileShowsNotFound() {
         ContentFolder content;
         content.Picture("Bilder/1.BMP", {40, 30}, Qt::red);
-        Started started(content);
+        StartedWindow started(content);
         MainWindow& form = started.form;
         content.Remove("Bilder/1.BMP");
         Press(form, "<<");
@@ -137,7 +114,7 @@ class DisplayTest : public QObject {
         content.Picture("Bilder/Gewinn.BMP", {40, 30}, Qt::blue);
         for (int n = 1; n <= 3; ++n)
             content.Picture(QStringLiteral("Bilder/%1.BMP").arg(n), {40, 30}, Qt::red);
-        Started started(content);
+        StartedWindow started(content);
         MainWindow& form = started.form;
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QTest::keyClick(form.Parts().pictureList, Qt::Key_Down);  // the prize entry
@@ -178,7 +155,7 @@ class DisplayTest : public QObject {
         ContentFolder content;
         for (int n = 1; n <= 3; ++n)
             content.Picture(QStringLiteral("Bilder/%1.BMP").arg(n), {40, 30}, Qt::red);
-        Started started(content);
+        StartedWindow started(content);
         MainWindow& form = started.form;
         content.Remove("Bilder/1.BMP");
         Press(form, "<<");  // not found
@@ -205,7 +182,7 @@ class DisplayTest : public QObject {
         ContentFolder content;
         content.Picture("Bilder/1.BMP", {40, 30}, Qt::red);
         content.Picture("Bilder/2.BMP", {40, 30}, Qt::red);
-        Started started(content);
+        StartedWindow started(content);
         MainWindow& form = started.form;
         content.Bytes("Bilder/2.BMP", "BM damaged");
         Press(form, ">");
@@ -245,7 +222,7 @@ class DisplayTest : public QObject {
         ContentFolder content;
         content.Picture("Bilder/1.BMP", {40, 30}, Qt::red);
         if (!bytes.isEmpty()) content.Bytes(file, bytes);
-        Started started(content);
+        StartedWindow started(content);
         MainWindow& form = started.form;
         const std::string path = content.StdPath(file);
         const QString expected = LoadError(path);

@@ -12,25 +12,6 @@ using namespace pixaro::test;
 
 namespace {
 
-struct Started {
-    explicit Started(const ContentFolder& content) : windows(content), form(*windows.main) {
-        form.ShowMainWindow();
-    }
-    RecordedDialogs dialogs;
-    Windows windows;
-    MainWindow& form;
-};
-
-void Press(MainWindow& form, const QString& label) {
-    const std::map<QString, QPoint> places{
-        {"<<", {30, 275}}, {"<", {100, 275}}, {">", {160, 275}}, {">>", {230, 275}}};
-    Click(&form, places.at(label));
-}
-
-QImage Preview(MainWindow& form) {
-    return form.Parts().preview->Canvas().convertToFormat(QImage::Format_RGB32);
-}
-
 // The colour in the middle of the preview, where every test picture lies.
 QColor PreviewMiddle(MainWindow& form) {
     return Preview(form).pixelColor(PreviewBoxWidth / 2, PreviewBoxHeight / 2);
@@ -74,7 +55,7 @@ class PagingTest : public QObject {
             for (int x = 0; x < varied.width(); ++x)
                 varied.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
         content.Save("Bilder/2.JPG", varied);
-        Started started(content);
+        StartedWindow started(content);
         MainWindow& form = started.form;
         WAIT_PREPARED(form, content, "Bilder/2.JPG");
         QCOMPARE(form.Prepared().ReadyPaths(), Paths(content, {"Bilder/2.JPG"}));
@@ -97,7 +78,7 @@ class PagingTest : public QObject {
         QFETCH(bool, inPlace);
         ContentFolder content;
         Numbered(content, 3);
-        Started started(content);
+        StartedWindow started(content);
         MainWindow& form = started.form;
         WAIT_PREPARED(form, content, "Bilder/2.BMP", "Bilder/3.BMP");
         QCOMPARE(form.Prepared().ReadyPaths(), Paths(content, {"Bilder/2.BMP", "Bilder/3.BMP"}));
@@ -127,7 +108,7 @@ class PagingTest : public QObject {
         Numbered(content, 3);
         content.Remove("Bilder/2.BMP");
         content.Bytes("Bilder/2.JPG", JpegDamagedAfterHeader());
-        Started started(content);
+        StartedWindow started(content);
         MainWindow& form = started.form;
         WAIT_PREPARED(form, content, "Bilder/2.JPG", "Bilder/3.BMP");
         QVERIFY(started.dialogs.Boxes.empty());
@@ -154,7 +135,7 @@ class PagingTest : public QObject {
     void jumpDropsThePreparation() {
         ContentFolder content;
         Numbered(content, 5);
-        Started started(content);
+        StartedWindow started(content);
         MainWindow& form = started.form;
         WAIT_PREPARED(form, content, "Bilder/2.BMP", "Bilder/3.BMP");
         Press(form, ">");
@@ -173,7 +154,7 @@ class PagingTest : public QObject {
     void directionOfTravel() {
         ContentFolder content;
         Numbered(content, 5);
-        Started started(content);
+        StartedWindow started(content);
         MainWindow& form = started.form;
         Press(form, ">>");
         WAIT_PREPARED(form, content, "Bilder/4.BMP");

@@ -14,15 +14,6 @@ namespace {
 const QRect Home(276, 11, 338, 456);
 const QPoint OnPreview(300, 100);
 
-struct Started {
-    explicit Started(const ContentFolder& content) : windows(content), form(*windows.main) {
-        form.ShowMainWindow();
-    }
-    RecordedDialogs dialogs;
-    Windows windows;
-    MainWindow& form;
-};
-
 // The toolkit's double-click: press, release, double-click, release.
 void DoubleClick(QWidget* window, QPoint pos, Qt::MouseButton button = Qt::LeftButton) {
     SendMouse(window, QEvent::MouseButtonPress, pos, button, button);
@@ -82,7 +73,7 @@ class ZoomTest : public QObject {
         content.Picture("Bilder/1.BMP", {1000, 800}, Qt::red);
         content.Picture("Bilder/Gewinn.BMP", {40, 30}, Qt::blue);
         if (orderFormBefore) content.Bytes("BESTLLG.TXT", "Bestellung");
-        Started started(content);
+        StartedWindow started(content);
         MainWindow& form = started.form;
         QCOMPARE(form.Parts().orderFormLink->isHidden(), !orderFormBefore);
 
@@ -149,7 +140,7 @@ class ZoomTest : public QObject {
         QFETCH(QList<QPoint>, places);
         ContentFolder content;
         content.Picture("Bilder/1.BMP", picture, Qt::red);
-        Started started(content);
+        StartedWindow started(content);
         MainWindow& form = started.form;
         DoubleClick(&form, OnPreview);
         QCOMPARE(form.Parts().preview->geometry(), QRect(QPoint(0, 0), picture));
@@ -176,7 +167,7 @@ class ZoomTest : public QObject {
     void enteringPressNeverDrags() {
         ContentFolder content;
         content.Picture("Bilder/1.BMP", {1000, 800}, Qt::red);
-        Started started(content);
+        StartedWindow started(content);
         MainWindow& form = started.form;
         SendMouse(&form, QEvent::MouseButtonPress, OnPreview, Qt::LeftButton, Qt::LeftButton);
         SendMouse(&form, QEvent::MouseButtonRelease, OnPreview, Qt::LeftButton, Qt::NoButton);
@@ -201,7 +192,7 @@ class ZoomTest : public QObject {
         QFETCH(QString, what);
         ContentFolder content;
         content.Picture("Bilder/1.BMP", {1000, 800}, Qt::red);
-        Started started(content);
+        StartedWindow started(content);
         MainWindow& form = started.form;
         DoubleClick(&form, OnPreview);
         if (what == "press") {
@@ -228,7 +219,7 @@ class ZoomTest : public QObject {
     void pressDuringDragTakesNewGrabPoint() {
         ContentFolder content;
         content.Picture("Bilder/1.BMP", {1000, 800}, Qt::red);
-        Started started(content);
+        StartedWindow started(content);
         MainWindow& form = started.form;
         DoubleClick(&form, OnPreview);
         LeftPress(&form, {200, 200});
@@ -243,7 +234,7 @@ class ZoomTest : public QObject {
     void rightDoubleClickDoesNotToggle() {
         ContentFolder content;
         content.Picture("Bilder/1.BMP", {1000, 800}, Qt::red);
-        Started started(content);
+        StartedWindow started(content);
         MainWindow& form = started.form;
         DoubleClick(&form, OnPreview, Qt::RightButton);
         QCOMPARE(form.Parts().preview->geometry(), Home);
@@ -254,7 +245,7 @@ class ZoomTest : public QObject {
     void doubleClickBesideASmallPictureDoesNothing() {
         ContentFolder content;
         content.Picture("Bilder/1.BMP", {300, 200}, Qt::red);
-        Started started(content);
+        StartedWindow started(content);
         MainWindow& form = started.form;
         DoubleClick(&form, OnPreview);
         DoubleClick(&form, {500, 400});
@@ -278,7 +269,7 @@ class ZoomTest : public QObject {
         content.Picture("Bilder/1.BMP", {1000, 800}, Qt::red);
         content.Picture("Bilder/Gewinn.BMP", {40, 30}, Qt::blue);
         content.Bytes("BESTLLG.TXT", "Bestellung");
-        Started started(content);
+        StartedWindow started(content);
         MainWindow& form = started.form;
         QString message;
         if (nothingOnShow) {
@@ -319,7 +310,7 @@ class ZoomTest : public QObject {
         const QByteArray jpeg = JpegDamagedInSecondScan({4400, 3300});
         QVERIFY(!jpeg.isEmpty());
         content.Bytes("Bilder/1.JPG", jpeg);
-        Started started(content);
+        StartedWindow started(content);
         MainWindow& form = started.form;
         QVERIFY(started.dialogs.Boxes.empty());
         QCOMPARE(form.Browser().PathOnShow(), content.StdPath("Bilder/1.JPG"));
@@ -339,7 +330,7 @@ class ZoomTest : public QObject {
     void movesWithoutDrag() {
         ContentFolder content;
         content.Picture("Bilder/1.BMP", {1000, 800}, Qt::red);
-        Started started(content);
+        StartedWindow started(content);
         MainWindow& form = started.form;
         LeftPress(&form, OnPreview);
         DragTo(&form, {10, 10});
