@@ -16,16 +16,10 @@ runtime_name=pixaro-runtime
 runtime=$out/$runtime_name
 qt_plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS)
 
-# Lines of a list without comments and blank lines.
-entries() { sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$1"; }
+# shellcheck source=package/folder-steps.sh
+. "$here/folder-steps.sh"
 
-if [ -e "$out" ]; then
-  if [ -n "$(ls -A "$out")" ] && [ ! -d "$runtime" ]; then
-    echo "$out exists and is no catalogue folder; not replacing it" >&2
-    exit 1
-  fi
-  rm -rf "$out"
-fi
+start_folder "$out" "$runtime"
 mkdir -p "$runtime"/{lib,plugins,fonts,licences}
 
 install -m 755 "$program" "$out/pixaro"
@@ -100,7 +94,4 @@ for file in "${shipped[@]}"; do candidates+=("$file" "${file#/usr}"); done
     cp "/usr/share/doc/$package/copyright" "$runtime/licences/$package.txt"
   done
 
-if [ -n "$content" ]; then
-  (cd "$content" && find . -mindepth 1 -maxdepth 1 ! -name pixaro ! -name "$runtime_name" \
-    -exec cp -R --preserve=timestamps -t "$out" {} +)
-fi
+[ -z "$content" ] || copy_content "$content" "$out" pixaro "$runtime_name"

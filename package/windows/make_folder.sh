@@ -22,16 +22,10 @@ host=x86_64-w64-mingw32
 runtime_name=pixaro-runtime
 runtime=$out/$runtime_name
 
-# Lines of a list without comments and blank lines.
-entries() { sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$1"; }
+# shellcheck source=package/folder-steps.sh
+. "$here/../folder-steps.sh"
 
-if [ -e "$out" ]; then
-  if [ -n "$(ls -A "$out")" ] && [ ! -d "$runtime" ]; then
-    echo "$out exists and is no catalogue folder; not replacing it" >&2
-    exit 1
-  fi
-  rm -rf "$out"
-fi
+start_folder "$out" "$runtime"
 mkdir -p "$runtime"/{plugins,fonts,translations,licences}
 
 install -m 644 "$program" "$out/pixaro.exe"
@@ -115,7 +109,4 @@ for file in "${shipped[@]}"; do licence_package "$file"; done | sort -u | while 
   cp "/usr/share/doc/$package/copyright" "$runtime/licences/$package.txt"
 done
 
-if [ -n "$content" ]; then
-  (cd "$content" && find . -mindepth 1 -maxdepth 1 ! -name pixaro ! -name pixaro.exe \
-    ! -name "$runtime_name" -exec cp -R --preserve=timestamps -t "$out" {} +)
-fi
+[ -z "$content" ] || copy_content "$content" "$out" pixaro pixaro.exe "$runtime_name"
