@@ -14,13 +14,6 @@
 
 namespace pixaro {
 
-const std::array<PictureType, 4> PictureTypes = {{
-    {".JPG", "JPG Bilddatei (*.jpg)|*.jpg"},
-    {".GIF", "GIF Bilddatei (*.gif)|*.gif"},
-    {".BMP", "Bitmap Bild (*.bmp)|*.bmp"},
-    {".WMF", "Metadatei (*.wmf)|*.wmf"},
-}};
-
 namespace {
 
 // Content folders are made on file systems that ignore case, so names are matched
@@ -124,9 +117,10 @@ struct CachedIndex {
     std::shared_ptr<const FolderIndex> index;
 };
 
-// Everything runs on the user-interface thread; the cache needs no lock.
+// The listings this thread has read. Each thread keeps its own, so probes on several
+// threads (the check's workers) share nothing and need no lock.
 std::unordered_map<std::string, CachedIndex>& IndexCache() {
-    static std::unordered_map<std::string, CachedIndex> cache;
+    thread_local std::unordered_map<std::string, CachedIndex> cache;
     return cache;
 }
 
@@ -247,7 +241,7 @@ std::optional<CatalogueName> ParseCatalogueName(std::string_view name) {
 }
 
 std::string CatalogueFolderOnDisk(const std::string& programFolder) {
-    return ResolveFolder(FolderPart(PictureBase(programFolder, 1)));
+    return ResolveFolder(PictureFolderPath(programFolder));
 }
 
 std::string_view FileExtension(std::string_view path) {
@@ -288,16 +282,27 @@ PictureFile FindPictureFile(const std::string& base) {
     return result;
 }
 
-std::string SplashBase(const std::string& programFolder) { return programFolder + "Splash"; }
-std::string BackgroundBase(const std::string& programFolder) { return programFolder + "Backg"; }
-std::string PrizeBase(const std::string& programFolder) { return programFolder + "Bilder/Gewinn"; }
+std::string SplashBase(const std::string& programFolder) {
+    return programFolder + std::string(content::Splash);
+}
+std::string BackgroundBase(const std::string& programFolder) {
+    return programFolder + std::string(content::Background);
+}
+std::string PictureFolderPath(const std::string& programFolder) {
+    return programFolder + std::string(content::PictureFolder) + "/";
+}
+std::string PrizeBase(const std::string& programFolder) {
+    return PictureFolderPath(programFolder) + std::string(content::Prize);
+}
 std::string PictureBase(const std::string& programFolder, std::uint16_t number) {
-    return programFolder + "Bilder/" + NumberText(number);
+    return PictureFolderPath(programFolder) + NumberText(number);
 }
 std::string OrderFormPath(const std::string& programFolder) {
-    return programFolder + "BESTLLG.TXT";
+    return programFolder + std::string(content::OrderForm);
 }
-std::string PrizeTextPath(const std::string& programFolder) { return programFolder + "Gewinn.txt"; }
+std::string PrizeTextPath(const std::string& programFolder) {
+    return programFolder + std::string(content::PrizeText);
+}
 
 std::uint16_t CountPictures(const std::string& programFolder) {
     // One pass over the listing of "Bilder" answers every probe of the count.

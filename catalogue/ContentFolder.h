@@ -6,18 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "catalogue/PictureTypes.h"
+
 namespace pixaro {
 
 // The folder of the running executable, ending in "/". Never the current directory.
 std::string ProgramFolder();
-
-struct PictureType {
-    std::string_view Ext;     // upper case, with its point: ".JPG"
-    std::string_view Filter;  // save-dialog filter: description "|" pattern
-};
-
-// Probe order; a later row wins when several types exist for one base.
-extern const std::array<PictureType, 4> PictureTypes;
 
 // From the last point of the name part to the end, the point included; empty when the name
 // part has no point. "/p/a.b/x.tar.Gif" -> ".Gif".
@@ -58,13 +52,24 @@ PictureFile PictureFileAt(std::string path);
 // path as built (upper-case extension); the record is empty when no candidate exists.
 PictureFile FindPictureFile(const std::string& base);
 
-// Content names built from the program folder.
-std::string SplashBase(const std::string& programFolder);                         // "Splash"
-std::string BackgroundBase(const std::string& programFolder);                     // "Backg"
-std::string PrizeBase(const std::string& programFolder);                          // "Bilder/Gewinn"
-std::string PictureBase(const std::string& programFolder, std::uint16_t number);  // "Bilder/<n>"
-std::string OrderFormPath(const std::string& programFolder);                      // "BESTLLG.TXT"
-std::string PrizeTextPath(const std::string& programFolder);                      // "Gewinn.txt"
+// The content names, exactly as built; picture bases take a type's Ext.
+namespace content {
+inline constexpr std::string_view PictureFolder = "Bilder";  // holds the catalogue and prize
+inline constexpr std::string_view Splash = "Splash";
+inline constexpr std::string_view Background = "Backg";
+inline constexpr std::string_view Prize = "Gewinn";  // inside PictureFolder
+inline constexpr std::string_view OrderForm = "BESTLLG.TXT";
+inline constexpr std::string_view PrizeText = "Gewinn.txt";
+}  // namespace content
+
+// Content paths built from the program folder.
+std::string SplashBase(const std::string& programFolder);
+std::string BackgroundBase(const std::string& programFolder);
+std::string PictureFolderPath(const std::string& programFolder);  // ends in "/"
+std::string PrizeBase(const std::string& programFolder);
+std::string PictureBase(const std::string& programFolder, std::uint16_t number);
+std::string OrderFormPath(const std::string& programFolder);
+std::string PrizeTextPath(const std::string& programFolder);
 
 // A file name that the count takes for a catalogue picture: a number text of 1 to 65,535
 // without leading zeros, then a picture extension in any case ("7.jpg").

@@ -25,9 +25,6 @@ namespace pixaro::check {
 
 namespace {
 
-constexpr std::size_t WmfType = 3;  // row of PictureTypes
-const char* const TypeNames[] = {"JPEG", "GIF", "BMP", "WMF"};
-
 // A picture the viewer would load, and what it is for.
 struct Job {
     std::string role;
@@ -95,18 +92,20 @@ struct ContentName {
 
 // The name the viewer builds for an entry of the program folder, if it builds one.
 std::optional<ContentName> RootContentName(const std::string& name) {
-    for (const char* fixed : {"BESTLLG.TXT", "Gewinn.txt", "Bilder"})
-        if (EqualsIgnoringCase(name, fixed)) return ContentName{fixed, std::nullopt};
+    for (const std::string_view fixed :
+         {content::OrderForm, content::PrizeText, content::PictureFolder})
+        if (EqualsIgnoringCase(name, fixed)) return ContentName{std::string(fixed), std::nullopt};
     const auto type = PictureTypeOf(name);
     if (!type) return std::nullopt;
     const std::string stem = name.substr(0, name.size() - FileExtension(name).size());
-    for (const char* base : {"Splash", "Backg"})
+    for (const std::string_view base : {content::Splash, content::Background})
         if (EqualsIgnoringCase(stem, base))
-            return ContentName{base + std::string(PictureTypes[*type].Ext), std::nullopt};
+            return ContentName{std::string(base) + std::string(PictureTypes[*type].Ext),
+                               std::nullopt};
     return std::nullopt;
 }
 
-// The name the viewer builds for an entry of "Bilder", if it builds one.
+// The name the viewer builds for an entry of the catalogue's folder, if it builds one.
 std::optional<ContentName> CatalogueContentName(const std::string& name) {
     if (const auto parsed = ParseCatalogueName(name))
         return ContentName{
@@ -114,8 +113,9 @@ std::optional<ContentName> CatalogueContentName(const std::string& name) {
             parsed->number};
     const auto type = PictureTypeOf(name);
     const std::string stem = name.substr(0, name.size() - FileExtension(name).size());
-    if (type && EqualsIgnoringCase(stem, "Gewinn"))
-        return ContentName{"Gewinn" + std::string(PictureTypes[*type].Ext), std::nullopt};
+    if (type && EqualsIgnoringCase(stem, content::Prize))
+        return ContentName{std::string(content::Prize) + std::string(PictureTypes[*type].Ext),
+                           std::nullopt};
     return std::nullopt;
 }
 
@@ -131,7 +131,7 @@ void CheckNames(const std::string& shownFolder, const std::string& diskFolder,
         if (!content) continue;
         byBuiltName[content->built].push_back(name);
         numbers[content->built] = content->number;
-        if (content->built == "Bilder") continue;
+        if (content->built == content::PictureFolder) continue;
         if (const std::string what = NotAFile(diskFolder + name); !what.empty())
             findings.push_back({Severity::Error, "not-a-file", content->number, shownFolder + name,
                                 name + " is " + what + ", not a picture or text file"});
@@ -158,7 +158,7 @@ void CheckGap(const std::string& root, std::uint16_t count, std::vector<Finding>
     std::sort(beyond.begin(), beyond.end());
     const std::string missing = std::to_string(count + 1);
     for (const auto& [number, name] : beyond)
-        findings.push_back({Severity::Error, "gap", number, root + "Bilder/" + name,
+        findings.push_back({Severity::Error, "gap", number, PictureFolderPath(root) + name,
                             name + " is never shown: the catalogue ends before number " + missing +
                                 ", which is missing"});
 }
@@ -259,7 +259,8 @@ void AddOutcomeFindings(const Job& job, const Outcome& outcome, const Options& o
         std::string kind = "damaged";
         if (*outcome.fault == Fault::CannotOpen) kind = "unreadable";
         if (*outcome.fault == Fault::TooLarge) kind = "too-large";
-        if (*outcome.fault == Fault::NotThisType && job.file.Type == WmfType)
+        if (*outcome.fault == Fault::NotThisType &&
+            PictureTypes[*job.file.Type].Format == PictureFormat::Metafile)
             kind = "not-placeable";
         findings.push_back(
             {Severity::Error, kind, job.number, job.file.Path,
@@ -312,12 +313,12 @@ Report CheckFolder(const std::string& folder, const Options& options) {
     Report report;
     report.folder = root;
     CheckNames(root, root, RootContentName, report.findings);
-    CheckNames(root + "Bilder/", CatalogueFolderOnDisk(root), CatalogueContentName,
+    CheckNames(PictureFolderPath(root), CatalogueFolderOnDisk(root), CatalogueContentName,
                report.findings);
 
     report.pictures = CountPictures(root);
     if (report.pictures == 0)
-        report.findings.push_back({Severity::Error, "empty", std::nullopt, root + "Bilder/",
+        report.findings.push_back({Severity::Error, "empty", std::nullopt, PictureFolderPath(root),
                                    "there is no picture 1: the catalogue is empty"});
     CheckGap(root, report.pictures, report.findings);
 
@@ -340,13 +341,13 @@ Report CheckFolder(const std::string& folder, const Options& options) {
                PictureBase(root, static_cast<std::uint16_t>(number)));
 
     if (prizePicture && !prizeText)
-        report.findings.push_back({Severity::Warning, "prize-text", std::nullopt,
-                                   PrizeTextPath(root),
-                                   "there is a prize picture but no Gewinn.txt"});
+        report.findings.push_back(
+            {Severity::Warning, "prize-text", std::nullopt, PrizeTextPath(root),
+             "there is a prize picture but no " + std::string(content::PrizeText)});
     if (!prizePicture && prizeText)
-        report.findings.push_back({Severity::Warning, "prize-text", std::nullopt,
-                                   PrizeTextPath(root),
-                                   "Gewinn.txt is never opened: there is no prize picture"});
+        report.findings.push_back(
+            {Severity::Warning, "prize-text", std::nullopt, PrizeTextPath(root),
+             std::string(content::PrizeText) + " is never opened: there is no prize picture"});
 
     const QSize cell = options.cells ? CellSizeFor(report.pictures) : QSize();
     const std::vector<Outcome> outcomes = ExamineAll(jobs, cell, options);
@@ -354,7 +355,8 @@ Report CheckFolder(const std::string& folder, const Options& options) {
         const Job& job = jobs[i];
         const Outcome& outcome = outcomes[i];
         if (job.examine) AddOutcomeFindings(job, outcome, options, report.findings);
-        report.files.push_back({job.role, job.number, job.file.Path, TypeNames[*job.file.Type],
+        report.files.push_back({job.role, job.number, job.file.Path,
+                                std::string(PictureTypes[*job.file.Type].Name),
                                 FileSize(job.file.OnDisk), outcome.width, outcome.height,
                                 outcome.seconds, !outcome.fault, outcome.cell});
     }

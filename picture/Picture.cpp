@@ -1,8 +1,8 @@
 #include "picture/Picture.h"
 
-#include <array>
 #include <cerrno>
 #include <memory>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,11 +18,19 @@ namespace pixaro {
 
 namespace {
 
-using Decoder = std::unique_ptr<Graphic> (*)(Bytes);
-
-// One decoder for each row of PictureTypes, in its order.
-const std::array<Decoder, PictureTypes.size()> Decoders = {DecodeJpeg, DecodeGif, DecodeBmp,
-                                                           DecodeMetafile};
+std::unique_ptr<Graphic> Decode(PictureFormat format, Bytes file) {
+    switch (format) {
+        case PictureFormat::Jpeg:
+            return DecodeJpeg(std::move(file));
+        case PictureFormat::Gif:
+            return DecodeGif(std::move(file));
+        case PictureFormat::Bmp:
+            return DecodeBmp(std::move(file));
+        case PictureFormat::Metafile:
+            return DecodeMetafile(std::move(file));
+    }
+    throw Error("Unbekanntes Bildformat", Fault::UnknownType);
+}
 
 struct OpenFile {
     explicit OpenFile(const std::string& path)
@@ -83,7 +91,7 @@ void Picture::LoadFromFile(const PictureFile& file) {
                         std::string(extension.empty() ? "." : extension) + ")",
                     Fault::UnknownType);
     }
-    graphic_ = Decoders[*file.Type](ReadWholeFile(file));
+    graphic_ = Decode(PictureTypes[*file.Type].Format, ReadWholeFile(file));
 }
 
 void DrawCentred(const Picture& picture, QPainter& painter, int boxWidth, int boxHeight) {

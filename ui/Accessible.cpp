@@ -12,7 +12,7 @@ namespace {
 
 class GraphicControlAccessible : public QAccessibleWidget {
   public:
-    explicit GraphicControlAccessible(TGraphicControl* control) : QAccessibleWidget(control) {}
+    explicit GraphicControlAccessible(DrawnControl* control) : QAccessibleWidget(control) {}
 
     // Asked each time: the interface may be made before the window has described its controls.
     QAccessible::Role role() const override {
@@ -22,7 +22,8 @@ class GraphicControlAccessible : public QAccessibleWidget {
 
     QString text(QAccessible::Text kind) const override {
         if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
-            if (const auto* label = dynamic_cast<const TLabel*>(widget())) return label->Caption();
+            if (const auto* label = dynamic_cast<const TextLabel*>(widget()))
+                return label->Caption();
         return QAccessibleWidget::text(kind);
     }
 
@@ -35,7 +36,7 @@ class GraphicControlAccessible : public QAccessibleWidget {
     void doAction(const QString& name) override {
         if (name != pressAction() || !Control()->OnPress) return QAccessibleWidget::doAction(name);
         // Queued: a press that opens a modal dialog must not keep the screen reader waiting.
-        QPointer<TGraphicControl> control = Control();
+        QPointer<DrawnControl> control = Control();
         QMetaObject::invokeMethod(
             control,
             [control] {
@@ -45,11 +46,11 @@ class GraphicControlAccessible : public QAccessibleWidget {
     }
 
   private:
-    TGraphicControl* Control() const { return static_cast<TGraphicControl*>(widget()); }
+    DrawnControl* Control() const { return static_cast<DrawnControl*>(widget()); }
 };
 
 QAccessibleInterface* ControlAccessibleFactory(const QString&, QObject* object) {
-    auto* control = dynamic_cast<TGraphicControl*>(object);
+    auto* control = dynamic_cast<DrawnControl*>(object);
     return control ? new GraphicControlAccessible(control) : nullptr;
 }
 

@@ -14,15 +14,15 @@
 
 namespace pixaro {
 
-TGraphicControl::TGraphicControl(QWidget* parent) : QWidget(parent) {
+DrawnControl::DrawnControl(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-TLabel::TLabel(QWidget* parent) : TGraphicControl(parent) {
+TextLabel::TextLabel(QWidget* parent) : DrawnControl(parent) {
     AccessibleRole = QAccessible::StaticText;
 }
 
-void TLabel::SetCaption(const QString& caption) {
+void TextLabel::SetCaption(const QString& caption) {
     if (caption == caption_) return;
     caption_ = caption;
     AdjustSize();
@@ -33,29 +33,29 @@ void TLabel::SetCaption(const QString& caption) {
     }
 }
 
-void TLabel::SetFontColor(const QColor& color) {
+void TextLabel::SetFontColor(const QColor& color) {
     if (color == color_) return;
     color_ = color;
     update();
 }
 
-void TLabel::SetAutoSize(bool autoSize) {
+void TextLabel::SetAutoSize(bool autoSize) {
     autoSize_ = autoSize;
     AdjustSize();
 }
 
-void TLabel::AdjustSize() {
+void TextLabel::AdjustSize() {
     if (!autoSize_) return;
     const QFontMetrics metrics(font());
     resize(metrics.horizontalAdvance(caption_), metrics.height());
 }
 
-void TLabel::changeEvent(QEvent* event) {
+void TextLabel::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) AdjustSize();
-    TGraphicControl::changeEvent(event);
+    DrawnControl::changeEvent(event);
 }
 
-void TLabel::paintEvent(QPaintEvent*) {
+void TextLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(color_);
     const int flags = static_cast<int>(Alignment | Qt::AlignTop) |
@@ -63,29 +63,29 @@ void TLabel::paintEvent(QPaintEvent*) {
     painter.drawText(rect(), flags, caption_);
 }
 
-TImage::TImage(QWidget* parent, bool centred) : TGraphicControl(parent), centred_(centred) {}
+PictureView::PictureView(QWidget* parent, bool centred) : DrawnControl(parent), centred_(centred) {}
 
-void TImage::LoadFromFile(const PictureFile& file) {
+void PictureView::LoadFromFile(const PictureFile& file) {
     picture_.LoadFromFile(file);
     if (!surface_.isNull()) shownBeforeLoad_ = std::exchange(surface_, QImage());
     update();
 }
 
-void TImage::SetBitmap(QImage bitmap) {
+void PictureView::SetBitmap(QImage bitmap) {
     picture_ = pixaro::Picture();
     surface_ = std::move(bitmap);
     shownBeforeLoad_ = QImage();
     update();
 }
 
-void TImage::ClearPicture() {
+void PictureView::ClearPicture() {
     picture_ = pixaro::Picture();
     surface_ = QImage();
     shownBeforeLoad_ = QImage();
     update();
 }
 
-QImage& TImage::Canvas() {
+QImage& PictureView::Canvas() {
     if (surface_.isNull()) {
         picture_ = pixaro::Picture();
         // Made in the screen's own pixels, so that what is drawn on it is never enlarged.
@@ -99,12 +99,12 @@ QImage& TImage::Canvas() {
     return surface_;
 }
 
-QPoint TImage::Origin(QSize content) const {
+QPoint PictureView::Origin(QSize content) const {
     if (!centred_) return {0, 0};
     return {(width() - content.width()) / 2, (height() - content.height()) / 2};
 }
 
-void TImage::paintEvent(QPaintEvent*) {
+void PictureView::paintEvent(QPaintEvent*) {
     if (Empty()) return;
     QPainter painter(this);
     if (!surface_.isNull()) {
@@ -119,7 +119,7 @@ void TImage::paintEvent(QPaintEvent*) {
     }
 }
 
-void TImage::GiveUpPicture(const std::exception& error) {
+void PictureView::GiveUpPicture(const std::exception& error) {
     picture_ = pixaro::Picture();
     surface_ = std::exchange(shownBeforeLoad_, QImage());
     update();
@@ -173,7 +173,7 @@ class FixedHeightDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-TListBox::TListBox(QWidget* parent, int itemHeight) : QListView(parent), Items(this) {
+PictureList::PictureList(QWidget* parent, int itemHeight) : QListView(parent), Items(this) {
     setModel(&Items);
     setItemDelegate(new FixedHeightDelegate(this, itemHeight));
     setUniformItemSizes(true);
@@ -181,16 +181,16 @@ TListBox::TListBox(QWidget* parent, int itemHeight) : QListView(parent), Items(t
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (OnClick) HandleEvent([this] { OnClick(this); });
+        if (SelectionChanged) HandleEvent([this] { SelectionChanged(this); });
     });
 }
 
-int TListBox::ItemIndex() const {
+int PictureList::ItemIndex() const {
     const QModelIndexList selected = selectionModel()->selectedRows();
     return selected.isEmpty() ? -1 : selected.first().row();
 }
 
-void TListBox::SetItemIndex(int index) {
+void PictureList::SetItemIndex(int index) {
     const QModelIndex item = Items.index(index);
     if (!item.isValid()) {
         selectionModel()->clearSelection();
@@ -199,7 +199,7 @@ void TListBox::SetItemIndex(int index) {
     selectionModel()->setCurrentIndex(item, QItemSelectionModel::ClearAndSelect);
 }
 
-void TListBox::keyPressEvent(QKeyEvent* event) {
+void PictureList::keyPressEvent(QKeyEvent* event) {
     // With nothing selected the first arrow key selects the first entry.
     const bool arrow = event->key() == Qt::Key_Down || event->key() == Qt::Key_Up;
     if (arrow && !selectionModel()->hasSelection() && Items.rowCount() > 0) {

@@ -14,52 +14,51 @@
 
 namespace pixaro {
 
-inline const QColor clWhite{255, 255, 255};
-inline const QColor clYellow{255, 255, 0};
-inline const QColor clRed{255, 0, 0};
+inline const QColor TextWhite{255, 255, 255};
+inline const QColor TextYellow{255, 255, 0};
+inline const QColor TextRed{255, 0, 0};
 
 // The keys and mouse buttons held at the moment of a pointer event.
-struct TShiftState {
+struct PointerState {
     Qt::MouseButtons Buttons;
     Qt::KeyboardModifiers Keys;
-    bool operator==(const TShiftState&) const = default;
+    bool operator==(const PointerState&) const = default;
 };
 
-using TMouseButton = Qt::MouseButton;
-using TNotifyEvent = std::function<void(QObject* Sender)>;
-using TMouseEvent =
-    std::function<void(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
-using TMouseMoveEvent = std::function<void(QObject* Sender, TShiftState Shift, int X, int Y)>;
+using ControlHandler = std::function<void(QObject* sender)>;
+using ButtonHandler =
+    std::function<void(QObject* sender, Qt::MouseButton button, PointerState held, int x, int y)>;
+using MoveHandler = std::function<void(QObject* sender, PointerState held, int x, int y)>;
 
 // The pointer events one control (or a window itself) can have handlers for.
-struct TControlEvents {
-    TNotifyEvent OnClick;
-    TNotifyEvent OnDblClick;
-    TMouseEvent OnMouseDown;
-    TMouseMoveEvent OnMouseMove;
-    TMouseEvent OnMouseUp;
+struct PointerHandlers {
+    ControlHandler Click;
+    ControlHandler DoubleClick;
+    ButtonHandler Press;
+    MoveHandler Move;
+    ButtonHandler Release;
 };
 
 // A control without a window of its own: it paints onto its parent and takes pointer events
 // only through the window's PointerRouter, never straight from the toolkit (whose implicit grab
 // follows any button).
-class TGraphicControl : public QWidget {
+class DrawnControl : public QWidget {
   public:
-    explicit TGraphicControl(QWidget* parent);
-    TControlEvents Events;
+    explicit DrawnControl(QWidget* parent);
+    PointerHandlers Events;
     // Shown as a tooltip by the router after the pointer rests on the control; empty: none.
     QString Hint;
     // What a screen reader is told the control is; NoRole leaves the toolkit's default.
     QAccessible::Role AccessibleRole = QAccessible::NoRole;
     // What a screen reader's press action runs; empty: the control offers none.
-    TNotifyEvent OnPress;
+    ControlHandler OnPress;
 };
 
 // A transparent text label: it draws only its text, never a background. A screen reader reads
 // its caption unless it has an accessible name of its own.
-class TLabel : public TGraphicControl {
+class TextLabel : public DrawnControl {
   public:
-    explicit TLabel(QWidget* parent);
+    explicit TextLabel(QWidget* parent);
     QString Caption() const { return caption_; }
     void SetCaption(const QString& caption);
     QColor FontColor() const { return color_; }
@@ -82,17 +81,17 @@ class TLabel : public TGraphicControl {
 };
 
 // A shape with clear pen and brush: it draws nothing and only takes pointer events.
-class TShape : public TGraphicControl {
+class HotArea : public DrawnControl {
   public:
-    using TGraphicControl::TGraphicControl;
+    using DrawnControl::DrawnControl;
 };
 
 // An image control. It shows either a loaded picture (Picture) or its own drawing surface
 // (the canvas). Centred controls place what they show at natural size in their middle, the
 // half-differences truncated toward zero; the others at their top-left corner.
-class TImage : public TGraphicControl {
+class PictureView : public DrawnControl {
   public:
-    TImage(QWidget* parent, bool centred);
+    PictureView(QWidget* parent, bool centred);
     // Replaces the picture on success; on failure the error passes on and nothing changes.
     // A picture that fails when first drawn (damaged after its header) is reported once by
     // the default error dialog and then shown as if it had never been loaded.
@@ -136,15 +135,15 @@ class ListEntriesModel : public QAbstractListModel {
 };
 
 // The picture list: single selection, fixed item height, entries from ListEntriesModel.
-class TListBox : public QListView {
+class PictureList : public QListView {
   public:
-    TListBox(QWidget* parent, int itemHeight);
+    PictureList(QWidget* parent, int itemHeight);
     ListEntriesModel Items;
     // The selected row, -1 when nothing is selected.
     int ItemIndex() const;
     void SetItemIndex(int index);
     // Runs on every change of the selection, by mouse or keyboard.
-    TNotifyEvent OnClick;
+    ControlHandler SelectionChanged;
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;

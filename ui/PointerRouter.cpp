@@ -10,7 +10,7 @@ namespace pixaro {
 
 namespace {
 
-TShiftState ShiftOf(const QMouseEvent* event) { return {event->buttons(), event->modifiers()}; }
+PointerState ShiftOf(const QMouseEvent* event) { return {event->buttons(), event->modifiers()}; }
 
 }  // namespace
 
@@ -33,18 +33,18 @@ void PointerRouter::AddWindowedChild(QWidget* eventSource) {
     eventSource->installEventFilter(this);
 }
 
-TGraphicControl* PointerRouter::ControlAt(QPoint pos) const { return Route(pos).control; }
+DrawnControl* PointerRouter::ControlAt(QPoint pos) const { return Route(pos).control; }
 
 PointerRouter::Target PointerRouter::Route(QPoint pos) const {
     const QObjectList& children = window_->children();
     for (QObject* child : children) {
         auto* widget = qobject_cast<QWidget*>(child);
-        if (widget && !dynamic_cast<TGraphicControl*>(widget) && !widget->isHidden() &&
+        if (widget && !dynamic_cast<DrawnControl*>(widget) && !widget->isHidden() &&
             !widget->isWindow() && widget->geometry().contains(pos))
             return {nullptr, true};
     }
     for (auto it = children.crbegin(); it != children.crend(); ++it) {
-        auto* control = dynamic_cast<TGraphicControl*>(*it);
+        auto* control = dynamic_cast<DrawnControl*>(*it);
         if (control && !control->isHidden() && control->geometry().contains(pos))
             return {control, false};
     }
@@ -59,7 +59,7 @@ QObject* PointerRouter::Sender(const Target& target) const {
     return target.control ? static_cast<QObject*>(target.control) : window_;
 }
 
-const TControlEvents* PointerRouter::EventsOf(const Target& target) const {
+const PointerHandlers* PointerRouter::EventsOf(const Target& target) const {
     if (target.windowed) return nullptr;
     return target.control ? &target.control->Events : &WindowEvents;
 }
@@ -94,17 +94,16 @@ void PointerRouter::Press(QMouseEvent* event, bool doubleClick) {
         clickArmed_ = !doubleClick;
         clickTarget_ = target;
     }
-    const TControlEvents* events = EventsOf(target);
+    const PointerHandlers* events = EventsOf(target);
     if (!events) return;
     // The position is taken before the double-click handler may move the control.
     const QPoint local = LocalPos(target, pos);
     QObject* sender = Sender(target);
-    if (doubleClick && event->button() == Qt::LeftButton && events->OnDblClick)
-        HandleEvent([&] { events->OnDblClick(sender); });
-    if (events->OnMouseDown)
-        HandleEvent([&] {
-            events->OnMouseDown(sender, event->button(), ShiftOf(event), local.x(), local.y());
-        });
+    if (doubleClick && event->button() == Qt::LeftButton && events->DoubleClick)
+        HandleEvent([&] { events->DoubleClick(sender); });
+    if (events->Press)
+        HandleEvent(
+            [&] { events->Press(sender, event->button(), ShiftOf(event), local.x(), local.y()); });
 }
 
 void PointerRouter::Move(QMouseEvent* event) {
@@ -113,17 +112,17 @@ void PointerRouter::Move(QMouseEvent* event) {
     const Target target = Receiver(pos);
     // While a press holds the pointer the cursor stays as it was at the press.
     if (!holding_) UpdateCursorAndHint(target, event->globalPosition().toPoint());
-    const TControlEvents* events = EventsOf(target);
-    if (!events || !events->OnMouseMove) return;
+    const PointerHandlers* events = EventsOf(target);
+    if (!events || !events->Move) return;
     const QPoint local = LocalPos(target, pos);
-    HandleEvent([&] { events->OnMouseMove(Sender(target), ShiftOf(event), local.x(), local.y()); });
+    HandleEvent([&] { events->Move(Sender(target), ShiftOf(event), local.x(), local.y()); });
 }
 
 void PointerRouter::Release(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     const Target target = Receiver(pos);
     if (event->button() == Qt::LeftButton) holding_ = false;
-    const TControlEvents* events = EventsOf(target);
+    const PointerHandlers* events = EventsOf(target);
     if (!events) return;
     QObject* sender = Sender(target);
     const QPoint local = LocalPos(target, pos);
@@ -132,11 +131,11 @@ void PointerRouter::Release(QMouseEvent* event) {
                                            : window_->rect().contains(local);
         const bool click = clickArmed_ && clickTarget_ == target && inside;
         clickArmed_ = false;
-        if (click && events->OnClick) HandleEvent([&] { events->OnClick(sender); });
+        if (click && events->Click) HandleEvent([&] { events->Click(sender); });
     }
-    if (events->OnMouseUp)
+    if (events->Release)
         HandleEvent([&] {
-            events->OnMouseUp(sender, event->button(), ShiftOf(event), local.x(), local.y());
+            events->Release(sender, event->button(), ShiftOf(event), local.x(), local.y());
         });
 }
 
@@ -144,7 +143,7 @@ void PointerRouter::UpdateCursorAndHint(const Target& target, QPoint globalPos) 
     // A control without a cursor of its own would report the window's, which we change here.
     const bool ownCursor = target.control && target.control->testAttribute(Qt::WA_SetCursor);
     window_->setCursor(ownCursor ? target.control->cursor() : QCursor(Qt::ArrowCursor));
-    TGraphicControl* hinted =
+    DrawnControl* hinted =
         target.control && !target.control->Hint.isEmpty() ? target.control : nullptr;
     if (hinted != hintControl_) QToolTip::hideText();
     hintControl_ = hinted;

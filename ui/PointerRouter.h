@@ -26,10 +26,10 @@ class PointerRouter : public QObject {
   public:
     explicit PointerRouter(QWidget* window);
     // The window's own handlers (rule 4).
-    TControlEvents WindowEvents;
+    PointerHandlers WindowEvents;
     // The control that takes an event at `pos` (window coordinates) by rules 2 and 3:
     // nullptr for the window itself and for a windowed child.
-    TGraphicControl* ControlAt(QPoint pos) const;
+    DrawnControl* ControlAt(QPoint pos) const;
     // A windowed child's events arrive at `eventSource` (a list's viewport). The toolkit holds
     // the pointer there for any button; the router takes back what only a left press may hold.
     void AddWindowedChild(QWidget* eventSource);
@@ -41,14 +41,14 @@ class PointerRouter : public QObject {
 
   private:
     struct Target {
-        TGraphicControl* control = nullptr;  // nullptr: the window
-        bool windowed = false;               // a windowed child took it
+        DrawnControl* control = nullptr;  // nullptr: the window
+        bool windowed = false;            // a windowed child took it
         bool operator==(const Target&) const = default;
     };
     Target Route(QPoint pos) const;
     Target Receiver(QPoint pos) const;
     QObject* Sender(const Target& target) const;
-    const TControlEvents* EventsOf(const Target& target) const;
+    const PointerHandlers* EventsOf(const Target& target) const;
     QPoint LocalPos(const Target& target, QPoint pos) const;
     void EndHold();
     void EndHoldWithoutLeftButton(const QMouseEvent* event);
@@ -65,7 +65,7 @@ class PointerRouter : public QObject {
     Target held_;
     bool clickArmed_ = false;
     Target clickTarget_;
-    QPointer<TGraphicControl> hintControl_;
+    QPointer<DrawnControl> hintControl_;
     QPoint hintPos_;
     QTimer hintTimer_;
     QTimer hintExpiry_;

@@ -3,9 +3,9 @@
 #include "assets/Assets.h"
 #include "package/PrivateRuntime.h"
 #include "ui/Fonts.h"
+#include "ui/MainWindow.h"
+#include "ui/SplashWindow.h"
 #include "ui/Translations.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
 
 // Reads no arguments and no settings: the program's own folder is its whole configuration.
 int main(int argc, char* argv[]) {
@@ -16,8 +16,10 @@ int main(int argc, char* argv[]) {
     pixaro::InstallGermanTranslations(runtime.isEmpty() ? pixaro::ToolkitTranslationsFolder()
                                                         : runtime + "/translations");
     QApplication::setWindowIcon(pixaro::ProgramIcon());
-    pixaro::TForm1 form1;
-    pixaro::TForm2 form2;
-    form1.ShowMainWindow();
+    // The main window first, so that it is the application's first window.
+    pixaro::MainWindow mainWindow;
+    pixaro::SplashWindow splashWindow;
+    mainWindow.UseSplashWindow(splashWindow);
+    mainWindow.ShowMainWindow();
     return QApplication::exec();
 }

@@ -2,28 +2,13 @@
 
 #include <algorithm>
 
+#include "picture/metafile/RecordTypes.h"
+
 namespace pixaro::demo {
 
 namespace {
 
-// Record functions, as numbered by the metafile format.
-enum : std::uint16_t {
-    kEof = 0x0000,
-    kSetBkMode = 0x0102,
-    kSelectObject = 0x012D,
-    kDeleteObject = 0x01F0,
-    kSetTextColor = 0x0209,
-    kSetWindowOrg = 0x020B,
-    kSetWindowExt = 0x020C,
-    kCreatePenIndirect = 0x02FA,
-    kCreateFontIndirect = 0x02FB,
-    kCreateBrushIndirect = 0x02FC,
-    kPolygon = 0x0324,
-    kEllipse = 0x0418,
-    kRectangle = 0x041B,
-    kTextOut = 0x0521,
-    kRoundRect = 0x061C,
-};
+namespace wmf = pixaro::metafile::wmf;
 
 constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7u;
 constexpr int kTwipsPerInch = 1440;
@@ -55,8 +40,8 @@ std::vector<std::int16_t> PackBytes(const QByteArray& bytes) {
 }  // namespace
 
 WmfWriter::WmfWriter(int width, int height) : width_(width), height_(height) {
-    Record(kSetWindowOrg, {0, 0});
-    Record(kSetWindowExt, {Short(height), Short(width)});
+    Record(wmf::SetWindowOrg, {0, 0});
+    Record(wmf::SetWindowExt, {Short(height), Short(width)});
 }
 
 std::vector<std::int16_t> WmfWriter::ColourWords(const QColor& colour) {
@@ -87,10 +72,10 @@ void WmfWriter::MakeCurrent(Kind kind, std::uint16_t function,
                             const std::vector<std::int16_t>& words) {
     Record(function, words);
     const int object = TakeSlot();
-    Record(kSelectObject, {Short(object)});
+    Record(wmf::SelectObject, {Short(object)});
     int& current = current_[kind];
     if (current >= 0) {
-        Record(kDeleteObject, {Short(current)});
+        Record(wmf::DeleteObject, {Short(current)});
         slots_[static_cast<std::size_t>(current)] = false;
     }
     current = object;
@@ -101,14 +86,14 @@ void WmfWriter::UseBrush(const QColor& colour) {
     const auto rgb = ColourWords(colour);
     words.insert(words.end(), rgb.begin(), rgb.end());
     words.push_back(0);  // no hatch
-    MakeCurrent(kBrush, kCreateBrushIndirect, words);
+    MakeCurrent(kBrush, wmf::CreateBrushIndirect, words);
 }
 
 void WmfWriter::UsePen(const QColor& colour, int width) {
     std::vector<std::int16_t> words{0, Short(width), 0};  // solid style, width as a point
     const auto rgb = ColourWords(colour);
     words.insert(words.end(), rgb.begin(), rgb.end());
-    MakeCurrent(kPen, kCreatePenIndirect, words);
+    MakeCurrent(kPen, wmf::CreatePenIndirect, words);
 }
 
 void WmfWriter::UseFont(int height, bool bold, const QByteArray& face) {
@@ -122,27 +107,29 @@ void WmfWriter::UseFont(int height, bool bold, const QByteArray& face) {
     name.append('\0');
     const auto packedName = PackBytes(name);
     words.insert(words.end(), packedName.begin(), packedName.end());
-    MakeCurrent(kFont, kCreateFontIndirect, words);
+    MakeCurrent(kFont, wmf::CreateFontIndirect, words);
 }
 
-void WmfWriter::SetTextColour(const QColor& colour) { Record(kSetTextColor, ColourWords(colour)); }
+void WmfWriter::SetTextColour(const QColor& colour) {
+    Record(wmf::SetTextColor, ColourWords(colour));
+}
 
-void WmfWriter::SetTransparentText() { Record(kSetBkMode, {1}); }
+void WmfWriter::SetTransparentText() { Record(wmf::SetBkMode, {1}); }
 
 // Box records list their corners bottom-right first; the right and bottom edges are
 // exclusive, as in the platform's drawing calls.
 void WmfWriter::Rectangle(const QRect& box) {
-    Record(kRectangle,
+    Record(wmf::Rectangle,
            {Short(box.bottom() + 1), Short(box.right() + 1), Short(box.top()), Short(box.left())});
 }
 
 void WmfWriter::RoundRectangle(const QRect& box, int cornerWidth, int cornerHeight) {
-    Record(kRoundRect, {Short(cornerHeight), Short(cornerWidth), Short(box.bottom() + 1),
-                        Short(box.right() + 1), Short(box.top()), Short(box.left())});
+    Record(wmf::RoundRect, {Short(cornerHeight), Short(cornerWidth), Short(box.bottom() + 1),
+                            Short(box.right() + 1), Short(box.top()), Short(box.left())});
 }
 
 void WmfWriter::Ellipse(const QRect& box) {
-    Record(kEllipse,
+    Record(wmf::Ellipse,
            {Short(box.bottom() + 1), Short(box.right() + 1), Short(box.top()), Short(box.left())});
 }
 
@@ -152,7 +139,7 @@ void WmfWriter::Polygon(const QPolygon& points) {
         words.push_back(Short(point.x()));
         words.push_back(Short(point.y()));
     }
-    Record(kPolygon, words);
+    Record(wmf::Polygon, words);
 }
 
 void WmfWriter::TextOut(QPoint at, const QByteArray& text) {
@@ -161,12 +148,12 @@ void WmfWriter::TextOut(QPoint at, const QByteArray& text) {
     words.insert(words.end(), packed.begin(), packed.end());
     words.push_back(Short(at.y()));
     words.push_back(Short(at.x()));
-    Record(kTextOut, words);
+    Record(wmf::TextOut, words);
 }
 
 QByteArray WmfWriter::Finish() const {
     std::vector<std::uint16_t> body = records_;
-    body.insert(body.end(), {3, 0, kEof});
+    body.insert(body.end(), {3, 0, wmf::Eof});
 
     QByteArray placeable;
     PutLong(placeable, kPlaceableKey);

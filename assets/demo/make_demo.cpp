@@ -1,6 +1,6 @@
 // Writes a demo content folder into the directory given as the only argument: numbered
-// pictures of all four types in "Bilder", a splash picture, a prize picture with its text
-// and an order form. The output is the same on every run.
+// pictures of all four types in the catalogue's folder, a splash picture, a prize picture
+// with its text and an order form. The output is the same on every run.
 
 #include <QDir>
 #include <QFile>
@@ -8,20 +8,23 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <string>
 
 #include "assets/demo/GifWriter.h"
 #include "assets/demo/Scenes.h"
 #include "assets/demo/WmfWriter.h"
+#include "catalogue/ContentFolder.h"
 
 namespace {
 
 using pixaro::demo::Subject;
 using pixaro::demo::WmfWriter;
 
-enum class Type { Jpeg, Gif, Bmp, Wmf };
+using Type = pixaro::PictureFormat;
 
 const char kPrizeText[] =
     "Pixaro-Gewinnspiel\n"
@@ -147,32 +150,52 @@ void RecordGeometry(WmfWriter& wmf, int w, int h) {
 }
 
 struct Picture {
-    const char* name;  // file name inside "Bilder"; one has a lower-case extension on purpose
+    std::uint16_t number;
     Type type;
     int width;
     int height;
     Subject subject;                                   // raster pictures
     void (*metafile)(WmfWriter&, int, int) = nullptr;  // metafiles record their own subject
+    bool lowerCaseExtension = false;                   // found all the same where names ignore case
 };
 
 const Picture kCatalogue[] = {
-    {"1.JPG", Type::Jpeg, 800, 600, Subject::SunsetMountains},
-    {"2.GIF", Type::Gif, 480, 360, Subject::Rings},
-    {"3.BMP", Type::Bmp, 360, 480, Subject::Forest},
-    {"4.WMF", Type::Wmf, 600, 400, {}, RecordLandscape},
-    {"5.JPG", Type::Jpeg, 2400, 1600, Subject::MorningLake},
-    {"6.GIF", Type::Gif, 300, 300, Subject::Mosaic},
-    {"7.jpg", Type::Jpeg, 600, 900, Subject::NightMountains},
-    {"8.BMP", Type::Bmp, 200, 150, Subject::DuskSea},
-    {"9.WMF", Type::Wmf, 300, 420, {}, RecordGeometry},
-    {"10.JPG", Type::Jpeg, 1000, 1000, Subject::Sunburst},
-    {"11.GIF", Type::Gif, 160, 240, Subject::Balloon},
-    {"12.BMP", Type::Bmp, 1280, 720, Subject::NoonSea},
+    {1, Type::Jpeg, 800, 600, Subject::SunsetMountains},
+    {2, Type::Gif, 480, 360, Subject::Rings},
+    {3, Type::Bmp, 360, 480, Subject::Forest},
+    {4, Type::Metafile, 600, 400, {}, RecordLandscape},
+    {5, Type::Jpeg, 2400, 1600, Subject::MorningLake},
+    {6, Type::Gif, 300, 300, Subject::Mosaic},
+    {7, Type::Jpeg, 600, 900, Subject::NightMountains, nullptr, true},
+    {8, Type::Bmp, 200, 150, Subject::DuskSea},
+    {9, Type::Metafile, 300, 420, {}, RecordGeometry},
+    {10, Type::Jpeg, 1000, 1000, Subject::Sunburst},
+    {11, Type::Gif, 160, 240, Subject::Balloon},
+    {12, Type::Bmp, 1280, 720, Subject::NoonSea},
 };
+
+std::string Extension(Type type) {
+    for (const pixaro::PictureType& row : pixaro::PictureTypes)
+        if (row.Format == type) return std::string(row.Ext);
+    return {};
+}
+
+// Where the catalogue looks for the picture.
+std::string PathOf(const Picture& picture, const std::string& folder) {
+    std::string extension = Extension(picture.type);
+    if (picture.lowerCaseExtension)
+        for (char& c : extension)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return pixaro::PictureBase(folder, picture.number) + extension;
+}
+
+QString FileName(const Picture& picture) {
+    return QString::fromStdString(std::string(pixaro::FileNamePart(PathOf(picture, ""))));
+}
 
 QString Caption(const Picture& picture) {
     return QStringLiteral("%1 · %2 × %3")
-        .arg(QString::fromLatin1(picture.name))
+        .arg(FileName(picture))
         .arg(picture.width)
         .arg(picture.height);
 }
@@ -214,8 +237,7 @@ void RecordTitle(WmfWriter& wmf, const Picture& picture) {
     wmf.UseFont(unit * 3 / 4, true, "Arial");
     wmf.SetTextColour(QColor(30, 30, 40));
     wmf.SetTransparentText();
-    const QByteArray number = QByteArray(picture.name).left(QByteArray(picture.name).indexOf('.'));
-    wmf.TextOut(QPoint(margin * 3, margin * 2), number);
+    wmf.TextOut(QPoint(margin * 3, margin * 2), QByteArray::number(picture.number));
     wmf.UseFont(captionHeight, false, "Arial");
     wmf.TextOut(QPoint(margin * 3, margin * 2 + unit * 5 / 6), caption);
 }
@@ -227,36 +249,37 @@ bool WriteMetafile(const Picture& picture, const QString& path) {
     return WriteFile(path, wmf.Finish());
 }
 
-bool WritePicture(const Picture& picture, const QDir& folder) {
-    const QString path = folder.filePath(QString::fromLatin1(picture.name));
-    if (picture.type == Type::Wmf) return WriteMetafile(picture, path);
+bool WritePicture(const Picture& picture, const std::string& folder) {
+    const QString path = QString::fromStdString(PathOf(picture, folder));
+    if (picture.type == Type::Metafile) return WriteMetafile(picture, path);
     const bool flat = picture.type == Type::Gif;
     QImage image = pixaro::demo::Paint(picture.subject, picture.width, picture.height, flat);
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing, !flat);
         painter.setRenderHint(QPainter::TextAntialiasing, !flat);
-        const QString name = QString::fromLatin1(picture.name);
         pixaro::demo::PaintTitle(painter, picture.width, picture.height,
-                                 name.left(name.indexOf('.')), Caption(picture));
+                                 QString::number(picture.number), Caption(picture));
     }
     return WriteRaster(image, path, picture.type);
 }
 
 bool WriteDemo(const QDir& root) {
-    if (!root.mkpath(QStringLiteral("Bilder")))
+    const std::string folder = root.path().toStdString() + "/";
+    const auto path = [](const std::string& built) { return QString::fromStdString(built); };
+    if (!QDir().mkpath(path(pixaro::PictureFolderPath(folder))))
         return Fail(root.path(), QStringLiteral("cannot be created"));
-    const QDir pictures(root.filePath(QStringLiteral("Bilder")));
+    const std::string jpeg = Extension(Type::Jpeg);
     bool ok = true;
-    for (const Picture& picture : kCatalogue) ok = WritePicture(picture, pictures) && ok;
+    for (const Picture& picture : kCatalogue) ok = WritePicture(picture, folder) && ok;
     ok = WriteRaster(pixaro::demo::Paint(Subject::Splash, 320, 240, false),
-                     root.filePath(QStringLiteral("Splash.JPG")), Type::Jpeg) &&
+                     path(pixaro::SplashBase(folder) + jpeg), Type::Jpeg) &&
          ok;
     ok = WriteRaster(pixaro::demo::Paint(Subject::Prize, 480, 360, false),
-                     pictures.filePath(QStringLiteral("Gewinn.JPG")), Type::Jpeg) &&
+                     path(pixaro::PrizeBase(folder) + jpeg), Type::Jpeg) &&
          ok;
-    ok = WriteFile(root.filePath(QStringLiteral("Gewinn.txt")), kPrizeText) && ok;
-    ok = WriteFile(root.filePath(QStringLiteral("BESTLLG.TXT")), kOrderForm) && ok;
+    ok = WriteFile(path(pixaro::PrizeTextPath(folder)), kPrizeText) && ok;
+    ok = WriteFile(path(pixaro::OrderFormPath(folder)), kOrderForm) && ok;
     return ok;
 }
 

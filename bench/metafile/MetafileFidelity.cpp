@@ -31,7 +31,7 @@
 #include "picture/metafile/Dib.h"
 #include "picture/metafile/Players.h"
 
-#include "Measure.h"
+#include "tests/harness/Agreement.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ const Expectation* ExpectationOf(const QString& name) {
 
 struct Comparison {
     QString name;
-    pixaro::bench::Agreement agreement;
+    pixaro::test::Agreement agreement;
     QString failure;
 };
 
@@ -102,7 +102,7 @@ Comparison CompareWithReference(const QString& name, const QString& metafile,
         return result;
     }
     if (!outputDir.isEmpty()) ours.save(outputDir + "/" + name + ".png");
-    result.agreement = pixaro::bench::Compare(ours, reference);
+    result.agreement = pixaro::test::AlignedAgreement(ours, reference);
     return result;
 }
 
@@ -324,7 +324,7 @@ void CheckHeaderBounds(const QString& corpus) {
             const std::optional<QRect> bounds = TightBounds(bytes, header);
             if (!bounds) continue;
             ++checked;
-            const QRect ink = pixaro::bench::InkBox(
+            const QRect ink = pixaro::test::InkBox(
                 Ours(*pixaro::DecodeMetafile(bytes), QSize(header.width, header.height)));
             const auto near = [](int a, int b) { return std::abs(a - b) <= 1; };
             if (near(ink.left(), bounds->left()) && near(ink.top(), bounds->top()) &&

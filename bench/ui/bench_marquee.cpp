@@ -8,8 +8,8 @@
 
 #include "BenchFolder.h"
 #include "ui/Fonts.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
+#include "ui/MainWindow.h"
+#include "ui/SplashWindow.h"
 
 using namespace pixaro;
 using namespace pixaro::bench;
@@ -38,14 +38,15 @@ int main(int argc, char* argv[]) {
         !picture.save(root.filePath("Bilder/Gewinn.BMP"), "BMP"))
         return 2;
 
-    TForm1 form(root.path().toStdString() + "/");
-    TForm2 splash;
+    MainWindow form(root.path().toStdString() + "/");
+    SplashWindow splash;
+    form.UseSplashWindow(splash);
     form.ShowMainWindow();
-    if (!form.GewinnTimer->isActive()) return 2;
+    if (!form.Parts().marqueeTimer->isActive()) return 2;
     QTimer::singleShot(1000, &application, &QCoreApplication::quit);
     QApplication::exec();  // start-up's own work settles first
 
-    const QString before = form.Gewinn->Caption();
+    const QString before = form.Parts().prizeMarquee->Caption();
     const int seconds = 5;
     const double processorBefore = ProcessorMilliseconds();
     const double wall = Milliseconds([&] {
@@ -53,7 +54,8 @@ int main(int argc, char* argv[]) {
         QApplication::exec();
     });
     const double processor = ProcessorMilliseconds() - processorBefore;
-    if (form.Gewinn->Caption() == before) return 2;  // 50 ticks move it by 14 characters
+    if (form.Parts().prizeMarquee->Caption() == before)
+        return 2;  // 50 ticks move it by 14 characters
     return Report("idle with the marquee running (processor time)", processor, "wall time", wall,
                   0.01 * wall, "< 0.01");
 }

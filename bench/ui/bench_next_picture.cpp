@@ -8,8 +8,8 @@
 #include "BenchFolder.h"
 #include "ui/DefaultErrorDialog.h"
 #include "ui/Fonts.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
+#include "ui/MainWindow.h"
+#include "ui/SplashWindow.h"
 
 using namespace pixaro;
 using namespace pixaro::bench;
@@ -36,8 +36,9 @@ int main(int argc, char* argv[]) {
     djpeg(first);
     djpeg(second);
 
-    TForm1 form(root.path().toStdString() + "/");
-    TForm2 splash;
+    MainWindow form(root.path().toStdString() + "/");
+    SplashWindow splash;
+    form.UseSplashWindow(splash);
     form.ShowMainWindow();
     QCoreApplication::processEvents();
 
@@ -46,17 +47,17 @@ int main(int argc, char* argv[]) {
     for (int round = 0; round < 5; ++round) {
         // ">" loads 2, "<" loads 1 again: each step reads and decodes a new file.
         ours.push_back(Milliseconds([&] {
-            HandleEvent([&] { form.SBNextClick(form.SBNext); });
-            form.Bild->repaint();
+            HandleEvent([&] { form.GoNext(); });
+            form.Parts().preview->repaint();
         }));
         baseline.push_back(Milliseconds([&] { djpeg(second); }));
         ours.push_back(Milliseconds([&] {
-            HandleEvent([&] { form.SBPrevClick(form.SBPrev); });
-            form.Bild->repaint();
+            HandleEvent([&] { form.GoPrevious(); });
+            form.Parts().preview->repaint();
         }));
         baseline.push_back(Milliseconds([&] { djpeg(first); }));
     }
-    if (form.CurrentFile != first.toStdString()) return 2;
+    if (form.Browser().PathOnShow() != first.toStdString()) return 2;
     const double mine = Median(ours);
     const double theirs = Median(baseline);
     return Report("next picture (24 MP JPEG)", mine, "djpeg", theirs, 1.10 * theirs, "<= 1.10");

@@ -11,8 +11,8 @@
 #include "BenchFolder.h"
 #include "catalogue/FitRect.h"
 #include "ui/Fonts.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
+#include "ui/MainWindow.h"
+#include "ui/SplashWindow.h"
 
 using namespace pixaro;
 using namespace pixaro::bench;
@@ -35,11 +35,12 @@ int main(int argc, char* argv[]) {
     QDir(root.path()).mkpath("Bilder");
     if (!Scene(6000, 4000).save(root.filePath("Bilder/1.JPG"), "JPG", 90)) return 2;
 
-    TForm1 form(root.path().toStdString() + "/");
-    TForm2 splash;
+    MainWindow form(root.path().toStdString() + "/");
+    SplashWindow splash;
+    form.UseSplashWindow(splash);
     form.ShowMainWindow();
     QCoreApplication::processEvents();
-    const Picture& held = form.Bildorg->Picture();
+    const Picture& held = form.Parts().pictureHolder->Picture();
     if (held.Width() != 6000) return 2;
 
     // Baseline: the picture already decoded, stretched into the preview's box once.
@@ -65,7 +66,7 @@ int main(int argc, char* argv[]) {
     Send(&form, QEvent::MouseButtonRelease, onPreview, Qt::LeftButton, Qt::NoButton);
     Send(&form, QEvent::MouseButtonDblClick, onPreview, Qt::LeftButton, Qt::LeftButton);
     Send(&form, QEvent::MouseButtonRelease, onPreview, Qt::LeftButton, Qt::NoButton);
-    if (!form.ZoomActive || form.Bild->width() != 6000) return 2;
+    if (!form.Zoom().active || form.Parts().preview->width() != 6000) return 2;
     form.repaint();
     Send(&form, QEvent::MouseButtonPress, {600, 440}, Qt::LeftButton, Qt::LeftButton);
     std::vector<double> steps;
@@ -77,7 +78,7 @@ int main(int argc, char* argv[]) {
         repainted.push_back(Milliseconds([&] { form.repaint(); }) + steps.back());
     }
     Send(&form, QEvent::MouseButtonRelease, {200, 240}, Qt::LeftButton, Qt::NoButton);
-    if (form.Bild->pos() != QPoint(-400, -200)) return 2;
+    if (form.Parts().preview->pos() != QPoint(-400, -200)) return 2;
 
     const double pan = Median(steps);
     std::printf(

@@ -12,8 +12,8 @@
 
 #include "BenchFolder.h"
 #include "ui/Fonts.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
+#include "ui/MainWindow.h"
+#include "ui/SplashWindow.h"
 
 using namespace pixaro;
 using namespace pixaro::bench;
@@ -70,16 +70,17 @@ int main(int argc, char* argv[]) {
         counts.push_back(
             Milliseconds([&] { sink += CountPictures(root.path().toStdString() + "/"); }));
         Disturb(pictures);
-        std::unique_ptr<TForm1> form;
-        std::unique_ptr<TForm2> splash;
+        std::unique_ptr<MainWindow> form;
+        std::unique_ptr<SplashWindow> splash;
         starts.push_back(Milliseconds([&] {
-            form = std::make_unique<TForm1>(root.path().toStdString() + "/");
-            splash = std::make_unique<TForm2>();
+            form = std::make_unique<MainWindow>(root.path().toStdString() + "/");
+            splash = std::make_unique<SplashWindow>();
+            form->UseSplashWindow(*splash);
             form->ShowMainWindow();
             while (!form->windowHandle() || !form->windowHandle()->isExposed())
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         }));
-        sink += static_cast<std::size_t>(form->Auswahl->Items.rowCount());
+        sink += static_cast<std::size_t>(form->Parts().pictureList->Items.rowCount());
     }
     if (sink != 5 * (65535 + 2) + 10 * 65535) {
         std::printf("unexpected catalogue: %zu\n", sink);

@@ -13,8 +13,11 @@
 
 #include "picture/metafile/ClipState.h"
 #include "picture/metafile/DeviceContext.h"
+#include "picture/metafile/Gradient.h"
 #include "picture/metafile/Header.h"
+#include "picture/metafile/PageMapping.h"
 #include "picture/metafile/PathRecorder.h"
+#include "picture/metafile/RasterBlitter.h"
 #include "picture/metafile/TextLayout.h"
 
 namespace pixaro::metafile {
@@ -23,14 +26,6 @@ enum class ArcKind { Arc, ArcTo, Pie, Chord };
 
 inline constexpr int EtoOpaque = 0x2, EtoClipped = 0x4;
 inline constexpr std::uint32_t FloodFillSurface = 1;
-
-// A corner of a gradient: where it lies (logical units) and its colour.
-struct GradientVertex {
-    QPointF point;
-    QColor colour;
-};
-
-enum class GradientMode { Horizontal = 0, Vertical = 1, Triangles = 2 };
 
 // The device context of a playing metafile and its QPainter back end. Geometry comes in
 // logical units and is mapped to the target rectangle here (window and viewport, map mode,
@@ -143,21 +138,11 @@ class Canvas {
   private:
     enum class Ink { Stroke, Fill, FillAndStroke };
 
-    QTransform PageTransform() const;
-    QTransform PlaceableTransform() const;
-    QTransform EnhancedTransform() const;
-    double LinearScale(const QTransform& mapping) const;
-    std::optional<QTransform> BoxToDevice(const QRectF& box, bool insideFrame) const;
     void Emit(const QPainterPath& device, Ink ink, bool continues = false);
     void EmitLogical(const QPainterPath& logical, Ink ink, bool continues = false);
     void EmitBox(const QRectF& box, const QPainterPath& shape, Ink ink);
     void Paint(const QPainterPath& path, Ink ink);
     void FillDevicePath(const QPainterPath& path, const Brush& brush);
-    QPointF PatternOrigin() const;
-    QBrush PatternBrush(const QImage& pattern) const;
-    QImage PatternTile(const Brush& brush) const;
-    const QImage* ReadableTarget() const;
-    std::optional<std::pair<QPointF, QPointF>> DeviceCorners(const QRectF& destination) const;
     bool MixBitmap(const std::pair<QPointF, QPointF>& corners, const QImage& source,
                    const QRectF& from, const QImage& mask, QPoint maskShift, std::uint8_t fore,
                    std::uint8_t back);
@@ -172,17 +157,14 @@ class Canvas {
 
     QPainter& painter_;
     QRect target_;
-    Header header_;
-    QTransform deviceToTarget_;
+    PageMapping mapping_;
+    RasterBlitter blitter_;
     DcState state_;
     std::vector<DcState> saved_;
     ObjectTable objects_;
     PathRecorder recorder_;
     std::uint64_t appliedClip_ = 0;
     bool readsDestination_ = false;
-    // Pixels flood fills and raster operations may still read back: a file of many of them
-    // must not play for long.
-    std::size_t readBackBudget_;
 };
 
 }  // namespace pixaro::metafile

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QPolygonF>
 #include <QRectF>
 #include <QRegion>
@@ -41,5 +42,6 @@ QRegion MappedRect(const QTransform& mapping, const QRectF& box, const QRect& ro
 
 // Coordinates the raster engine can work with: finite and within a hundred million pixels.
 bool Drawable(const QRectF& bounds);
+inline bool Drawable(const QPainterPath& path) { return Drawable(path.controlPointRect()); }
 
 }  // namespace pixaro::metafile

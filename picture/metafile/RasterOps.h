@@ -4,6 +4,14 @@
 
 namespace pixaro::metafile {
 
+// Ternary raster operations by their full numbers, as the records give them.
+inline constexpr std::uint32_t RopSrcCopy = 0xCC0020, RopSrcPaint = 0xEE0086, RopSrcAnd = 0x8800C6,
+                               RopSrcInvert = 0x660046, RopNotSrcCopy = 0x330008,
+                               RopSrcErase = 0x440328, RopNotSrcErase = 0x1100A6,
+                               RopMergePaint = 0xBB0226, RopPatCopy = 0xF00021,
+                               RopPatInvert = 0x5A0049, RopDstInvert = 0x550009,
+                               RopBlackness = 0x000042, RopWhiteness = 0xFF0062;
+
 // A ternary raster operation's code (the third byte of its number) is the truth table of
 // pattern, source and destination: bit (P << 2 | S << 1 | D) is the result for those inputs.
 constexpr bool TakesDestination(std::uint8_t code) { return ((code >> 1) & 0x55) != (code & 0x55); }

@@ -2,75 +2,13 @@
 
 #include "picture/metafile/Dib.h"
 #include "picture/metafile/Players.h"
+#include "picture/metafile/RecordTypes.h"
 
 namespace pixaro::metafile {
 
 namespace {
 
-// Record functions of the Windows metafile.
-enum : std::uint16_t {
-    WmfEof = 0x0000,
-    SetBkColor = 0x0201,
-    SetBkMode = 0x0102,
-    SetMapMode = 0x0103,
-    SetRop2 = 0x0104,
-    SetPolyFillMode = 0x0106,
-    SetStretchBltMode = 0x0107,
-    SetTextCharExtra = 0x0108,
-    SetTextJustification = 0x020A,
-    SetTextColor = 0x0209,
-    SetWindowOrg = 0x020B,
-    SetWindowExt = 0x020C,
-    SetViewportOrg = 0x020D,
-    SetViewportExt = 0x020E,
-    OffsetWindowOrg = 0x020F,
-    OffsetViewportOrg = 0x0211,
-    ScaleWindowExt = 0x0410,
-    ScaleViewportExt = 0x0412,
-    LineTo = 0x0213,
-    MoveTo = 0x0214,
-    ExcludeClipRect = 0x0415,
-    IntersectClipRect = 0x0416,
-    Arc = 0x0817,
-    Ellipse = 0x0418,
-    Pie = 0x081A,
-    Rectangle = 0x041B,
-    RoundRect = 0x061C,
-    PatBlt = 0x061D,
-    SaveDc = 0x001E,
-    SetPixel = 0x041F,
-    FloodFill = 0x0419,
-    ExtFloodFill = 0x0548,
-    OffsetClipRgn = 0x0220,
-    TextOut = 0x0521,
-    Polygon = 0x0324,
-    Polyline = 0x0325,
-    RestoreDc = 0x0127,
-    FillRegion = 0x0228,
-    FrameRegion = 0x0429,
-    InvertRegion = 0x012A,
-    PaintRegion = 0x012B,
-    SelectClipRegion = 0x012C,
-    SelectObject = 0x012D,
-    SetTextAlign = 0x012E,
-    Chord = 0x0830,
-    ExtTextOut = 0x0A32,
-    SetDibToDev = 0x0D33,
-    PolyPolygon = 0x0538,
-    BitBlt = 0x0922,
-    StretchBlt = 0x0B23,
-    DibBitBlt = 0x0940,
-    DibStretchBlt = 0x0B41,
-    DibCreatePatternBrush = 0x0142,
-    StretchDib = 0x0F43,
-    DeleteObject = 0x01F0,
-    CreatePalette = 0x00F7,
-    CreatePatternBrush = 0x01F9,
-    CreatePenIndirect = 0x02FA,
-    CreateFontIndirect = 0x02FB,
-    CreateBrushIndirect = 0x02FC,
-    CreateRegion = 0x06FF,
-};
+using namespace wmf;
 
 constexpr std::size_t MaxRegionRects = 4096;
 
@@ -520,7 +458,7 @@ void PlayWmf(const ByteView& file, const Header& header, Canvas& canvas, const R
         const std::size_t words = file.U32(at);
         const std::uint16_t function = file.U16(at + 4);
         if (words < 3 || !file.Has(at, words * 2)) break;
-        if (function == WmfEof) break;
+        if (function == Eof) break;
         RecordOutcome outcome = RecordOutcome::Played;
         try {
             if (!player.Play(function, file.Sub(at + 6, words * 2 - 6), words))

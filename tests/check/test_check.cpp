@@ -6,8 +6,12 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include "Encode.h"
+#include "check/CatalogueCheck.h"
 #include "check/ContactSheet.h"
 #include "harness/FolderListing.h"
 #include "ui/UiFixture.h"
@@ -108,6 +112,24 @@ void Good(const ContentFolder& content, const QString& relative) {
 
 void Text(const ContentFolder& content, const QString& relative) {
     content.Bytes(relative, "Text\r\n");
+}
+
+// "kind number path" for each finding and "role path type size shows" for each file.
+QStringList Summary(const check::Report& report) {
+    QStringList lines;
+    for (const check::Finding& finding : report.findings)
+        lines << QStringLiteral("%1 %2 %3")
+                     .arg(QString::fromStdString(finding.kind))
+                     .arg(finding.number.value_or(0))
+                     .arg(QString::fromStdString(finding.path));
+    for (const check::FoundFile& file : report.files)
+        lines << QStringLiteral("%1 %2 %3 %4x%5 %6")
+                     .arg(QString::fromStdString(file.role), QString::fromStdString(file.path),
+                          QString::fromStdString(file.type))
+                     .arg(file.width)
+                     .arg(file.height)
+                     .arg(file.shows);
+    return lines;
 }
 
 }  // namespace
@@ -229,7 +251,7 @@ class TestCheck : public QObject {
         if (viewerMessage) {
             RecordedDialogs dialogs;
             Windows windows(content);
-            windows.Form1->ShowMainWindow();
+            windows.main->ShowMainWindow();
             QCOMPARE(dialogs.Boxes.size(), std::size_t{1});
             const QString message = findings.first().toObject().value("message").toString();
             QVERIFY2(message.contains(u'"' + dialogs.Boxes.front().Text + u'"'),
@@ -261,6 +283,47 @@ class TestCheck : public QObject {
         QCOMPARE(files,
                  QStringList({"background Backg.JPG JPEG 640x480", "picture 1.JPG JPEG 120x90",
                               "picture 2.GIF GIF 8x6", "order form BESTLLG.TXT text 0x0"}));
+    }
+
+    // Checks run on several threads at once, each with workers of its own, report what one
+    // check alone reports. Names in other case make every probe read the folder listings,
+    // and folders this new are read afresh on each probe.
+    void checksOnManyThreadsAgree() {
+        std::vector<std::unique_ptr<ContentFolder>> folders;
+        for (int f = 0; f < 3; ++f) {
+            auto& content = *folders.emplace_back(std::make_unique<ContentFolder>());
+            Good(content, "Bilder/1.jpg");
+            Good(content, "Bilder/2.Gif");
+            Good(content, "Bilder/3.bmp");
+            Good(content, "Bilder/3.JPG");
+            Good(content, QStringLiteral("Bilder/%1.JPG").arg(5 + f));
+            Good(content, "backg.jpg");
+            Text(content, "bestllg.txt");
+        }
+        check::Options options;
+        options.threads = 2;
+        options.slowSeconds = 1e9;
+        std::vector<QStringList> alone;
+        for (const auto& content : folders)
+            alone.push_back(Summary(check::CheckFolder(content->Folder(), options)));
+        QVERIFY(alone[0].contains(
+            QStringLiteral("shadowed 3 %1").arg(folders[0]->Path("Bilder/3.BMP"))));
+        constexpr int Threads = 8, Rounds = 20;
+        std::vector<std::vector<QStringList>> seen(Threads);
+        {
+            std::vector<std::jthread> threads;
+            for (int t = 0; t < Threads; ++t)
+                threads.emplace_back([&, t] {
+                    for (int round = 0; round < Rounds; ++round) {
+                        const auto& content = folders[static_cast<std::size_t>(t + round) % 3];
+                        seen[t].push_back(Summary(check::CheckFolder(content->Folder(), options)));
+                    }
+                });
+        }
+        for (int t = 0; t < Threads; ++t)
+            for (int round = 0; round < Rounds; ++round)
+                QCOMPARE(seen[t][static_cast<std::size_t>(round)],
+                         alone[static_cast<std::size_t>(t + round) % 3]);
     }
 
     void folderThatCannotBeChecked_data() {
@@ -306,11 +369,12 @@ class TestCheck : public QObject {
         const check::SheetLayout layout = check::PngLayout({PreviewBoxWidth, PreviewBoxHeight},
                                                            static_cast<std::size_t>(pictures));
         QCOMPARE(sheet.size(), layout.SheetSize(static_cast<std::size_t>(pictures)));
-        TForm1 form(demo.path().toStdString() + "/");
+        MainWindow form(demo.path().toStdString() + "/");
         for (int number = 1; number <= pictures; ++number) {
-            form.Numbers.CurrentNumber = static_cast<std::uint16_t>(number);
-            form.ZeigBild();
-            const QImage preview = form.Bild->Canvas().convertToFormat(QImage::Format_RGB32);
+            form.Browser().GoToNumber(static_cast<std::uint16_t>(number));
+            form.ShowCurrentPicture();
+            const QImage preview =
+                form.Parts().preview->Canvas().convertToFormat(QImage::Format_RGB32);
             QVERIFY2(sheet.copy(layout.CellRect(static_cast<std::size_t>(number - 1))) == preview,
                      qPrintable(QString::number(number)));
         }

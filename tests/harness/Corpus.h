@@ -133,7 +133,9 @@ struct ImageDifference {
     double meanGrey = 1.0;  // mean difference of grey levels, from 0 to 1
 };
 
-inline ImageDifference Compare(const QImage& ours, const QImage& reference, Channels channels) {
+// Pixel by pixel, without alignment: for renderings that should match exactly or nearly.
+inline ImageDifference PixelDifference(const QImage& ours, const QImage& reference,
+                                       Channels channels) {
     if (ours.size() != reference.size()) return {};
     const QImage a = ours.convertToFormat(QImage::Format_RGBA8888);
     // Straight alpha keeps the colour under transparent reference pixels.

@@ -11,31 +11,12 @@
 #include <vector>
 
 #include "picture/Graphic.h"
+#include "picture/metafile/RecordTypes.h"
 
 namespace pixaro::test {
 
-// WMF record functions.
-enum : std::uint16_t {
-    SetBkColor = 0x0201,
-    SetBkMode = 0x0102,
-    SetPolyFillMode = 0x0106,
-    SetWindowOrg = 0x020B,
-    SetWindowExt = 0x020C,
-    MoveTo = 0x0214,
-    LineTo = 0x0213,
-    IntersectClipRect = 0x0416,
-    Rectangle = 0x041B,
-    Pie = 0x081A,
-    SaveDc = 0x001E,
-    RestoreDc = 0x0127,
-    PolyPolygon = 0x0538,
-    SelectObject = 0x012D,
-    DeleteObject = 0x01F0,
-    CreatePenIndirect = 0x02FA,
-    CreateBrushIndirect = 0x02FC,
-    CreateFontIndirect = 0x02FB,
-    TextOut = 0x0521,
-};
+using namespace pixaro::metafile::wmf;
+using namespace pixaro::metafile::emf;
 
 constexpr std::uint32_t Red = 0x0000FF, Blue = 0xFF0000, Black = 0;
 constexpr std::uint16_t PsNull = 5, BsSolid = 0, BsNull = 1, BsHatched = 2, HsHorizontal = 0;
@@ -176,23 +157,15 @@ inline QImage Render(const pixaro::Bytes& file, QSize size = QSize(100, 100)) {
 // A black outline from 10, 10 to 49, 39 filled red from its inside by a flood fill, which
 // reads back the page.
 inline pixaro::Bytes FloodFilledFrame() {
-    enum : std::uint32_t {
-        CreatePen = 38,
-        Select = 37,
-        Rectangle = 43,
-        CreateBrush = 39,
-        ExtFloodFill = 53,
-        NullBrush = 0x80000005,
-        Surface = 1
-    };
+    constexpr std::uint32_t NullBrush = 0x80000005, Surface = 1;
     return EmfWriter()
-        .Add(CreatePen, {1, 0, 1, 0, Black})
-        .Add(Select, {1})
-        .Add(Select, {NullBrush})
-        .Add(Rectangle, {10, 10, 50, 40})
-        .Add(CreateBrush, {2, BsSolid, Red, 0})
-        .Add(Select, {2})
-        .Add(ExtFloodFill, {30, 30, 0xFFFFFF, Surface})
+        .Add(EmrCreatePen, {1, 0, 1, 0, Black})
+        .Add(EmrSelectObject, {1})
+        .Add(EmrSelectObject, {NullBrush})
+        .Add(EmrRectangle, {10, 10, 50, 40})
+        .Add(EmrCreateBrushIndirect, {2, BsSolid, Red, 0})
+        .Add(EmrSelectObject, {2})
+        .Add(EmrExtFloodFill, {30, 30, 0xFFFFFF, Surface})
         .Build();
 }
 

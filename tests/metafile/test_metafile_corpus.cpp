@@ -9,9 +9,9 @@
 #include <cmath>
 
 #include "base/Error.h"
-#include "bench/metafile/Measure.h"
 #include "harness/Corpus.h"
 #include "picture/Graphic.h"
+#include "tests/harness/Agreement.h"
 
 using namespace pixaro::test;
 
@@ -163,7 +163,7 @@ void MetafileCorpusTest::hugeNaturalSizeDrawsOnlyIntoTheTarget() {
     QVERIFY(AllWhiteOutside(image, target));
     QImage white(target.size(), QImage::Format_RGB32);
     white.fill(Qt::white);
-    QVERIFY(Compare(image.copy(target), white, Channels::Rgb).meanGrey > 0.01);
+    QVERIFY(PixelDifference(image.copy(target), white, Channels::Rgb).meanGrey > 0.01);
 }
 
 void MetafileCorpusTest::closeToReference_data() {
@@ -208,12 +208,12 @@ void MetafileCorpusTest::closeToReference() {
     QVERIFY(!expected.isNull());
     const auto graphic = pixaro::DecodeMetafile(ReadCorpusFile(file));
     const QImage ours = Render(*graphic, expected.size(), expected.rect());
-    const double difference = Compare(ours, expected, Channels::Rgb).meanGrey;
+    const double difference = PixelDifference(ours, expected, Channels::Rgb).meanGrey;
     if (difference >= limit)
         QFAIL(qPrintable(QString::number(difference * 100) + " %; " +
                          KeepRendering(QTest::currentDataTag(), ours)));
     if (!structureJudged) return;
-    const double structure = pixaro::bench::Compare(ours, expected).structure;
+    const double structure = AlignedAgreement(ours, expected).structure;
     if (structure < 0.95)
         QFAIL(qPrintable(QString("structure %1; ").arg(structure) +
                          KeepRendering(QTest::currentDataTag(), ours)));

@@ -18,49 +18,6 @@ using namespace pixaro::test;
 
 namespace {
 
-enum : std::uint16_t {
-    CreateRegion = 0x06FF,
-    FillRegion = 0x0228,
-    SetTextCharExtra = 0x0108,
-    SetTextJustification = 0x020A,
-    OffsetViewportOrg = 0x0211,
-    ScaleViewportExt = 0x0412,
-    RoundRect = 0x061C,
-    Ellipse = 0x0418,
-    Chord = 0x0830,
-    SetStretchBltMode = 0x0107,
-    StretchDib = 0x0F43,
-    FloodFill = 0x0419,
-    ExtFloodFill = 0x0548,
-};
-
-enum : std::uint32_t {
-    EmrSetBrushOrgEx = 13,
-    EmrSetMapMode = 17,
-    EmrSetBkMode = 18,
-    EmrSetRop2 = 20,
-    EmrSetWindowExtEx = 9,
-    EmrSetViewportExtEx = 11,
-    EmrSelectObject = 37,
-    EmrCreateBrushIndirect = 39,
-    EmrRectangle = 43,
-    EmrFillRgn = 71,
-    EmrFrameRgn = 72,
-    EmrInvertRgn = 73,
-    EmrExtCreateFontIndirectW = 82,
-    EmrExtTextOutW = 84,
-    EmrPolyline16 = 87,
-    EmrPolyDraw16 = 92,
-    EmrPolyTextOutW = 97,
-    EmrSmallTextOut = 108,
-    EmrGradientFill = 118,
-    EmrExtFloodFill = 53,
-    EmrBitBlt = 76,
-    EmrMaskBlt = 78,
-    EmrPlgBlt = 79,
-    EmrCreatePen = 38,
-};
-
 constexpr std::uint32_t NullPen = 0x80000008;
 constexpr std::uint16_t PsInsideFrame = 6;
 
@@ -241,7 +198,7 @@ EmfWriter BluePage() {
 }
 
 // BITBLT of `source` (none: the brush alone) to 10, 10, 20 x 20 by `rop`.
-std::vector<std::uint32_t> BitBlt(std::uint32_t rop, const Dib& source) {
+std::vector<std::uint32_t> BitBltRecord(std::uint32_t rop, const Dib& source) {
     const std::uint32_t one = EmfWriter::Float(1);
     return WithBitmaps(
         {0, 0, 0, 0, 10, 10, 20, 20, rop, 0, 0, one, 0, 0, one, 0, 0, 0, 0, 0, 0, 0, 0}, source, 19,
@@ -278,7 +235,7 @@ void AddFilesReadingBack() {
                                              .Add(EmrRectangle, {20, 20, 61, 61})
                                              .Build();
     QTest::newRow("bitmap mixed with the page")
-        << BluePage().Add(EmrBitBlt, BitBlt(0x990066, red)).Build();
+        << BluePage().Add(EmrBitBlt, BitBltRecord(0x990066, red)).Build();
 }
 
 }  // namespace
@@ -795,11 +752,12 @@ void MetafileGeometryTest::maskedAndParallelogramBlits_data() {
     QTest::newRow("mask blit, source paints where set, destination inverts where clear")
         << std::uint32_t(EmrMaskBlt) << maskBlt(0x55EE0086, mask) << magenta << yellow;
     QTest::newRow("bit blit, brush and source (MERGECOPY)")
-        << std::uint32_t(EmrBitBlt) << BitBlt(0xC000CA, red) << blackRgb << blackRgb;
+        << std::uint32_t(EmrBitBlt) << BitBltRecord(0xC000CA, red) << blackRgb << blackRgb;
     QTest::newRow("bit blit, source equal to destination (DSxn)")
-        << std::uint32_t(EmrBitBlt) << BitBlt(0x990066, red) << qRgb(0, 255, 0) << qRgb(0, 255, 0);
+        << std::uint32_t(EmrBitBlt) << BitBltRecord(0x990066, red) << qRgb(0, 255, 0)
+        << qRgb(0, 255, 0);
     QTest::newRow("bit blit without a bitmap, brush not destination (PDna)")
-        << std::uint32_t(EmrBitBlt) << BitBlt(0x500325, {}) << blackRgb << blackRgb;
+        << std::uint32_t(EmrBitBlt) << BitBltRecord(0x500325, {}) << blackRgb << blackRgb;
     // Corners 10, 10; 30, 10; 10, 30, then the source rectangle 0, 0, 20 x 20.
     const auto plgBlt = [&](std::vector<std::uint32_t> corners, const Dib& withMask) {
         std::vector<std::uint32_t> fixed = {0, 0, 0, 0};

@@ -208,32 +208,22 @@ void MetafilePlayerTest::clipStaysOnTheDevice() {
 }
 
 void MetafilePlayerTest::emfWorldTransformStockObjectsAndPaths() {
-    enum : std::uint32_t {
-        Rectangle = 43,
-        SelectObject = 37,
-        CreateBrush = 39,
-        SetWorldTransform = 35,
-        ModifyWorldTransform = 36,
-        BeginPath = 59,
-        EndPath = 60,
-        FillPath = 62,
-    };
     constexpr std::uint32_t NullPen = 0x80000008;
     const float half = 0.5f, one = 1.0f, none = 0.0f;
     const auto f = EmfWriter::Float;
     const QImage image = Render(
         EmfWriter()
-            .Add(SelectObject, {NullPen})
-            .Add(CreateBrush, {1, BsSolid, Red, 0})
-            .Add(SelectObject, {1})
-            .Add(SelectObject, {2})  // no such object: ignored
-            .Add(SetWorldTransform, {f(half), f(none), f(none), f(half), f(none), f(none)})
-            .Add(Rectangle, {0, 0, 100, 100})
-            .Add(ModifyWorldTransform, {f(one), f(none), f(none), f(one), f(none), f(none), 1})
-            .Add(BeginPath, {})
-            .Add(Rectangle, {70, 70, 100, 100})
-            .Add(EndPath, {})
-            .Add(FillPath, {0, 0, 0, 0})
+            .Add(EmrSelectObject, {NullPen})
+            .Add(EmrCreateBrushIndirect, {1, BsSolid, Red, 0})
+            .Add(EmrSelectObject, {1})
+            .Add(EmrSelectObject, {2})  // no such object: ignored
+            .Add(EmrSetWorldTransform, {f(half), f(none), f(none), f(half), f(none), f(none)})
+            .Add(EmrRectangle, {0, 0, 100, 100})
+            .Add(EmrModifyWorldTransform, {f(one), f(none), f(none), f(one), f(none), f(none), 1})
+            .Add(EmrBeginPath, {})
+            .Add(EmrRectangle, {70, 70, 100, 100})
+            .Add(EmrEndPath, {})
+            .Add(EmrFillPath, {0, 0, 0, 0})
             .Build());
     QCOMPARE(image.pixel(25, 25), qRgb(255, 0, 0));
     QCOMPARE(image.pixel(60, 60), qRgb(255, 255, 255));

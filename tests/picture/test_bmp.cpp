@@ -292,7 +292,8 @@ class TestBmp : public QObject {
         }
         int best = -1;
         for (const QString& reference : references) {
-            const int difference = Compare(decoded, LoadReference(reference), Channels::Rgb).max;
+            const int difference =
+                PixelDifference(decoded, LoadReference(reference), Channels::Rgb).max;
             if (difference >= 0 && (best < 0 || difference < best)) best = difference;
         }
         if (best < 0 || best > (outcome == Outcome::DecodeProfiled ? ProfiledTolerance : 1))

@@ -334,7 +334,7 @@ class ColourProfileTest : public QObject {
         const Bytes bytes = ReadCorpusFile(QStringLiteral("jpeg"), file);
         const QImage shown = Shown(DecodeJpeg, bytes);
         const QImage untagged = Shown(DecodeJpeg, WithoutMarkers(bytes, 0xE2));
-        const ImageDifference change = Compare(shown, untagged, Channels::Rgb);
+        const ImageDifference change = PixelDifference(shown, untagged, Channels::Rgb);
         QVERIFY(change.max >= 0);
         if (!converted) QCOMPARE(change.max, 0);
         if (converted)

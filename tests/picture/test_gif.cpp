@@ -105,7 +105,7 @@ class GifPictureTest : public QObject {
         if (entry.reference == QStringLiteral("-")) return;
         const QImage reference = ReadReference(Kind, entry.reference);
         QVERIFY(!reference.isNull());
-        const int difference = Compare(rendered, reference, Channels::Rgba).max;
+        const int difference = PixelDifference(rendered, reference, Channels::Rgba).max;
         if (exception && exception->differsFromReference) {
             QCOMPARE(rendered.size(), reference.size());
             QVERIFY2(difference != 0, "matches now: drop the exception");

@@ -396,7 +396,7 @@ class JpegPictureTest : public QObject {
         if (entry.reference != QStringLiteral("-")) {
             const QImage reference = ReadReference(Kind, entry.reference);
             QVERIFY(!reference.isNull());
-            const ImageDifference difference = Compare(rendered, reference, Channels::Rgb);
+            const ImageDifference difference = PixelDifference(rendered, reference, Channels::Rgb);
             const bool ownColours = exception != Exceptions().end() && exception->second.ownColours;
             if (difference.max < 0 ||
                 (ownColours ? difference.meanGrey > SamePictureGrey : difference.max > Tolerance))
@@ -430,7 +430,7 @@ class JpegPictureTest : public QObject {
             QVERIFY2(!failure, failure.value_or("").c_str());
             if (entry.reference == QStringLiteral("-")) return;
             const int difference =
-                Compare(rendered, ReadReference(Kind, entry.reference), Channels::Rgb).max;
+                PixelDifference(rendered, ReadReference(Kind, entry.reference), Channels::Rgb).max;
             if (difference < 0 || difference > Tolerance)
                 QFAIL(qPrintable(QString::number(difference) + "; " +
                                  KeepRendering(entry.file, rendered)));
@@ -795,7 +795,7 @@ class JpegPictureTest : public QObject {
         QCOMPARE(single.parts, 1);
         QCOMPARE(bands.parts > 1, splits);
         QCOMPARE(bands.pixels.size(), single.pixels.size());
-        QCOMPARE(Compare(bands.pixels, single.pixels, Channels::Rgb).max, 0);
+        QCOMPARE(PixelDifference(bands.pixels, single.pixels, Channels::Rgb).max, 0);
     }
 
     // Damage found in a band sends the file to the decode of the whole, which reports it as
@@ -855,8 +855,9 @@ class JpegPictureTest : public QObject {
             QCOMPARE(bands.error, single.error);
             QCOMPARE(bands.decoded.pixels.size(), single.decoded.pixels.size());
             if (!single.decoded.pixels.isNull())
-                QCOMPARE(Compare(bands.decoded.pixels, single.decoded.pixels, Channels::Rgb).max,
-                         0);
+                QCOMPARE(
+                    PixelDifference(bands.decoded.pixels, single.decoded.pixels, Channels::Rgb).max,
+                    0);
         }
     }
 
@@ -869,11 +870,13 @@ class JpegPictureTest : public QObject {
         QImage partial;
         QVERIFY(!DecodeAndRender(DecodeJpeg, whole, &full));
         QVERIFY(!DecodeAndRender(DecodeJpeg, cut, &partial));
-        QCOMPARE(Compare(partial.copy(0, 0, 256, 64), full.copy(0, 0, 256, 64), Channels::Rgb).max,
-                 0);
-        QVERIFY(
-            Compare(partial.copy(0, 192, 256, 64), full.copy(0, 192, 256, 64), Channels::Rgb).max >
-            16);
+        QCOMPARE(
+            PixelDifference(partial.copy(0, 0, 256, 64), full.copy(0, 0, 256, 64), Channels::Rgb)
+                .max,
+            0);
+        QVERIFY(PixelDifference(partial.copy(0, 192, 256, 64), full.copy(0, 192, 256, 64),
+                                Channels::Rgb)
+                    .max > 16);
     }
 
     void headerSizeBeyondBudgetIsRefused_data() {

@@ -122,7 +122,7 @@ class OrientationTest : public QObject {
         const QImage expected = untagged.transformed(turn).mirrored(mirrorX, mirrorY);
         const QImage shown = RenderNatural(
             *DecodeJpeg(InsertJpegMarker(plain, 0xE1, ExifWithOrientation(orientation, false))));
-        QCOMPARE(Compare(shown, expected, Channels::Rgba).max, 0);
+        QCOMPARE(PixelDifference(shown, expected, Channels::Rgba).max, 0);
     }
 
     // The public test files: each turned picture shows as the plain one.
@@ -142,7 +142,7 @@ class OrientationTest : public QObject {
             &plain));
         QVERIFY(
             !DecodeAndRender(DecodeJpeg, ReadCorpusFile(QStringLiteral("jpeg"), file), &turned));
-        const ImageDifference difference = Compare(turned, plain, Channels::Rgb);
+        const ImageDifference difference = PixelDifference(turned, plain, Channels::Rgb);
         QVERIFY2(difference.max >= 0, "sizes differ");
         // The files were encoded anew after turning: compare like a viewer's eye, not bitwise.
         if (difference.meanGrey > 0.02)

@@ -11,17 +11,21 @@ namespace pixaro::test {
 
 // A started main window over a content folder; its message boxes are recorded.
 struct StartedWindow {
-    explicit StartedWindow(const ContentFolder& content) : windows(content), form(*windows.Form1) {
+    explicit StartedWindow(const ContentFolder& content) : windows(content), form(*windows.main) {
         form.ShowMainWindow();
     }
     RecordedDialogs dialogs;
     Windows windows;
-    TForm1& form;
+    MainWindow& form;
 };
 
 // Left clicks on the label-buttons Copy and Print, through the window's pointer routing.
-inline void ClickCopy(TForm1& form) { Click(&form, form.SBCopy->geometry().center()); }
-inline void ClickPrint(TForm1& form) { Click(&form, form.SBPrint->geometry().center()); }
+inline void ClickCopy(MainWindow& form) {
+    Click(&form, form.Parts().copyButton->geometry().center());
+}
+inline void ClickPrint(MainWindow& form) {
+    Click(&form, form.Parts().printButton->geometry().center());
+}
 
 // Works the next modal dialog as a user would, once it is open; until then it waits.
 class DialogUser {

@@ -18,8 +18,8 @@
 #include "base/Error.h"
 #include "harness/AnsweringDialogs.h"
 #include "ui/Dialogs.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
+#include "ui/MainWindow.h"
+#include "ui/SplashWindow.h"
 
 namespace pixaro::test {
 
@@ -59,16 +59,19 @@ class RecordedDialogs : public AnsweringDialogs {
     ~RecordedDialogs() override { SetDialogs(nullptr); }
 };
 
-// Both windows in the program's creation order.
+// Both windows in the program's creation order, the splash window handed to the main one.
 struct Windows {
     explicit Windows(const ContentFolder& content)
-        : Form1(std::make_unique<TForm1>(content.Folder())), Form2(std::make_unique<TForm2>()) {}
-    ~Windows() {
-        Form2.reset();
-        Form1.reset();
+        : main(std::make_unique<MainWindow>(content.Folder())),
+          splash(std::make_unique<SplashWindow>()) {
+        main->UseSplashWindow(*splash);
     }
-    std::unique_ptr<TForm1> Form1;
-    std::unique_ptr<TForm2> Form2;
+    ~Windows() {
+        splash.reset();
+        main.reset();
+    }
+    std::unique_ptr<MainWindow> main;
+    std::unique_ptr<SplashWindow> splash;
 };
 
 // A pointer event at a window position, delivered to `target` (a window or a list viewport).

@@ -12,22 +12,24 @@ namespace {
 
 // A started main window over a content folder of numbered pictures.
 struct Started {
-    explicit Started(const ContentFolder& content) : windows(content), form(*windows.Form1) {
+    explicit Started(const ContentFolder& content) : windows(content), form(*windows.main) {
         form.ShowMainWindow();
     }
     RecordedDialogs dialogs;
     Windows windows;
-    TForm1& form;
+    MainWindow& form;
 };
 
 // A left click on a navigation label-button, through the window's routing.
-void Press(TForm1& form, const QString& label) {
+void Press(MainWindow& form, const QString& label) {
     const std::map<QString, QPoint> places{
         {"<<", {30, 275}}, {"<", {100, 275}}, {">", {160, 275}}, {">>", {230, 275}}};
     Click(&form, places.at(label));
 }
 
-QImage Preview(TForm1& form) { return form.Bild->Canvas().convertToFormat(QImage::Format_RGB32); }
+QImage Preview(MainWindow& form) {
+    return form.Parts().preview->Canvas().convertToFormat(QImage::Format_RGB32);
+}
 
 }  // namespace
 
@@ -53,13 +55,13 @@ class DisplayTest : public QObject {
         for (int n = 1; n <= 3; ++n)
             content.Picture(QStringLiteral("Bilder/%1.BMP").arg(n), {40, 30}, Qt::red);
         Started started(content);
-        TForm1& form = started.form;
+        MainWindow& form = started.form;
         for (const QString& step : steps) Press(form, step);
         const QString path = content.Path(QStringLiteral("Bilder/%1.BMP").arg(number));
-        QCOMPARE(form.BildNr->Caption(), QStringLiteral("%1 / 3").arg(number));
-        QCOMPARE(form.Beschr->Caption(), path);
-        QCOMPARE(form.Beschr->FontColor(), clWhite);
-        QCOMPARE(form.CurrentFile, path.toStdString());
+        QCOMPARE(form.Parts().counterLabel->Caption(), QStringLiteral("%1 / 3").arg(number));
+        QCOMPARE(form.Parts().captionLabel->Caption(), path);
+        QCOMPARE(form.Parts().captionLabel->FontColor(), TextWhite);
+        QCOMPARE(form.Browser().PathOnShow(), path.toStdString());
         QVERIFY(started.dialogs.Boxes.empty());
     }
 
@@ -88,8 +90,8 @@ class DisplayTest : public QObject {
             QCOMPARE(preview.pixelColor(drawn.topLeft()), QColor(Qt::red));
             QCOMPARE(preview.pixelColor(drawn.bottomRight()), QColor(Qt::red));
         }
-        QCOMPARE(started.form.Bildorg->Picture().Width(), size.width());
-        QCOMPARE(started.form.Bildorg->Picture().Height(), size.height());
+        QCOMPARE(started.form.Parts().pictureHolder->Picture().Width(), size.width());
+        QCOMPARE(started.form.Parts().pictureHolder->Picture().Height(), size.height());
     }
 
     // Showing the path on show again changes nothing but counter and colour; a replaced file
@@ -99,7 +101,7 @@ class DisplayTest : public QObject {
         content.Picture("Bilder/1.BMP", {40, 30}, Qt::red);
         content.Picture("Bilder/2.BMP", {40, 30}, Qt::green);
         Started started(content);
-        TForm1& form = started.form;
+        MainWindow& form = started.form;
         content.Picture("Bilder/1.BMP", {40, 30}, Qt::blue);
         Press(form, "<");
         QCOMPARE(Preview(form).pixelColor(169, 228), QColor(Qt::red));
@@ -112,18 +114,21 @@ class DisplayTest : public QObject {
         ContentFolder content;
         content.Picture("Bilder/1.BMP", {40, 30}, Qt::red);
         Started started(content);
-        TForm1& form = started.form;
+        MainWindow& form = started.form;
         content.Remove("Bilder/1.BMP");
         Press(form, "<<");
-        QCOMPARE(form.Beschr->Caption(), QStringLiteral("Bild nicht gefunden!"));
-        QCOMPARE(form.Beschr->FontColor(), clRed);
-        QVERIFY(form.CurrentFile.empty());
-        QVERIFY(form.Bild->Empty());
-        QCOMPARE(form.Bildorg->Picture().Width(), 40);  // the holder keeps its picture
+        QCOMPARE(form.Parts().captionLabel->Caption(), QStringLiteral("Bild nicht gefunden!"));
+        QCOMPARE(form.Parts().captionLabel->FontColor(), TextRed);
+        QVERIFY(form.Browser().PathOnShow().empty());
+        QVERIFY(form.Parts().preview->Empty());
+        QCOMPARE(form.Parts().pictureHolder->Picture().Width(),
+                 40);  // the holder keeps its picture
         // The empty preview lets the background's panel show.
         const QImage shown = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(shown.pixelColor(440, 240),
-                 form.Backg->Canvas().convertToFormat(QImage::Format_RGB32).pixelColor(440, 240));
+        QCOMPARE(shown.pixelColor(440, 240), form.Parts()
+                                                 .background->Canvas()
+                                                 .convertToFormat(QImage::Format_RGB32)
+                                                 .pixelColor(440, 240));
     }
 
     // The list: every selection change shows its picture, by mouse or keyboard.
@@ -133,45 +138,48 @@ class DisplayTest : public QObject {
         for (int n = 1; n <= 3; ++n)
             content.Picture(QStringLiteral("Bilder/%1.BMP").arg(n), {40, 30}, Qt::red);
         Started started(content);
-        TForm1& form = started.form;
+        MainWindow& form = started.form;
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        QTest::keyClick(form.Auswahl, Qt::Key_Down);  // the prize entry
-        QCOMPARE(form.Auswahl->ItemIndex(), 0);
-        QCOMPARE(form.Numbers.CurrentNumber, std::uint16_t{0});
-        QTest::keyClick(form.Auswahl, Qt::Key_Down);
-        QCOMPARE(form.Auswahl->ItemIndex(), 1);
-        QCOMPARE(form.BildNr->Caption(), QStringLiteral("1 / 3"));
-        const QRect third = form.Auswahl->visualRect(form.Auswahl->Items.index(3));
+        QTest::keyClick(form.Parts().pictureList, Qt::Key_Down);  // the prize entry
+        QCOMPARE(form.Parts().pictureList->ItemIndex(), 0);
+        QCOMPARE(form.Browser().Numbers().CurrentNumber, std::uint16_t{0});
+        QTest::keyClick(form.Parts().pictureList, Qt::Key_Down);
+        QCOMPARE(form.Parts().pictureList->ItemIndex(), 1);
+        QCOMPARE(form.Parts().counterLabel->Caption(), QStringLiteral("1 / 3"));
+        const QRect third =
+            form.Parts().pictureList->visualRect(form.Parts().pictureList->Items.index(3));
         QCOMPARE(third.height(), 13);
-        QTest::mouseClick(form.Auswahl->viewport(), Qt::LeftButton, {}, third.center());
-        QCOMPARE(form.Auswahl->ItemIndex(), 3);
-        QCOMPARE(form.BildNr->Caption(), QStringLiteral("3 / 3"));
-        QCOMPARE(form.Beschr->Caption(), content.Path("Bilder/3.BMP"));
+        QTest::mouseClick(form.Parts().pictureList->viewport(), Qt::LeftButton, {}, third.center());
+        QCOMPARE(form.Parts().pictureList->ItemIndex(), 3);
+        QCOMPARE(form.Parts().counterLabel->Caption(), QStringLiteral("3 / 3"));
+        QCOMPARE(form.Parts().captionLabel->Caption(), content.Path("Bilder/3.BMP"));
         // Navigation leaves the selection alone.
         Press(form, "<<");
-        QCOMPARE(form.Auswahl->ItemIndex(), 3);
+        QCOMPARE(form.Parts().pictureList->ItemIndex(), 3);
     }
 
     void largestList() {
         ContentFolder content;
-        TForm1 form(content.Folder());
-        form.PrizeFile = content.StdPath("Bilder/Gewinn.BMP");
-        form.Auswahl->Items.AppendPrizeEntry();
-        form.Auswahl->Items.AppendNumberedEntries(65535);
-        QCOMPARE(form.Auswahl->Items.rowCount(), 65536);
-        QCOMPARE(form.Auswahl->Items.index(65535).data().toString(), QStringLiteral("Bild 65535"));
-        form.Auswahl->SetItemIndex(65535);
-        QCOMPARE(form.Numbers.CurrentNumber, std::uint16_t{65535});
+        content.Picture("Bilder/Gewinn.BMP", {40, 30}, Qt::blue);
+        MainWindow form(content.Folder());
+        form.Browser().FindContent();
+        form.Parts().pictureList->Items.AppendPrizeEntry();
+        form.Parts().pictureList->Items.AppendNumberedEntries(65535);
+        QCOMPARE(form.Parts().pictureList->Items.rowCount(), 65536);
+        QCOMPARE(form.Parts().pictureList->Items.index(65535).data().toString(),
+                 QStringLiteral("Bild 65535"));
+        form.Parts().pictureList->SetItemIndex(65535);
+        QCOMPARE(form.Browser().Numbers().CurrentNumber, std::uint16_t{65535});
     }
 
-    // A failed load through ZeigBild: new counter, the old path in white, the old current
+    // A failed load of the current picture: new counter, the old path in white, the old current
     // file, an empty preview, the old picture held; showing the number again retries.
     void loadFailureAfterNotFound() {
         ContentFolder content;
         for (int n = 1; n <= 3; ++n)
             content.Picture(QStringLiteral("Bilder/%1.BMP").arg(n), {40, 30}, Qt::red);
         Started started(content);
-        TForm1& form = started.form;
+        MainWindow& form = started.form;
         content.Remove("Bilder/1.BMP");
         Press(form, "<<");  // not found
         content.Bytes("Bilder/2.BMP", "BM damaged");
@@ -180,14 +188,14 @@ class DisplayTest : public QObject {
         QCOMPARE(started.dialogs.Boxes.size(), std::size_t{1});
         QCOMPARE(started.dialogs.Boxes.back().Text, message);
         QCOMPARE(started.dialogs.Boxes.back().Icon, QMessageBox::Critical);
-        QCOMPARE(form.BildNr->Caption(), QStringLiteral("2 / 3"));
-        QCOMPARE(form.Beschr->Caption(), QStringLiteral("Bild nicht gefunden!"));
-        QCOMPARE(form.Beschr->FontColor(), clWhite);
-        QVERIFY(form.CurrentFile.empty());
-        QVERIFY(form.Bild->Empty());
-        QCOMPARE(form.Bildorg->Picture().Width(), 40);
+        QCOMPARE(form.Parts().counterLabel->Caption(), QStringLiteral("2 / 3"));
+        QCOMPARE(form.Parts().captionLabel->Caption(), QStringLiteral("Bild nicht gefunden!"));
+        QCOMPARE(form.Parts().captionLabel->FontColor(), TextWhite);
+        QVERIFY(form.Browser().PathOnShow().empty());
+        QVERIFY(form.Parts().preview->Empty());
+        QCOMPARE(form.Parts().pictureHolder->Picture().Width(), 40);
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
-        HandleEvent([&] { form.ZeigBild(); });
+        HandleEvent([&] { form.ShowCurrentPicture(); });
         QCOMPARE(started.dialogs.Boxes.size(), std::size_t{2});
     }
 
@@ -196,13 +204,13 @@ class DisplayTest : public QObject {
         content.Picture("Bilder/1.BMP", {40, 30}, Qt::red);
         content.Picture("Bilder/2.BMP", {40, 30}, Qt::red);
         Started started(content);
-        TForm1& form = started.form;
+        MainWindow& form = started.form;
         content.Bytes("Bilder/2.BMP", "BM damaged");
         Press(form, ">");
         QCOMPARE(started.dialogs.Boxes.size(), std::size_t{1});
-        QCOMPARE(form.Beschr->Caption(), content.Path("Bilder/1.BMP"));
-        QCOMPARE(form.CurrentFile, content.StdPath("Bilder/1.BMP"));
-        QVERIFY(form.Bild->Empty());
+        QCOMPARE(form.Parts().captionLabel->Caption(), content.Path("Bilder/1.BMP"));
+        QCOMPARE(form.Browser().PathOnShow(), content.StdPath("Bilder/1.BMP"));
+        QVERIFY(form.Parts().preview->Empty());
     }
 
     // LadeBild's own failures: the message, the preview and the holder afterwards.
@@ -230,19 +238,19 @@ class DisplayTest : public QObject {
         content.Picture("Bilder/1.BMP", {40, 30}, Qt::red);
         if (!bytes.isEmpty()) content.Bytes(file, bytes);
         Started started(content);
-        TForm1& form = started.form;
+        MainWindow& form = started.form;
         const std::string path = content.StdPath(file);
         const QString expected = LoadError(path);
         QVERIFY(!expected.isEmpty());
-        HandleEvent([&] { form.LadeBild(PictureFileAt(path)); });
+        HandleEvent([&] { form.LoadPicture(PictureFileAt(path)); });
         QCOMPARE(started.dialogs.Boxes.size(), std::size_t{1});
         QCOMPARE(started.dialogs.Boxes.front().Text, DefaultErrorText(expected));
-        QCOMPARE(form.Bild->HasCanvas(), whiteSurface);
+        QCOMPARE(form.Parts().preview->HasCanvas(), whiteSurface);
         if (whiteSurface)
             QVERIFY(AllPixels(Preview(form), QRect(0, 0, 338, 456), Qt::white));
         else
-            QVERIFY(form.Bild->Empty());
-        QCOMPARE(form.Bildorg->Picture().Width(), newPicture ? 64 : 40);
+            QVERIFY(form.Parts().preview->Empty());
+        QCOMPARE(form.Parts().pictureHolder->Picture().Width(), newPicture ? 64 : 40);
     }
 };
 

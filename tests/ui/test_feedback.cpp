@@ -18,7 +18,7 @@ const std::map<QString, QPoint> Places{
 // One step of a pointer path: "move <place>", "press L|R|M <place>", "release L|R|M <place>".
 // A left press holds the left button for the moves that follow until its release.
 struct PointerPath {
-    TForm1& form;
+    MainWindow& form;
     Qt::MouseButtons held;
 
     void Step(const QString& step) {
@@ -45,14 +45,14 @@ struct PointerPath {
 };
 
 // The colours of the eight label-buttons in creation order, one letter each.
-QString Colours(const TForm1& form) {
+QString Colours(const MainWindow& form) {
     QString letters;
-    for (const TLabel* button : form.LabelButtons()) {
+    for (const TextLabel* button : form.LabelButtons()) {
         const QColor colour = button->FontColor();
-        letters += colour == clWhite    ? u'W'
-                   : colour == clYellow ? u'Y'
-                   : colour == clRed    ? u'R'
-                                        : u'?';
+        letters += colour == TextWhite    ? u'W'
+                   : colour == TextYellow ? u'Y'
+                   : colour == TextRed    ? u'R'
+                                          : u'?';
     }
     return letters;
 }
@@ -134,9 +134,9 @@ class FeedbackTest : public QObject {
         ContentFolder content;
         RecordedDialogs dialogs;
         Windows windows(content);
-        TForm1& form = *windows.Form1;
+        MainWindow& form = *windows.main;
         form.ShowMainWindow();
-        form.Gewinnshape->setVisible(prizeShown);
+        form.Parts().prizeArea->setVisible(prizeShown);
         PointerPath pointer{form, Qt::NoButton};
         for (const QString& step : path) pointer.Step(step);
         QCOMPARE(Colours(form), colours);
@@ -164,11 +164,11 @@ class FeedbackTest : public QObject {
             content.Picture(QStringLiteral("Bilder/%1.BMP").arg(n), {20, 10}, Qt::red);
         RecordedDialogs dialogs;
         Windows windows(content);
-        TForm1& form = *windows.Form1;
+        MainWindow& form = *windows.main;
         form.ShowMainWindow();
         PointerPath pointer{form, Qt::NoButton};
         for (const QString& step : path) pointer.Step(step);
-        QCOMPARE(form.BildNr->Caption(), counter);
+        QCOMPARE(form.Parts().counterLabel->Caption(), counter);
     }
 
     // Setting the colour a label-button already has draws nothing.
@@ -176,14 +176,14 @@ class FeedbackTest : public QObject {
         ContentFolder content;
         RecordedDialogs dialogs;
         Windows windows(content);
-        TForm1& form = *windows.Form1;
+        MainWindow& form = *windows.main;
         form.ShowMainWindow();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         PointerPath pointer{form, Qt::NoButton};
         pointer.Step("move >");
         QCoreApplication::processEvents();
         std::vector<std::unique_ptr<PaintCounter>> counters;
-        for (TLabel* button : form.LabelButtons())
+        for (TextLabel* button : form.LabelButtons())
             counters.push_back(std::make_unique<PaintCounter>(button));
         for (int i = 0; i < 5; ++i) pointer.Step("move >");
         pointer.Step("move list");
@@ -198,7 +198,7 @@ class FeedbackTest : public QObject {
         ContentFolder content;
         RecordedDialogs dialogs;
         Windows windows(content);
-        TForm1& form = *windows.Form1;
+        MainWindow& form = *windows.main;
         form.ShowMainWindow();
         Click(&form, Places.at("Info"));
         QCOMPARE(dialogs.Boxes.size(), std::size_t{1});
@@ -214,9 +214,9 @@ class FeedbackTest : public QObject {
         ContentFolder content;
         content.Picture("Bilder/Gewinn.BMP", {40, 30}, Qt::blue);
         Windows windows(content);
-        TForm1& form = *windows.Form1;
+        MainWindow& form = *windows.main;
         form.ShowMainWindow();
-        const QString before = form.Gewinn->Caption();
+        const QString before = form.Parts().prizeMarquee->Caption();
         QString shownText;
         QTimer::singleShot(450, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -226,14 +226,14 @@ class FeedbackTest : public QObject {
         });
         Click(&form, Places.at("Info"));
         QCOMPARE(shownText, InfoLines.join(u'\n'));
-        QVERIFY(form.Gewinn->Caption() != before);
+        QVERIFY(form.Parts().prizeMarquee->Caption() != before);
     }
 
     void exitClosesTheProgram() {
         ContentFolder content;
         RecordedDialogs dialogs;
         Windows windows(content);
-        TForm1& form = *windows.Form1;
+        MainWindow& form = *windows.main;
         form.ShowMainWindow();
         PointerPath pointer{form, Qt::NoButton};
         pointer.Step("press R Exit");

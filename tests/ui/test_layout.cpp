@@ -16,17 +16,17 @@ class LayoutTest : public QObject {
     Q_OBJECT
 
   private:
-    QWidget* Control(TForm1& form, const QString& name) {
+    QWidget* Control(MainWindow& form, const QString& name) {
         const std::map<QString, QWidget*> controls{
-            {"Backg", form.Backg},     {"Beschr", form.Beschr},
-            {"BildNr", form.BildNr},   {"SBInfo", form.SBInfo},
-            {"SBFirst", form.SBFirst}, {"SBLast", form.SBLast},
-            {"SBPrev", form.SBPrev},   {"SBNext", form.SBNext},
-            {"SBCopy", form.SBCopy},   {"SBExit", form.SBExit},
-            {"SBPrint", form.SBPrint}, {"Bildorg", form.Bildorg},
-            {"Bestllg", form.Bestllg}, {"Gewinn", form.Gewinn},
-            {"Label1", form.Label1},   {"Gewinnshape", form.Gewinnshape},
-            {"Bild", form.Bild},       {"Auswahl", form.Auswahl}};
+            {"Backg", form.Parts().background},      {"Beschr", form.Parts().captionLabel},
+            {"BildNr", form.Parts().counterLabel},   {"SBInfo", form.Parts().infoButton},
+            {"SBFirst", form.Parts().firstButton},   {"SBLast", form.Parts().lastButton},
+            {"SBPrev", form.Parts().previousButton}, {"SBNext", form.Parts().nextButton},
+            {"SBCopy", form.Parts().copyButton},     {"SBExit", form.Parts().exitButton},
+            {"SBPrint", form.Parts().printButton},   {"Bildorg", form.Parts().pictureHolder},
+            {"Bestllg", form.Parts().orderFormLink}, {"Gewinn", form.Parts().prizeMarquee},
+            {"Label1", form.Parts().zoomHint},       {"Gewinnshape", form.Parts().prizeArea},
+            {"Bild", form.Parts().preview},          {"Auswahl", form.Parts().pictureList}};
         return controls.at(name);
     }
 
@@ -35,7 +35,7 @@ class LayoutTest : public QObject {
 
     void window() {
         ContentFolder content;
-        TForm1 form(content.Folder());
+        MainWindow form(content.Folder());
         QCOMPARE(form.windowTitle(), QStringLiteral("Pixaro"));
         QCOMPARE(form.size(), QSize(640, 480));
         QCOMPARE(form.minimumSize(), QSize(640, 480));
@@ -72,14 +72,14 @@ class LayoutTest : public QObject {
         const Qt::Alignment left = Qt::AlignLeft, centre = Qt::AlignHCenter, right = Qt::AlignRight;
         auto button = [&](const char* name, QRect geometry, const char* text) {
             QTest::newRow(name) << name << geometry << text << sans << 24 << true << false
-                                << QColor(clWhite) << centre << true << hand;
+                                << QColor(TextWhite) << centre << true << hand;
         };
         QTest::newRow("Backg") << "Backg" << QRect(0, 0, 640, 480) << ""
                                << "" << 0 << false << false << none << left << true << arrow;
         QTest::newRow("Beschr") << "Beschr" << QRect(72, 456, 201, 17) << "Beschr" << serif << 15
-                                << false << false << QColor(clYellow) << left << true << arrow;
+                                << false << false << QColor(TextYellow) << left << true << arrow;
         QTest::newRow("BildNr") << "BildNr" << QRect(8, 456, 49, 17) << "BildNr" << serif << 15
-                                << false << false << QColor(clWhite) << right << true << arrow;
+                                << false << false << QColor(TextWhite) << right << true << arrow;
         button("SBInfo", QRect(8, 296, 65, 33), "Info");
         button("SBFirst", QRect(16, 256, 57, 33), "<<");
         button("SBLast", QRect(200, 256, 57, 33), ">>");
@@ -95,16 +95,16 @@ class LayoutTest : public QObject {
         QTest::newRow("Bestllg") << "Bestllg"
                                  << QRect(8, 8, orderMetrics.horizontalAdvance("BESTLLG.TXT"),
                                           orderMetrics.height())
-                                 << "BESTLLG.TXT" << sans << 11 << false << true << QColor(clYellow)
-                                 << left << false << hand;
+                                 << "BESTLLG.TXT" << sans << 11 << false << true
+                                 << QColor(TextYellow) << left << false << hand;
         QTest::newRow("Gewinn") << "Gewinn" << QRect(16, 120, 225, 22)
                                 << "Für Gewinnspiel hier klicken...     " << sans << 19 << true
-                                << false << QColor(clRed) << left << false << arrow;
+                                << false << QColor(TextRed) << left << false << arrow;
         QTest::newRow("Label1") << "Label1" << QRect(48, 226, 177, 33)
                                 << "Zum Vergrößern und Verschieben auf das große Bild "
                                    "doppelklicken!"
-                                << sans << 11 << false << false << QColor(clWhite) << centre << true
-                                << arrow;
+                                << sans << 11 << false << false << QColor(TextWhite) << centre
+                                << true << arrow;
         QTest::newRow("Gewinnshape") << "Gewinnshape" << QRect(8, 40, 257, 201) << ""
                                      << "" << 0 << false << false << none << left << false << hand;
         QTest::newRow("Bild") << "Bild" << QRect(276, 11, 338, 456) << ""
@@ -127,7 +127,7 @@ class LayoutTest : public QObject {
         QFETCH(Qt::CursorShape, cursor);
 
         ContentFolder content;
-        TForm1 form(content.Folder());
+        MainWindow form(content.Folder());
         QWidget* control = Control(form, name);
         QCOMPARE(control->geometry(), geometry);
         QCOMPARE(!control->isHidden(), visible);
@@ -139,43 +139,47 @@ class LayoutTest : public QObject {
             QCOMPARE(control->font().bold(), bold);
             QCOMPARE(control->font().underline(), underline);
         }
-        if (auto* label = dynamic_cast<TLabel*>(control)) {
+        if (auto* label = dynamic_cast<TextLabel*>(control)) {
             QCOMPARE(label->Caption(), text);
             QCOMPARE(label->FontColor(), color);
             QCOMPARE(label->Alignment, alignment);
             QCOMPARE(label->WordWrap, name == "Label1");
             QVERIFY(!label->autoFillBackground());
         }
-        if (auto* graphic = dynamic_cast<TGraphicControl*>(control))
+        if (auto* graphic = dynamic_cast<DrawnControl*>(control))
             QCOMPARE(graphic->Hint.isEmpty(), name != "Bild");
     }
 
     void stackingIsCreationOrder() {
         ContentFolder content;
-        TForm1 form(content.Folder());
+        MainWindow form(content.Folder());
         const std::vector<QWidget*> expected{
-            form.Backg,   form.Beschr, form.BildNr, form.SBInfo,      form.SBFirst, form.SBLast,
-            form.SBPrev,  form.SBNext, form.SBCopy, form.SBExit,      form.SBPrint, form.Bildorg,
-            form.Bestllg, form.Gewinn, form.Label1, form.Gewinnshape, form.Bild,    form.Auswahl};
+            form.Parts().background,     form.Parts().captionLabel, form.Parts().counterLabel,
+            form.Parts().infoButton,     form.Parts().firstButton,  form.Parts().lastButton,
+            form.Parts().previousButton, form.Parts().nextButton,   form.Parts().copyButton,
+            form.Parts().exitButton,     form.Parts().printButton,  form.Parts().pictureHolder,
+            form.Parts().orderFormLink,  form.Parts().prizeMarquee, form.Parts().zoomHint,
+            form.Parts().prizeArea,      form.Parts().preview,      form.Parts().pictureList};
         std::vector<QWidget*> children;
         for (QObject* child : form.children())
             if (auto* widget = qobject_cast<QWidget*>(child); widget && !widget->isWindow())
                 children.push_back(widget);
         QVERIFY(children == expected);
-        QCOMPARE(form.Bild->Hint,
+        QCOMPARE(form.Parts().preview->Hint,
                  QStringLiteral("Zum Vergrößern und Verschieben auf dieses Bild doppelklicken!"));
-        QVERIFY(!form.GewinnTimer->isActive());
-        QCOMPARE(form.GewinnTimer->interval(), 100);
+        QVERIFY(!form.Parts().marqueeTimer->isActive());
+        QCOMPARE(form.Parts().marqueeTimer->interval(), 100);
     }
 
     // The built-in background fills the window; labels draw only their text over it, and the
     // empty preview lets the green panel show.
     void builtInBackgroundShowsThroughLabelsAndPreview() {
         ContentFolder content;
-        TForm1 form(content.Folder());
-        QVERIFY(form.Backg->HasCanvas());
-        QCOMPARE(form.Backg->Canvas().size(), QSize(640, 480));
-        const QImage background = form.Backg->Canvas().convertToFormat(QImage::Format_RGB32);
+        MainWindow form(content.Folder());
+        QVERIFY(form.Parts().background->HasCanvas());
+        QCOMPARE(form.Parts().background->Canvas().size(), QSize(640, 480));
+        const QImage background =
+            form.Parts().background->Canvas().convertToFormat(QImage::Format_RGB32);
         const QImage shown = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(shown.size(), QSize(640, 480));
         // Right end of Beschr (no text there), a gap inside SBInfo, and inside the preview.
@@ -189,7 +193,7 @@ class LayoutTest : public QObject {
 
     void previewHintAfterRestThenGone() {
         ContentFolder content;
-        TForm1 form(content.Folder());
+        MainWindow form(content.Folder());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QElapsedTimer clock;
@@ -197,7 +201,7 @@ class LayoutTest : public QObject {
         SendMouse(&form, QEvent::MouseMove, QPoint(400, 200), Qt::NoButton, Qt::NoButton);
         QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 2000);
         QVERIFY(clock.elapsed() >= PointerRouter::HintPause);
-        QCOMPARE(QToolTip::text(), form.Bild->Hint);
+        QCOMPARE(QToolTip::text(), form.Parts().preview->Hint);
         QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 4000);
         QVERIFY(clock.elapsed() >= PointerRouter::HintPause + PointerRouter::HintShowTime - 100);
         // No other control shows a hint.

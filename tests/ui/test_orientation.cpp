@@ -56,16 +56,19 @@ class OrientationInWindowTest : public QObject {
                                                  static_cast<qsizetype>(jpeg.size())));
         RecordedDialogs dialogs;
         Windows windows(content);
-        TForm1& form = *windows.Form1;
+        MainWindow& form = *windows.main;
         form.ShowMainWindow();
         QVERIFY(dialogs.Boxes.empty());
 
         // Fitted into the preview by the shown size, white around it.
-        QCOMPARE(QSize(form.Bildorg->Picture().Width(), form.Bildorg->Picture().Height()), shown);
-        const FitRectangle fit = FitRect(shown.width(), shown.height(), form.Bild->width(),
-                                         form.Bild->height(), Placement::Centred);
+        QCOMPARE(QSize(form.Parts().pictureHolder->Picture().Width(),
+                       form.Parts().pictureHolder->Picture().Height()),
+                 shown);
+        const FitRectangle fit =
+            FitRect(shown.width(), shown.height(), form.Parts().preview->width(),
+                    form.Parts().preview->height(), Placement::Centred);
         const QRect fitted(QPoint(fit.Left, fit.Top), QPoint(fit.Right - 1, fit.Bottom - 1));
-        const QImage preview = form.Bild->Canvas().convertToFormat(QImage::Format_RGB32);
+        const QImage preview = form.Parts().preview->Canvas().convertToFormat(QImage::Format_RGB32);
         const QString wrong = WrongCorners(preview, fitted, orientation);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         const QRect before = fitted.top() > 0 ? QRect(0, 0, preview.width(), fitted.top())
@@ -75,8 +78,8 @@ class OrientationInWindowTest : public QObject {
 
         // Zoomed: the preview takes the shown size and draws the picture 1:1.
         DoubleClick(&form, OnPreview);
-        QCOMPARE(form.Bild->geometry(), QRect(QPoint(0, 0), shown));
-        const QImage zoomed = form.Bild->Canvas().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(form.Parts().preview->geometry(), QRect(QPoint(0, 0), shown));
+        const QImage zoomed = form.Parts().preview->Canvas().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(zoomed.size(), shown);
         const QString wrongZoomed = WrongCorners(zoomed, zoomed.rect(), orientation);
         QVERIFY2(wrongZoomed.isEmpty(), qPrintable(wrongZoomed));

@@ -61,8 +61,8 @@ class OutputHandlersTest : public QObject {
     void copyWithoutPicture() {
         ContentFolder content;
         StartedWindow started(content);
-        TForm1& form = started.form;
-        QVERIFY(form.CurrentFile.empty());
+        MainWindow& form = started.form;
+        QVERIFY(form.Browser().PathOnShow().empty());
         int asked = 0;
         started.dialogs.CopyTarget = [&](const CopyDialogSetup&) -> std::optional<std::string> {
             ++asked;
@@ -96,7 +96,7 @@ class OutputHandlersTest : public QObject {
             file.write(existing);
         }
         StartedWindow started(gif.content);
-        QCOMPARE(started.form.Beschr->Caption(), gif.source);
+        QCOMPARE(started.form.Parts().captionLabel->Caption(), gif.source);
 
         QString title, name, suffix;
         QStringList filters;
@@ -171,7 +171,7 @@ class OutputHandlersTest : public QObject {
             file.write(existing);
         }
         StartedWindow started(gif.content);
-        TForm1& form = started.form;
+        MainWindow& form = started.form;
         if (sourceRemoved) gif.content.Remove("Bilder/1.GIF");
         const QString folder = QFileInfo(target).absolutePath();
         const QStringList entriesBefore = Entries(folder);
@@ -208,7 +208,7 @@ class OutputHandlersTest : public QObject {
         PIXARO_SKIP_WITHOUT_CORPUS();
         GifOnShow gif;
         StartedWindow started(gif.content);
-        TForm1& form = started.form;
+        MainWindow& form = started.form;
         const QStringList pictures = Entries(gif.content.Path("Bilder"));
         int asked = 0;
         started.dialogs.CopyTarget = [&](const CopyDialogSetup&) -> std::optional<std::string> {
@@ -225,8 +225,8 @@ class OutputHandlersTest : public QObject {
     void printWithoutPicture() {
         ContentFolder content;
         StartedWindow started(content);
-        TForm1& form = started.form;
-        QVERIFY(form.CurrentFile.empty());
+        MainWindow& form = started.form;
+        QVERIFY(form.Browser().PathOnShow().empty());
         int asked = 0;
         started.dialogs.PrinterChoice = [&](QPrinter&) {
             ++asked;

@@ -36,7 +36,7 @@ class OutputPrintTest : public QObject {
         ContentFolder content;
         content.Picture("Bilder/1.BMP", {64, 48}, PictureColour);
         StartedWindow started(content);
-        TForm1& form = started.form;
+        MainWindow& form = started.form;
         int asked = 0;
         started.dialogs.PrinterChoice = [&](QPrinter&) {
             ++asked;
@@ -67,7 +67,7 @@ class OutputPrintTest : public QObject {
         ContentFolder content;
         content.Picture("Bilder/1.BMP", size, PictureColour);
         StartedWindow started(content);
-        QCOMPARE(started.form.Bildorg->Picture().Width(), size.width());
+        QCOMPARE(started.form.Parts().pictureHolder->Picture().Width(), size.width());
 
         QPrinter* printer = nullptr;
         DialogUser user([&](QWidget* dialog) {
@@ -147,7 +147,7 @@ class OutputPrintTest : public QObject {
         ContentFolder content;
         content.Picture("Bilder/1.BMP", {64, 48}, PictureColour);
         StartedWindow started(content);
-        TForm1& form = started.form;
+        MainWindow& form = started.form;
         QList<QPrinter*> printers;
         QStringList offered;
         started.dialogs.PrinterChoice = [&](QPrinter& printer) {

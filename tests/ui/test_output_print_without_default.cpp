@@ -25,8 +25,8 @@ class OutputPrintWithoutDefaultTest : public QObject {
         ContentFolder content;
         content.Picture("Bilder/1.BMP", {64, 48}, Qt::blue);
         StartedWindow started(content);
-        TForm1& form = started.form;
-        QVERIFY(!form.CurrentFile.empty());
+        MainWindow& form = started.form;
+        QVERIFY(!form.Browser().PathOnShow().empty());
         int asked = 0;
         started.dialogs.PrinterChoice = [&](QPrinter&) {
             ++asked;

@@ -94,11 +94,12 @@ class AwkwardFolder {
 
 struct Started {
     explicit Started(const AwkwardFolder& content) : form(content.Folder()), splash() {
+        form.UseSplashWindow(splash);
         form.ShowMainWindow();
     }
     RecordedDialogs dialogs;
-    TForm1 form;
-    TForm2 splash;
+    MainWindow form;
+    SplashWindow splash;
 };
 
 }  // namespace
@@ -129,10 +130,10 @@ class PrizeTest : public QObject {
         QFETCH(int, ticks);
         QFETCH(QString, caption);
         AwkwardFolder content;
-        TForm1 form(content.Folder());
-        for (int tick = 0; tick < ticks; ++tick) form.GewinnTimerTimer(form.GewinnTimer);
-        QCOMPARE(form.Gewinn->Caption(), caption);
-        QCOMPARE(form.Gewinn->Caption().size(), 36);
+        MainWindow form(content.Folder());
+        for (int tick = 0; tick < ticks; ++tick) form.TurnMarquee();
+        QCOMPARE(form.Parts().prizeMarquee->Caption(), caption);
+        QCOMPARE(form.Parts().prizeMarquee->Caption().size(), 36);
     }
 
     // The timer drives the rotation, also while a modal window is open.
@@ -140,12 +141,12 @@ class PrizeTest : public QObject {
         AwkwardFolder content;
         Fill(content, false);
         Started started(content);
-        QVERIFY(started.form.GewinnTimer->isActive());
-        const QString before = started.form.Gewinn->Caption();
+        QVERIFY(started.form.Parts().marqueeTimer->isActive());
+        const QString before = started.form.Parts().prizeMarquee->Caption();
         QDialog modal(&started.form);
         QTimer::singleShot(550, &modal, &QDialog::accept);
         modal.exec();
-        const QString after = started.form.Gewinn->Caption();
+        const QString after = started.form.Parts().prizeMarquee->Caption();
         const qsizetype moved = (before + before).indexOf(after);
         QVERIFY2(moved >= 3 && moved <= 7, qPrintable(QString::number(moved)));
     }
@@ -167,22 +168,22 @@ class PrizeTest : public QObject {
         Fill(content, true);
         FakeOpener opener;
         Started started(content);
-        TForm1& form = started.form;
-        form.Numbers.CurrentNumber = 5;
-        form.ZeigBild();
+        MainWindow& form = started.form;
+        form.Browser().GoToNumber(5);
+        form.ShowCurrentPicture();
         Click(&form, OnPrizeArea);
-        QCOMPARE(form.BildNr->Caption(), QStringLiteral("0 / 12"));
-        QCOMPARE(form.Beschr->Caption(), content.File("Bilder/Gewinn.BMP"));
-        QCOMPARE(form.Beschr->FontColor(), clWhite);
-        QCOMPARE(form.CurrentFile, content.File("Bilder/Gewinn.BMP").toStdString());
-        QCOMPARE(form.Bild->Canvas().pixelColor(169, 228), QColor(Qt::blue));
-        QCOMPARE(form.Numbers.CurrentNumber, std::uint16_t{5});
+        QCOMPARE(form.Parts().counterLabel->Caption(), QStringLiteral("0 / 12"));
+        QCOMPARE(form.Parts().captionLabel->Caption(), content.File("Bilder/Gewinn.BMP"));
+        QCOMPARE(form.Parts().captionLabel->FontColor(), TextWhite);
+        QCOMPARE(form.Browser().PathOnShow(), content.File("Bilder/Gewinn.BMP").toStdString());
+        QCOMPARE(form.Parts().preview->Canvas().pixelColor(169, 228), QColor(Qt::blue));
+        QCOMPARE(form.Browser().Numbers().CurrentNumber, std::uint16_t{5});
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
         QCOMPARE(opener.WaitFor(1),
                  FakeOpener::OneStart(content.Path(), content.File("Gewinn.txt")));
         QCOMPARE(QDir::currentPath(), content.Path());
         Click(&form, then == ">" ? QPoint(160, 275) : QPoint(100, 275));
-        QCOMPARE(form.BildNr->Caption(), counter);
+        QCOMPARE(form.Parts().counterLabel->Caption(), counter);
         QVERIFY(started.dialogs.Boxes.empty());
     }
 
@@ -209,7 +210,7 @@ class PrizeTest : public QObject {
         Fill(content, true);
         FakeOpener opener;
         Started started(content);
-        TForm1& form = started.form;
+        MainWindow& form = started.form;
         for (const QString& step : steps) {
             const QStringList words = step.split(u' ');
             const QStringList xy = words[2].split(u',');
@@ -223,7 +224,7 @@ class PrizeTest : public QObject {
             SendMouse(&form, type, pos, button,
                       type == QEvent::MouseButtonRelease ? Qt::NoButton : button);
         }
-        QCOMPARE(form.BildNr->Caption(),
+        QCOMPARE(form.Parts().counterLabel->Caption(),
                  starts > 0 ? QStringLiteral("0 / 12") : QStringLiteral("1 / 12"));
         if (starts == 0) {
             QTest::qWait(300);
@@ -242,11 +243,11 @@ class PrizeTest : public QObject {
         Fill(content, false);
         FakeOpener opener;
         Started started(content);
-        TForm1& form = started.form;
-        form.Auswahl->SetItemIndex(0);
-        QCOMPARE(form.Numbers.CurrentNumber, std::uint16_t{0});
-        QCOMPARE(form.BildNr->Caption(), QStringLiteral("0 / 12"));
-        QCOMPARE(form.CurrentFile, content.File("Bilder/Gewinn.BMP").toStdString());
+        MainWindow& form = started.form;
+        form.Parts().pictureList->SetItemIndex(0);
+        QCOMPARE(form.Browser().Numbers().CurrentNumber, std::uint16_t{0});
+        QCOMPARE(form.Parts().counterLabel->Caption(), QStringLiteral("0 / 12"));
+        QCOMPARE(form.Browser().PathOnShow(), content.File("Bilder/Gewinn.BMP").toStdString());
         QTest::qWait(300);
         QVERIFY(opener.Record().isEmpty());  // no prize text
     }
@@ -264,7 +265,7 @@ class PrizeTest : public QObject {
         Fill(content, true);
         FakeOpener opener;
         Started started(content);
-        TForm1& form = started.form;
+        MainWindow& form = started.form;
         const QString prize = content.File("Bilder/Gewinn.BMP");
         QFile::remove(prize);
         if (damaged) {
@@ -273,15 +274,15 @@ class PrizeTest : public QObject {
             file.write("BM damaged");
         }
         Click(&form, OnPrizeArea);
-        QCOMPARE(form.BildNr->Caption(), QStringLiteral("0 / 12"));
+        QCOMPARE(form.Parts().counterLabel->Caption(), QStringLiteral("0 / 12"));
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
         QCOMPARE(started.dialogs.Boxes.size(), static_cast<std::size_t>(damaged));
         if (damaged) {
             QCOMPARE(started.dialogs.Boxes[0].Text,
                      DefaultErrorText(LoadError(prize.toStdString())));
         } else {
-            QCOMPARE(form.Beschr->Caption(), QStringLiteral("Bild nicht gefunden!"));
-            QVERIFY(form.CurrentFile.empty());
+            QCOMPARE(form.Parts().captionLabel->Caption(), QStringLiteral("Bild nicht gefunden!"));
+            QVERIFY(form.Browser().PathOnShow().empty());
         }
         QCOMPARE(opener.WaitFor(1).size(), 3);
     }
@@ -291,18 +292,18 @@ class PrizeTest : public QObject {
         content.Text("BESTLLG.TXT");
         FakeOpener opener;
         Started started(content);
-        TForm1& form = started.form;
-        QVERIFY(!form.Bestllg->isHidden());
+        MainWindow& form = started.form;
+        QVERIFY(!form.Parts().orderFormLink->isHidden());
         Click(&form, {20, 12});
         QCOMPARE(opener.WaitFor(1),
                  FakeOpener::OneStart(content.Path(), content.File("BESTLLG.TXT")));
         // No test of its own: a removed order form is handed over all the same.
         QFile::remove(content.File("BESTLLG.TXT"));
-        form.BestllgClick(&form);
+        form.OpenOrderForm();
         QStringList expected = FakeOpener::OneStart(content.Path(), content.File("BESTLLG.TXT"));
         expected += expected;
         QCOMPARE(opener.WaitFor(2), expected);
-        QCOMPARE(form.BildNr->Caption(), QStringLiteral("1 / 0"));
+        QCOMPARE(form.Parts().counterLabel->Caption(), QStringLiteral("1 / 0"));
         QVERIFY(started.dialogs.Boxes.empty());
     }
 
@@ -325,15 +326,15 @@ class PrizeTest : public QObject {
         Fill(content, true);
         FakeOpener opener;
         Started started(content);
-        TForm1& form = started.form;
-        TForm1 elsewhere(content.File("gone/").toStdString());
-        elsewhere.BestllgClick(&elsewhere);
+        MainWindow& form = started.form;
+        MainWindow elsewhere(content.File("gone/").toStdString());
+        elsewhere.OpenOrderForm();
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", "/nonexistent");
         Click(&form, OnPrizeArea);
         qputenv("PATH", path);
-        QCOMPARE(form.BildNr->Caption(), QStringLiteral("0 / 12"));
-        QCOMPARE(form.CurrentFile, content.File("Bilder/Gewinn.BMP").toStdString());
+        QCOMPARE(form.Parts().counterLabel->Caption(), QStringLiteral("0 / 12"));
+        QCOMPARE(form.Browser().PathOnShow(), content.File("Bilder/Gewinn.BMP").toStdString());
         QTest::qWait(300);
         QVERIFY(opener.Record().isEmpty());
         QVERIFY(started.dialogs.Boxes.empty());

@@ -14,22 +14,22 @@ struct Journal {
     std::vector<QString> Entries;
     QObject* LastSender = nullptr;
 
-    void Watch(TGraphicControl* control, const QString& name) {
-        control->Events.OnClick = [this, name](QObject* sender) { Add(sender, name + " click"); };
-        control->Events.OnDblClick = [this, name](QObject* sender) { Add(sender, name + " dbl"); };
-        control->Events.OnMouseDown = [this, name](QObject* sender, TMouseButton button,
-                                                   TShiftState, int x, int y) {
+    void Watch(DrawnControl* control, const QString& name) {
+        control->Events.Click = [this, name](QObject* sender) { Add(sender, name + " click"); };
+        control->Events.DoubleClick = [this, name](QObject* sender) { Add(sender, name + " dbl"); };
+        control->Events.Press = [this, name](QObject* sender, Qt::MouseButton button, PointerState,
+                                             int x, int y) {
             Add(sender, QStringLiteral("%1 down %2 %3,%4").arg(name, Button(button)).arg(x).arg(y));
         };
-        control->Events.OnMouseMove = [this, name](QObject* sender, TShiftState, int x, int y) {
+        control->Events.Move = [this, name](QObject* sender, PointerState, int x, int y) {
             Add(sender, QStringLiteral("%1 move %2,%3").arg(name).arg(x).arg(y));
         };
-        control->Events.OnMouseUp = [this, name](QObject* sender, TMouseButton button, TShiftState,
-                                                 int x, int y) {
+        control->Events.Release = [this, name](QObject* sender, Qt::MouseButton button,
+                                               PointerState, int x, int y) {
             Add(sender, QStringLiteral("%1 up %2 %3,%4").arg(name, Button(button)).arg(x).arg(y));
         };
     }
-    static QString Button(TMouseButton button) {
+    static QString Button(Qt::MouseButton button) {
         return button == Qt::LeftButton ? "L" : button == Qt::RightButton ? "R" : "M";
     }
     void Add(QObject* sender, const QString& entry) {
@@ -72,20 +72,21 @@ class RoutingTest : public QObject {
         QFETCH(bool, prizeShown);
         QFETCH(QString, expected);
         ContentFolder content;
-        TForm1 form(content.Folder());
-        form.Gewinn->setVisible(prizeShown);
-        form.Gewinnshape->setVisible(prizeShown);
-        const std::map<QString, TGraphicControl*> names{
-            {"Backg", form.Backg},   {"Gewinnshape", form.Gewinnshape}, {"Label1", form.Label1},
-            {"SBPrev", form.SBPrev}, {"SBNext", form.SBNext},           {"Bild", form.Bild},
-            {"BildNr", form.BildNr}};
+        MainWindow form(content.Folder());
+        form.Parts().prizeMarquee->setVisible(prizeShown);
+        form.Parts().prizeArea->setVisible(prizeShown);
+        const std::map<QString, DrawnControl*> names{
+            {"Backg", form.Parts().background},   {"Gewinnshape", form.Parts().prizeArea},
+            {"Label1", form.Parts().zoomHint},    {"SBPrev", form.Parts().previousButton},
+            {"SBNext", form.Parts().nextButton},  {"Bild", form.Parts().preview},
+            {"BildNr", form.Parts().counterLabel}};
         QCOMPARE(form.Router().ControlAt(pos), expected.isEmpty() ? nullptr : names.at(expected));
     }
 
     void hiddenBackgroundLeavesTheWindow() {
         ContentFolder content;
-        TForm1 form(content.Folder());
-        form.Backg->hide();
+        MainWindow form(content.Folder());
+        form.Parts().background->hide();
         QCOMPARE(form.Router().ControlAt(QPoint(2, 2)), nullptr);
     }
 
@@ -93,10 +94,10 @@ class RoutingTest : public QObject {
     // wherever the pointer is, and a release outside is no click.
     void leftPressHoldsThePointer() {
         ContentFolder content;
-        TForm1 form(content.Folder());
+        MainWindow form(content.Folder());
         Journal journal;
-        journal.Watch(form.SBNext, "next");
-        journal.Watch(form.Bild, "bild");
+        journal.Watch(form.Parts().nextButton, "next");
+        journal.Watch(form.Parts().preview, "bild");
         SendMouse(&form, QEvent::MouseButtonPress, {140, 260}, Qt::LeftButton, Qt::LeftButton);
         SendMouse(&form, QEvent::MouseMove, {300, 20}, Qt::NoButton, Qt::LeftButton);
         SendMouse(&form, QEvent::MouseMove, {-5, 700}, Qt::NoButton, Qt::LeftButton);
@@ -104,7 +105,7 @@ class RoutingTest : public QObject {
         const std::vector<QString> expected{"next down L 4,4", "next move 164,-236",
                                             "next move -141,444", "next up L 164,-236"};
         QCOMPARE(journal.Entries, expected);
-        QCOMPARE(journal.LastSender, form.SBNext);
+        QCOMPARE(journal.LastSender, form.Parts().nextButton);
     }
 
     // A handler's modal dialog took the release of the preview's press: the hold ends as soon
@@ -120,9 +121,9 @@ class RoutingTest : public QObject {
     void holdEndsWhenTheReleaseWentElsewhere() {
         QFETCH(QString, between);
         ContentFolder content;
-        TForm1 form(content.Folder());
+        MainWindow form(content.Folder());
         Journal journal;
-        journal.Watch(form.SBNext, "next");
+        journal.Watch(form.Parts().nextButton, "next");
         SendMouse(&form, QEvent::MouseButtonPress, {300, 100}, Qt::LeftButton, Qt::LeftButton);
         if (between == "move")
             SendMouse(&form, QEvent::MouseMove, {160, 275}, Qt::NoButton, Qt::NoButton);
@@ -143,9 +144,9 @@ class RoutingTest : public QObject {
 
     void clickIsPressAndReleaseInside() {
         ContentFolder content;
-        TForm1 form(content.Folder());
+        MainWindow form(content.Folder());
         Journal journal;
-        journal.Watch(form.SBNext, "next");
+        journal.Watch(form.Parts().nextButton, "next");
         SendMouse(&form, QEvent::MouseButtonPress, {140, 260}, Qt::LeftButton, Qt::LeftButton);
         SendMouse(&form, QEvent::MouseButtonRelease, {190, 280}, Qt::LeftButton, Qt::NoButton);
         const std::vector<QString> expected{"next down L 4,4", "next click", "next up L 54,24"};
@@ -156,10 +157,10 @@ class RoutingTest : public QObject {
     void rightPressHoldsNothing() {
         QFETCH(Qt::MouseButton, button);
         ContentFolder content;
-        TForm1 form(content.Folder());
+        MainWindow form(content.Folder());
         Journal journal;
-        journal.Watch(form.SBNext, "next");
-        journal.Watch(form.Bild, "bild");
+        journal.Watch(form.Parts().nextButton, "next");
+        journal.Watch(form.Parts().preview, "bild");
         SendMouse(&form, QEvent::MouseButtonPress, {140, 260}, button, button);
         SendMouse(&form, QEvent::MouseMove, {300, 20}, Qt::NoButton, button);
         SendMouse(&form, QEvent::MouseButtonRelease, {300, 20}, button, Qt::NoButton);
@@ -178,9 +179,9 @@ class RoutingTest : public QObject {
     // handler runs before the further press, which is no click.
     void doubleClickOrder() {
         ContentFolder content;
-        TForm1 form(content.Folder());
+        MainWindow form(content.Folder());
         Journal journal;
-        journal.Watch(form.Bild, "bild");
+        journal.Watch(form.Parts().preview, "bild");
         SendMouse(&form, QEvent::MouseButtonPress, {300, 20}, Qt::LeftButton, Qt::LeftButton);
         SendMouse(&form, QEvent::MouseButtonRelease, {300, 20}, Qt::LeftButton, Qt::NoButton);
         SendMouse(&form, QEvent::MouseButtonDblClick, {300, 20}, Qt::LeftButton, Qt::LeftButton);
@@ -193,9 +194,9 @@ class RoutingTest : public QObject {
 
     void rightDoubleClickIsNoDoubleClick() {
         ContentFolder content;
-        TForm1 form(content.Folder());
+        MainWindow form(content.Folder());
         Journal journal;
-        journal.Watch(form.Bild, "bild");
+        journal.Watch(form.Parts().preview, "bild");
         SendMouse(&form, QEvent::MouseButtonDblClick, {300, 20}, Qt::RightButton, Qt::RightButton);
         const std::vector<QString> expected{"bild down R 24,9"};
         QCOMPARE(journal.Entries, expected);
@@ -203,12 +204,12 @@ class RoutingTest : public QObject {
 
     void hiddenControlTakesNothing() {
         ContentFolder content;
-        TForm1 form(content.Folder());
+        MainWindow form(content.Folder());
         Journal journal;
-        journal.Watch(form.Gewinnshape, "shape");
-        journal.Watch(form.Backg, "backg");
+        journal.Watch(form.Parts().prizeArea, "shape");
+        journal.Watch(form.Parts().background, "backg");
         SendMouse(&form, QEvent::MouseMove, {100, 100}, Qt::NoButton, Qt::NoButton);
-        form.Gewinnshape->show();
+        form.Parts().prizeArea->show();
         SendMouse(&form, QEvent::MouseMove, {100, 101}, Qt::NoButton, Qt::NoButton);
         const std::vector<QString> expected{"backg move 100,100", "shape move 92,61"};
         QCOMPARE(journal.Entries, expected);
@@ -218,10 +219,10 @@ class RoutingTest : public QObject {
     // may hold it, so after a right press moves off the list reach the controls there.
     void listHoldsOnlyForLeftPress() {
         ContentFolder content;
-        TForm1 form(content.Folder());
+        MainWindow form(content.Folder());
         Journal journal;
-        journal.Watch(form.SBNext, "next");
-        QWidget* viewport = form.Auswahl->viewport();
+        journal.Watch(form.Parts().nextButton, "next");
+        QWidget* viewport = form.Parts().pictureList->viewport();
         const QPoint offList = viewport->mapFrom(&form, QPoint(150, 270));
         const QPoint onList(10, 10);
         SendMouse(viewport, QEvent::MouseButtonPress, onList, Qt::RightButton, Qt::RightButton);
@@ -236,7 +237,7 @@ class RoutingTest : public QObject {
 
     void cursorFollowsTheControlUnderThePointer() {
         ContentFolder content;
-        TForm1 form(content.Folder());
+        MainWindow form(content.Folder());
         SendMouse(&form, QEvent::MouseMove, {150, 270}, Qt::NoButton, Qt::NoButton);
         QCOMPARE(form.cursor().shape(), Qt::PointingHandCursor);
         SendMouse(&form, QEvent::MouseMove, {150, 200}, Qt::NoButton, Qt::NoButton);

@@ -13,7 +13,7 @@ using namespace pixaro::test;
 
 namespace {
 
-QStringList Entries(const TListBox& list) {
+QStringList Entries(const PictureList& list) {
     QStringList entries;
     for (int row = 0; row < list.Items.rowCount(); ++row)
         entries << list.Items.index(row).data().toString();
@@ -39,26 +39,26 @@ class StartupTest : public QObject {
         ContentFolder content;
         RecordedDialogs dialogs;
         Windows windows(content);
-        TForm1& form = *windows.Form1;
+        MainWindow& form = *windows.main;
         form.ShowMainWindow();
         QVERIFY(dialogs.Boxes.empty());
         QVERIFY(form.isVisible());
-        QVERIFY(!windows.Form2->isVisible());
+        QVERIFY(!windows.splash->isVisible());
         QCOMPARE(form.pos(), ScreenCentre(QSize(640, 480)));
-        QCOMPARE(form.Auswahl->Items.rowCount(), 0);
-        QCOMPARE(form.Numbers.PictureCount, std::uint16_t{0});
-        QCOMPARE(form.Numbers.CurrentNumber, std::uint16_t{1});
-        QCOMPARE(form.BildNr->Caption(), QStringLiteral("1 / 0"));
-        QCOMPARE(form.Beschr->Caption(), QStringLiteral("Bild nicht gefunden!"));
-        QCOMPARE(form.Beschr->FontColor(), clRed);
-        QVERIFY(form.Bild->Empty());
-        QVERIFY(form.Bestllg->isHidden());
-        QVERIFY(form.Gewinn->isHidden());
-        QVERIFY(form.Gewinnshape->isHidden());
-        QVERIFY(!form.GewinnTimer->isActive());
-        QVERIFY(form.PrizeFile.empty());
+        QCOMPARE(form.Parts().pictureList->Items.rowCount(), 0);
+        QCOMPARE(form.Browser().Numbers().PictureCount, std::uint16_t{0});
+        QCOMPARE(form.Browser().Numbers().CurrentNumber, std::uint16_t{1});
+        QCOMPARE(form.Parts().counterLabel->Caption(), QStringLiteral("1 / 0"));
+        QCOMPARE(form.Parts().captionLabel->Caption(), QStringLiteral("Bild nicht gefunden!"));
+        QCOMPARE(form.Parts().captionLabel->FontColor(), TextRed);
+        QVERIFY(form.Parts().preview->Empty());
+        QVERIFY(form.Parts().orderFormLink->isHidden());
+        QVERIFY(form.Parts().prizeMarquee->isHidden());
+        QVERIFY(form.Parts().prizeArea->isHidden());
+        QVERIFY(!form.Parts().marqueeTimer->isActive());
+        QVERIFY(form.Browser().PrizePath().empty());
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        QCOMPARE(QApplication::focusWidget(), form.Auswahl);
+        QCOMPARE(QApplication::focusWidget(), form.Parts().pictureList);
     }
 
     void prizeOrderFormAndPictures() {
@@ -70,20 +70,21 @@ class StartupTest : public QObject {
         content.Bytes("BESTLLG.TXT", "Bestellung");
         RecordedDialogs dialogs;
         Windows windows(content);
-        TForm1& form = *windows.Form1;
+        MainWindow& form = *windows.main;
         form.ShowMainWindow();
         QVERIFY(dialogs.Boxes.empty());
-        QCOMPARE(Entries(*form.Auswahl), QStringList({"Gewinnspiel", "Bild 1", "Bild 2"}));
-        QCOMPARE(form.PrizeFile, content.StdPath("Bilder/Gewinn.BMP"));
-        QVERIFY(!form.Gewinn->isHidden());
-        QVERIFY(!form.Gewinnshape->isHidden());
-        QVERIFY(form.GewinnTimer->isActive());
-        QVERIFY(!form.Bestllg->isHidden());
-        QCOMPARE(form.BildNr->Caption(), QStringLiteral("1 / 2"));
-        QCOMPARE(form.Beschr->Caption(), content.Path("Bilder/1.BMP"));
-        QCOMPARE(form.Beschr->FontColor(), clWhite);
-        QCOMPARE(form.CurrentFile, content.StdPath("Bilder/1.BMP"));
-        QVERIFY(form.Auswahl->ItemIndex() == -1);
+        QCOMPARE(Entries(*form.Parts().pictureList),
+                 QStringList({"Gewinnspiel", "Bild 1", "Bild 2"}));
+        QCOMPARE(form.Browser().PrizePath(), content.StdPath("Bilder/Gewinn.BMP"));
+        QVERIFY(!form.Parts().prizeMarquee->isHidden());
+        QVERIFY(!form.Parts().prizeArea->isHidden());
+        QVERIFY(form.Parts().marqueeTimer->isActive());
+        QVERIFY(!form.Parts().orderFormLink->isHidden());
+        QCOMPARE(form.Parts().counterLabel->Caption(), QStringLiteral("1 / 2"));
+        QCOMPARE(form.Parts().captionLabel->Caption(), content.Path("Bilder/1.BMP"));
+        QCOMPARE(form.Parts().captionLabel->FontColor(), TextWhite);
+        QCOMPARE(form.Browser().PathOnShow(), content.StdPath("Bilder/1.BMP"));
+        QVERIFY(form.Parts().pictureList->ItemIndex() == -1);
     }
 
     // The splash window is shown modally after everything is counted and listed, before
@@ -94,22 +95,22 @@ class StartupTest : public QObject {
         content.Picture("Bilder/1.BMP", {40, 30}, Qt::red);
         RecordedDialogs dialogs;
         Windows windows(content);
-        TForm1& form = *windows.Form1;
-        TForm2& splash = *windows.Form2;
+        MainWindow& form = *windows.main;
+        SplashWindow& splash = *windows.splash;
         bool checked = false;
         QTimer::singleShot(200, [&] {
             checked = true;
             QVERIFY(splash.isVisible());
             QVERIFY(splash.isModal());
             QVERIFY(!form.isVisible());
-            QVERIFY(splash.SplashTimer->isActive());
+            QVERIFY(splash.Parts().closeTimer->isActive());
             QCOMPARE(splash.size(), QSize(320, 240));
             QCOMPARE(splash.pos(), ScreenCentre(QSize(320, 240)));
             QVERIFY(splash.windowFlags().testFlag(Qt::FramelessWindowHint));
             QCOMPARE(splash.cursor().shape(), Qt::PointingHandCursor);
-            QCOMPARE(splash.Backgr->cursor().shape(), Qt::PointingHandCursor);
-            QCOMPARE(Entries(*form.Auswahl), QStringList({"Bild 1"}));
-            QCOMPARE(form.Beschr->Caption(), QStringLiteral("Beschr"));
+            QCOMPARE(splash.Parts().picture->cursor().shape(), Qt::PointingHandCursor);
+            QCOMPARE(Entries(*form.Parts().pictureList), QStringList({"Bild 1"}));
+            QCOMPARE(form.Parts().captionLabel->Caption(), QStringLiteral("Beschr"));
             // A right click does not close it; a left click does.
             SendMouse(&splash, QEvent::MouseButtonPress, {5, 5}, Qt::RightButton, Qt::RightButton);
             SendMouse(&splash, QEvent::MouseButtonRelease, {5, 5}, Qt::RightButton, Qt::NoButton);
@@ -123,9 +124,9 @@ class StartupTest : public QObject {
         QVERIFY(clock.elapsed() < 2500);
         QVERIFY(dialogs.Boxes.empty());
         QVERIFY(!splash.isVisible());
-        QVERIFY(!splash.SplashTimer->isActive());
+        QVERIFY(!splash.Parts().closeTimer->isActive());
         QVERIFY(form.isVisible());
-        QCOMPARE(form.Beschr->Caption(), content.Path("Bilder/1.BMP"));
+        QCOMPARE(form.Parts().captionLabel->Caption(), content.Path("Bilder/1.BMP"));
         // The splash picture sits at natural size in the top-left corner, cut off.
         const QImage shown = splash.grab().toImage();
         QCOMPARE(shown.pixelColor(0, 0), QColor(Qt::yellow));
@@ -139,15 +140,15 @@ class StartupTest : public QObject {
         Windows windows(content);
         QColor corner;
         QTimer::singleShot(300,
-                           [&] { corner = windows.Form2->grab().toImage().pixelColor(200, 200); });
+                           [&] { corner = windows.splash->grab().toImage().pixelColor(200, 200); });
         QElapsedTimer clock;
         clock.start();
-        windows.Form1->ShowMainWindow();
+        windows.main->ShowMainWindow();
         QVERIFY2(clock.elapsed() >= 2900 && clock.elapsed() < 4500,
                  qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(corner, QApplication::palette().color(QPalette::Button));
-        QVERIFY(!windows.Form2->isVisible());
-        QVERIFY(!windows.Form2->SplashTimer->isActive());
+        QVERIFY(!windows.splash->isVisible());
+        QVERIFY(!windows.splash->Parts().closeTimer->isActive());
     }
 
     // The type latest in the probe order wins, for the splash, the background and a picture.
@@ -162,13 +163,13 @@ class StartupTest : public QObject {
         RecordedDialogs dialogs;
         Windows windows(content);
         QTimer::singleShot(100, [&] {
-            QCOMPARE(windows.Form2->grab().toImage().pixelColor(5, 5), QColor(Qt::blue));
-            windows.Form2->FormClick(nullptr);
+            QCOMPARE(windows.splash->grab().toImage().pixelColor(5, 5), QColor(Qt::blue));
+            windows.splash->Dismiss();
         });
-        windows.Form1->ShowMainWindow();
+        windows.main->ShowMainWindow();
         QVERIFY(dialogs.Boxes.empty());
-        QCOMPARE(windows.Form1->Beschr->Caption(), content.Path("Bilder/1.BMP"));
-        const QImage shown = windows.Form1->grab().toImage();
+        QCOMPARE(windows.main->Parts().captionLabel->Caption(), content.Path("Bilder/1.BMP"));
+        const QImage shown = windows.main->grab().toImage();
         QCOMPARE(shown.pixelColor(5, 5), QColor(Qt::blue));
         QCOMPARE(shown.pixelColor(620, 20), QColor(Qt::blue));
         QCOMPARE(shown.pixelColor(300, 228), QColor(Qt::blue));
@@ -193,10 +194,10 @@ class StartupTest : public QObject {
         content.Save("Backg.BMP", picture);
         RecordedDialogs dialogs;
         Windows windows(content);
-        windows.Form1->ShowMainWindow();
+        windows.main->ShowMainWindow();
         QVERIFY(dialogs.Boxes.empty());
-        windows.Form1->Bild->hide();
-        const QImage shown = windows.Form1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        windows.main->Parts().preview->hide();
+        const QImage shown = windows.main->grab().toImage().convertToFormat(QImage::Format_RGB32);
         for (QPoint p : {QPoint(0, 0), QPoint(639, 479), QPoint(320, 240), QPoint(600, 30)}) {
             const QPoint inPicture = p - origin;
             const QColor expected = QRect(QPoint(), size).contains(inPicture)
@@ -216,12 +217,12 @@ class StartupTest : public QObject {
         content.Bytes("BESTLLG.TXT", "Bestellung");
         RecordedDialogs dialogs;
         Windows windows(content);
-        TForm1& form = *windows.Form1;
+        MainWindow& form = *windows.main;
         int splashShows = 0;
         // Tied to the splash window: no event loop may run here, and the next test's must not
         // find this check still waiting.
-        QTimer::singleShot(0, windows.Form2.get(),
-                           [&] { splashShows += windows.Form2->isVisible(); });
+        QTimer::singleShot(0, windows.splash.get(),
+                           [&] { splashShows += windows.splash->isVisible(); });
         form.ShowMainWindow();
         QCOMPARE(dialogs.Boxes.size(), std::size_t{1});
         const auto& box = dialogs.Boxes.front();
@@ -231,19 +232,19 @@ class StartupTest : public QObject {
         QCOMPARE(box.Icon, QMessageBox::Critical);
         QVERIFY(form.isVisible());
         QCOMPARE(splashShows, 0);
-        QVERIFY(form.Backg->HasCanvas());  // the built-in background stays
-        QVERIFY(form.Bestllg->isHidden());
-        QVERIFY(form.PrizeFile.empty());
-        QVERIFY(form.Gewinn->isHidden());
-        QVERIFY(!form.GewinnTimer->isActive());
-        QCOMPARE(form.Auswahl->Items.rowCount(), 0);
-        QCOMPARE(form.Numbers.PictureCount, std::uint16_t{50});
-        QCOMPARE(form.BildNr->Caption(), QStringLiteral("BildNr"));
-        QCOMPARE(form.Beschr->Caption(), QStringLiteral("Beschr"));
-        QVERIFY(form.Bild->Empty());
+        QVERIFY(form.Parts().background->HasCanvas());  // the built-in background stays
+        QVERIFY(form.Parts().orderFormLink->isHidden());
+        QVERIFY(form.Browser().PrizePath().empty());
+        QVERIFY(form.Parts().prizeMarquee->isHidden());
+        QVERIFY(!form.Parts().marqueeTimer->isActive());
+        QCOMPARE(form.Parts().pictureList->Items.rowCount(), 0);
+        QCOMPARE(form.Browser().Numbers().PictureCount, std::uint16_t{50});
+        QCOMPARE(form.Parts().counterLabel->Caption(), QStringLiteral("BildNr"));
+        QCOMPARE(form.Parts().captionLabel->Caption(), QStringLiteral("Beschr"));
+        QVERIFY(form.Parts().preview->Empty());
         // With the initial values ">" steps on to 2, whose file is not there.
         Click(&form, {160, 275});
-        QCOMPARE(form.BildNr->Caption(), QStringLiteral("2 / 50"));
+        QCOMPARE(form.Parts().counterLabel->Caption(), QStringLiteral("2 / 50"));
     }
 
     void damagedBackgroundKeepsTheBuiltInOne() {
@@ -252,10 +253,10 @@ class StartupTest : public QObject {
         content.Bytes("BESTLLG.TXT", "Bestellung");
         RecordedDialogs dialogs;
         Windows windows(content);
-        windows.Form1->ShowMainWindow();
+        windows.main->ShowMainWindow();
         QCOMPARE(dialogs.Boxes.size(), std::size_t{1});
-        QVERIFY(windows.Form1->Backg->HasCanvas());
-        QVERIFY(windows.Form1->Bestllg->isHidden());
+        QVERIFY(windows.main->Parts().background->HasCanvas());
+        QVERIFY(windows.main->Parts().orderFormLink->isHidden());
     }
 
     // A splash or background that fails only when first drawn: reported once, however often
@@ -274,27 +275,27 @@ class StartupTest : public QObject {
             RecordedDialogs dialogs;
             Windows windows(content);
             // Only the splash's own loop runs it; gone with the window when there is none.
-            QTimer::singleShot(100, windows.Form2.get(), [&] {
-                for (int paint = 0; paint < 3; ++paint) windows.Form2->repaint();
-                windows.Form2->FormClick(nullptr);
+            QTimer::singleShot(100, windows.splash.get(), [&] {
+                for (int paint = 0; paint < 3; ++paint) windows.splash->repaint();
+                windows.splash->Dismiss();
             });
-            windows.Form1->ShowMainWindow();
+            windows.main->ShowMainWindow();
             for (int paint = 0; paint < 3; ++paint) {
-                windows.Form1->repaint();
+                windows.main->repaint();
                 QCoreApplication::processEvents();
             }
             QCOMPARE(dialogs.Boxes.size(), std::size_t{1});
             QCOMPARE(dialogs.Boxes.front().Text,
                      DefaultErrorText(LoadError(content.StdPath(file))));
-            main = windows.Form1->grab().toImage();
-            splash = windows.Form2->grab().toImage();
+            main = windows.main->grab().toImage();
+            splash = windows.splash->grab().toImage();
         }
         ContentFolder without;
         RecordedDialogs dialogs;
         Windows windows(without);
-        windows.Form1->ShowMainWindow();
-        QCOMPARE(main, windows.Form1->grab().toImage());
-        QCOMPARE(splash, windows.Form2->grab().toImage());
+        windows.main->ShowMainWindow();
+        QCOMPARE(main, windows.main->grab().toImage());
+        QCOMPARE(splash, windows.splash->grab().toImage());
     }
 
     // A FIFO or a sparse 200 GiB file named like a picture: counted, refused when loaded,
@@ -324,12 +325,12 @@ class StartupTest : public QObject {
         }
         RecordedDialogs dialogs;
         Windows windows(content);
-        windows.Form1->ShowMainWindow();
+        windows.main->ShowMainWindow();
         QCOMPARE(dialogs.Boxes.size(), std::size_t{1});
         QCOMPARE(dialogs.Boxes[0].Text, message.arg(content.Path(file)));
-        QVERIFY(windows.Form1->isVisible());
+        QVERIFY(windows.main->isVisible());
         if (file.startsWith("Bilder/"))
-            QCOMPARE(windows.Form1->BildNr->Caption(), QStringLiteral("1 / 1"));
+            QCOMPARE(windows.main->Parts().counterLabel->Caption(), QStringLiteral("1 / 1"));
     }
 
     // A damaged picture 1: reported; everything else of the start-up is in place.
@@ -339,18 +340,18 @@ class StartupTest : public QObject {
         content.Picture("Bilder/2.BMP", {40, 30}, Qt::red);
         RecordedDialogs dialogs;
         Windows windows(content);
-        TForm1& form = *windows.Form1;
+        MainWindow& form = *windows.main;
         form.ShowMainWindow();
         QCOMPARE(dialogs.Boxes.size(), std::size_t{1});
         QCOMPARE(dialogs.Boxes.front().Text,
                  DefaultErrorText(LoadError(content.StdPath("Bilder/1.BMP"))));
         QVERIFY(form.isVisible());
-        QCOMPARE(Entries(*form.Auswahl), QStringList({"Bild 1", "Bild 2"}));
-        QCOMPARE(form.BildNr->Caption(), QStringLiteral("1 / 2"));
-        QCOMPARE(form.Beschr->Caption(), QStringLiteral("Beschr"));
-        QCOMPARE(form.Beschr->FontColor(), clWhite);
-        QVERIFY(form.CurrentFile.empty());
-        QVERIFY(form.Bild->Empty());
+        QCOMPARE(Entries(*form.Parts().pictureList), QStringList({"Bild 1", "Bild 2"}));
+        QCOMPARE(form.Parts().counterLabel->Caption(), QStringLiteral("1 / 2"));
+        QCOMPARE(form.Parts().captionLabel->Caption(), QStringLiteral("Beschr"));
+        QCOMPARE(form.Parts().captionLabel->FontColor(), TextWhite);
+        QVERIFY(form.Browser().PathOnShow().empty());
+        QVERIFY(form.Parts().preview->Empty());
     }
 };
 

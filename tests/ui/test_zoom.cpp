@@ -15,12 +15,12 @@ const QRect Home(276, 11, 338, 456);
 const QPoint OnPreview(300, 100);
 
 struct Started {
-    explicit Started(const ContentFolder& content) : windows(content), form(*windows.Form1) {
+    explicit Started(const ContentFolder& content) : windows(content), form(*windows.main) {
         form.ShowMainWindow();
     }
     RecordedDialogs dialogs;
     Windows windows;
-    TForm1& form;
+    MainWindow& form;
 };
 
 // The toolkit's double-click: press, release, double-click, release.
@@ -42,9 +42,11 @@ void DragTo(QWidget* window, QPoint pos) {
 }
 
 // The twelve controls zoom mode hides, and the order-form label.
-std::vector<QWidget*> NormalViewControls(const TForm1& form) {
-    return {form.Backg,   form.SBFirst, form.SBPrev, form.SBNext,  form.SBLast, form.SBInfo,
-            form.SBPrint, form.SBCopy,  form.SBExit, form.Auswahl, form.BildNr, form.Beschr};
+std::vector<QWidget*> NormalViewControls(const MainWindow& form) {
+    return {form.Parts().background,  form.Parts().firstButton,  form.Parts().previousButton,
+            form.Parts().nextButton,  form.Parts().lastButton,   form.Parts().infoButton,
+            form.Parts().printButton, form.Parts().copyButton,   form.Parts().exitButton,
+            form.Parts().pictureList, form.Parts().counterLabel, form.Parts().captionLabel};
 }
 
 bool AllHidden(const std::vector<QWidget*>& controls) {
@@ -54,7 +56,9 @@ bool NoneHidden(const std::vector<QWidget*>& controls) {
     return std::none_of(controls.begin(), controls.end(), [](QWidget* c) { return c->isHidden(); });
 }
 
-QImage Surface(TForm1& form) { return form.Bild->Canvas().convertToFormat(QImage::Format_RGB32); }
+QImage Surface(MainWindow& form) {
+    return form.Parts().preview->Canvas().convertToFormat(QImage::Format_RGB32);
+}
 
 }  // namespace
 
@@ -79,38 +83,38 @@ class ZoomTest : public QObject {
         content.Picture("Bilder/Gewinn.BMP", {40, 30}, Qt::blue);
         if (orderFormBefore) content.Bytes("BESTLLG.TXT", "Bestellung");
         Started started(content);
-        TForm1& form = started.form;
-        QCOMPARE(form.Bestllg->isHidden(), !orderFormBefore);
+        MainWindow& form = started.form;
+        QCOMPARE(form.Parts().orderFormLink->isHidden(), !orderFormBefore);
 
         DoubleClick(&form, OnPreview);
-        QCOMPARE(form.Bild->geometry(), QRect(0, 0, 1000, 800));
+        QCOMPARE(form.Parts().preview->geometry(), QRect(0, 0, 1000, 800));
         const QImage zoomed = Surface(form);
         QCOMPARE(zoomed.size(), QSize(1000, 800));
         QVERIFY(AllPixels(zoomed, zoomed.rect(), Qt::red));  // drawn 1:1, no white margin
         QVERIFY(AllHidden(NormalViewControls(form)));
-        QVERIFY(form.Bestllg->isHidden());
-        QVERIFY(form.Gewinn->isHidden());
-        QVERIFY(form.Gewinnshape->isHidden());
-        QVERIFY(!form.GewinnTimer->isActive());
-        QVERIFY(!form.Label1->isHidden());
-        QVERIFY(form.ZoomActive);
-        QVERIFY(form.DragArmed);  // by the press that came with the double-click
-        QVERIFY(!form.Dragging);
+        QVERIFY(form.Parts().orderFormLink->isHidden());
+        QVERIFY(form.Parts().prizeMarquee->isHidden());
+        QVERIFY(form.Parts().prizeArea->isHidden());
+        QVERIFY(!form.Parts().marqueeTimer->isActive());
+        QVERIFY(!form.Parts().zoomHint->isHidden());
+        QVERIFY(form.Zoom().active);
+        QVERIFY(form.Zoom().dragArmed);  // by the press that came with the double-click
+        QVERIFY(!form.Zoom().dragging);
 
         if (orderFormBefore)
             content.Remove("BESTLLG.TXT");
         else
             content.Bytes("BESTLLG.TXT", "Bestellung");
         DoubleClick(&form, OnPreview);
-        QCOMPARE(form.Bild->geometry(), Home);
+        QCOMPARE(form.Parts().preview->geometry(), Home);
         QVERIFY(NoneHidden(NormalViewControls(form)));
-        QCOMPARE(form.Bestllg->isHidden(), !orderFormAfter);
-        QVERIFY(!form.Gewinn->isHidden());
-        QVERIFY(!form.Gewinnshape->isHidden());
-        QVERIFY(form.GewinnTimer->isActive());
-        QVERIFY(!form.ZoomActive);
-        QVERIFY(!form.DragArmed);
-        QVERIFY(!form.Dragging);
+        QCOMPARE(form.Parts().orderFormLink->isHidden(), !orderFormAfter);
+        QVERIFY(!form.Parts().prizeMarquee->isHidden());
+        QVERIFY(!form.Parts().prizeArea->isHidden());
+        QVERIFY(form.Parts().marqueeTimer->isActive());
+        QVERIFY(!form.Zoom().active);
+        QVERIFY(!form.Zoom().dragArmed);
+        QVERIFY(!form.Zoom().dragging);
         // Fitted again: 338 x 270 from y 93.
         const QImage fitted = Surface(form);
         QCOMPARE(fitted.size(), QSize(338, 456));
@@ -146,24 +150,24 @@ class ZoomTest : public QObject {
         ContentFolder content;
         content.Picture("Bilder/1.BMP", picture, Qt::red);
         Started started(content);
-        TForm1& form = started.form;
+        MainWindow& form = started.form;
         DoubleClick(&form, OnPreview);
-        QCOMPARE(form.Bild->geometry(), QRect(QPoint(0, 0), picture));
-        const qint64 drawn = form.Bild->Canvas().cacheKey();
+        QCOMPARE(form.Parts().preview->geometry(), QRect(QPoint(0, 0), picture));
+        const qint64 drawn = form.Parts().preview->Canvas().cacheKey();
         // Panning moves the control only: the file may even be gone.
         content.Remove("Bilder/1.BMP");
         LeftPress(&form, press);
-        QVERIFY(form.Dragging);
+        QVERIFY(form.Zoom().dragging);
         for (int step = 0; step < moves.size(); ++step) {
             DragTo(&form, moves[step]);
-            QCOMPARE(form.Bild->pos(), places[step]);
-            QCOMPARE(form.Bild->size(), picture);
+            QCOMPARE(form.Parts().preview->pos(), places[step]);
+            QCOMPARE(form.Parts().preview->size(), picture);
         }
         LeftRelease(&form, moves.back());
-        QVERIFY(!form.Dragging);
+        QVERIFY(!form.Zoom().dragging);
         DragTo(&form, {5, 5});
-        QCOMPARE(form.Bild->pos(), places.back());
-        QCOMPARE(form.Bild->Canvas().cacheKey(), drawn);
+        QCOMPARE(form.Parts().preview->pos(), places.back());
+        QCOMPARE(form.Parts().preview->Canvas().cacheKey(), drawn);
         QVERIFY(started.dialogs.Boxes.empty());
     }
 
@@ -173,19 +177,19 @@ class ZoomTest : public QObject {
         ContentFolder content;
         content.Picture("Bilder/1.BMP", {1000, 800}, Qt::red);
         Started started(content);
-        TForm1& form = started.form;
+        MainWindow& form = started.form;
         SendMouse(&form, QEvent::MouseButtonPress, OnPreview, Qt::LeftButton, Qt::LeftButton);
         SendMouse(&form, QEvent::MouseButtonRelease, OnPreview, Qt::LeftButton, Qt::NoButton);
         SendMouse(&form, QEvent::MouseButtonDblClick, OnPreview, Qt::LeftButton, Qt::LeftButton);
-        QVERIFY(form.ZoomActive);
-        QVERIFY(!form.Dragging);
+        QVERIFY(form.Zoom().active);
+        QVERIFY(!form.Zoom().dragging);
         DragTo(&form, {100, 50});
-        QCOMPARE(form.Bild->pos(), QPoint(0, 0));
+        QCOMPARE(form.Parts().preview->pos(), QPoint(0, 0));
         LeftRelease(&form, {100, 50});
         // The next press starts a drag at once.
         LeftPress(&form, {200, 200});
         DragTo(&form, {150, 190});
-        QCOMPARE(form.Bild->pos(), QPoint(-50, -10));
+        QCOMPARE(form.Parts().preview->pos(), QPoint(-50, -10));
     }
 
     void rightButton_data() {
@@ -198,26 +202,26 @@ class ZoomTest : public QObject {
         ContentFolder content;
         content.Picture("Bilder/1.BMP", {1000, 800}, Qt::red);
         Started started(content);
-        TForm1& form = started.form;
+        MainWindow& form = started.form;
         DoubleClick(&form, OnPreview);
         if (what == "press") {
             SendMouse(&form, QEvent::MouseButtonPress, {200, 200}, Qt::RightButton,
                       Qt::RightButton);
-            QVERIFY(!form.Dragging);
+            QVERIFY(!form.Zoom().dragging);
             SendMouse(&form, QEvent::MouseMove, {100, 100}, Qt::NoButton, Qt::RightButton);
         } else {
             LeftPress(&form, {200, 200});
             DragTo(&form, {190, 200});
-            QCOMPARE(form.Bild->pos(), QPoint(-10, 0));
+            QCOMPARE(form.Parts().preview->pos(), QPoint(-10, 0));
             const Qt::MouseButtons both = Qt::LeftButton | Qt::RightButton;
             SendMouse(&form, QEvent::MouseButtonPress, {190, 200}, Qt::RightButton, both);
             SendMouse(&form, QEvent::MouseButtonRelease, {190, 200}, Qt::RightButton,
                       Qt::LeftButton);
-            QVERIFY(!form.Dragging);
+            QVERIFY(!form.Zoom().dragging);
             DragTo(&form, {100, 100});
         }
-        QCOMPARE(form.Bild->pos(), what == "press" ? QPoint(0, 0) : QPoint(-10, 0));
-        QVERIFY(form.ZoomActive);
+        QCOMPARE(form.Parts().preview->pos(), what == "press" ? QPoint(0, 0) : QPoint(-10, 0));
+        QVERIFY(form.Zoom().active);
     }
 
     // A second button pressed during a drag takes a new grab point.
@@ -225,25 +229,25 @@ class ZoomTest : public QObject {
         ContentFolder content;
         content.Picture("Bilder/1.BMP", {1000, 800}, Qt::red);
         Started started(content);
-        TForm1& form = started.form;
+        MainWindow& form = started.form;
         DoubleClick(&form, OnPreview);
         LeftPress(&form, {200, 200});
         DragTo(&form, {180, 200});  // left -20
         const Qt::MouseButtons both = Qt::LeftButton | Qt::MiddleButton;
         SendMouse(&form, QEvent::MouseButtonPress, {180, 200}, Qt::MiddleButton, both);
-        QCOMPARE(form.DragStartX, 200);  // the same picture point, now at window x 180
+        QCOMPARE(form.Zoom().dragStart.x(), 200);  // the same picture point, now at window x 180
         DragTo(&form, {170, 200});
-        QCOMPARE(form.Bild->pos(), QPoint(-30, 0));
+        QCOMPARE(form.Parts().preview->pos(), QPoint(-30, 0));
     }
 
     void rightDoubleClickDoesNotToggle() {
         ContentFolder content;
         content.Picture("Bilder/1.BMP", {1000, 800}, Qt::red);
         Started started(content);
-        TForm1& form = started.form;
+        MainWindow& form = started.form;
         DoubleClick(&form, OnPreview, Qt::RightButton);
-        QCOMPARE(form.Bild->geometry(), Home);
-        QVERIFY(!form.ZoomActive);
+        QCOMPARE(form.Parts().preview->geometry(), Home);
+        QVERIFY(!form.Zoom().active);
         QVERIFY(NoneHidden(NormalViewControls(form)));
     }
 
@@ -251,14 +255,14 @@ class ZoomTest : public QObject {
         ContentFolder content;
         content.Picture("Bilder/1.BMP", {300, 200}, Qt::red);
         Started started(content);
-        TForm1& form = started.form;
+        MainWindow& form = started.form;
         DoubleClick(&form, OnPreview);
         DoubleClick(&form, {500, 400});
-        QVERIFY(form.ZoomActive);
-        QCOMPARE(form.Bild->geometry(), QRect(0, 0, 300, 200));
+        QVERIFY(form.Zoom().active);
+        QCOMPARE(form.Parts().preview->geometry(), QRect(0, 0, 300, 200));
         DoubleClick(&form, {20, 20});
-        QVERIFY(!form.ZoomActive);
-        QCOMPARE(form.Bild->geometry(), Home);
+        QVERIFY(!form.Zoom().active);
+        QCOMPARE(form.Parts().preview->geometry(), Home);
     }
 
     // Nothing on show, or the file no longer readable: the normal view stays whole and the
@@ -275,12 +279,12 @@ class ZoomTest : public QObject {
         content.Picture("Bilder/Gewinn.BMP", {40, 30}, Qt::blue);
         content.Bytes("BESTLLG.TXT", "Bestellung");
         Started started(content);
-        TForm1& form = started.form;
+        MainWindow& form = started.form;
         QString message;
         if (nothingOnShow) {
             content.Remove("Bilder/1.BMP");
-            HandleEvent([&] { form.ZeigBild(); });  // the not-found state
-            QVERIFY(form.CurrentFile.empty());
+            HandleEvent([&] { form.ShowCurrentPicture(); });  // the not-found state
+            QVERIFY(form.Browser().PathOnShow().empty());
             message =
                 QStringLiteral("Unbekannte Bilddateierweiterung (.)");  // ")" sorts before "."
         } else {
@@ -291,14 +295,14 @@ class ZoomTest : public QObject {
         QCOMPARE(started.dialogs.Boxes.size(), std::size_t{1});
         QCOMPARE(started.dialogs.Boxes[0].Text, message);
         QCOMPARE(started.dialogs.Boxes[0].Icon, QMessageBox::Critical);
-        QCOMPARE(form.Bild->geometry(), Home);
-        QVERIFY(!form.ZoomActive);
-        QVERIFY(!form.DragArmed);
+        QCOMPARE(form.Parts().preview->geometry(), Home);
+        QVERIFY(!form.Zoom().active);
+        QVERIFY(!form.Zoom().dragArmed);
         QVERIFY(NoneHidden(NormalViewControls(form)));
-        QVERIFY(!form.Bestllg->isHidden());
-        QVERIFY(form.GewinnTimer->isActive());
+        QVERIFY(!form.Parts().orderFormLink->isHidden());
+        QVERIFY(form.Parts().marqueeTimer->isActive());
         // The navigation below the preview's would-be place still answers.
-        QCOMPARE(form.Router().ControlAt({160, 275}), form.SBNext);
+        QCOMPARE(form.Router().ControlAt({160, 275}), form.Parts().nextButton);
     }
 
     // Damage in scans that the preview skips is reported when zoom decodes the full picture;
@@ -309,9 +313,9 @@ class ZoomTest : public QObject {
         QVERIFY(!jpeg.isEmpty());
         content.Bytes("Bilder/1.JPG", jpeg);
         Started started(content);
-        TForm1& form = started.form;
+        MainWindow& form = started.form;
         QVERIFY(started.dialogs.Boxes.empty());
-        QCOMPARE(form.CurrentFile, content.StdPath("Bilder/1.JPG"));
+        QCOMPARE(form.Browser().PathOnShow(), content.StdPath("Bilder/1.JPG"));
         const QImage preview = Surface(form);
         QVERIFY(!AllPixels(preview, QRect(0, 100, 338, 250), Qt::white));
 
@@ -319,8 +323,8 @@ class ZoomTest : public QObject {
         QCOMPARE(started.dialogs.Boxes.size(), std::size_t{1});
         QCOMPARE(started.dialogs.Boxes[0].Text,
                  DefaultErrorText(QStringLiteral("JPEG-Fehlernr. %1").arg(JERR_BAD_PROGRESSION)));
-        QCOMPARE(form.Bild->geometry(), Home);
-        QVERIFY(!form.ZoomActive);
+        QCOMPARE(form.Parts().preview->geometry(), Home);
+        QVERIFY(!form.Zoom().active);
         QVERIFY(NoneHidden(NormalViewControls(form)));
     }
 
@@ -329,15 +333,15 @@ class ZoomTest : public QObject {
         ContentFolder content;
         content.Picture("Bilder/1.BMP", {1000, 800}, Qt::red);
         Started started(content);
-        TForm1& form = started.form;
+        MainWindow& form = started.form;
         LeftPress(&form, OnPreview);
         DragTo(&form, {10, 10});
         LeftRelease(&form, {10, 10});
-        QCOMPARE(form.Bild->geometry(), Home);
-        QVERIFY(!form.DragArmed);
+        QCOMPARE(form.Parts().preview->geometry(), Home);
+        QVERIFY(!form.Zoom().dragArmed);
         DoubleClick(&form, OnPreview);
         SendMouse(&form, QEvent::MouseMove, {10, 10}, Qt::NoButton, Qt::NoButton);
-        QCOMPARE(form.Bild->pos(), QPoint(0, 0));
+        QCOMPARE(form.Parts().preview->pos(), QPoint(0, 0));
     }
 };
 

@@ -1,9 +1,11 @@
 #pragma once
 
+// Shared by the metafile corpus test and the metafile fidelity benchmark.
+
 #include <QImage>
 #include <QPoint>
 
-namespace pixaro::bench {
+namespace pixaro::test {
 
 // How two renderings of one picture agree.
 struct Agreement {
@@ -15,11 +17,13 @@ struct Agreement {
     QPoint shift;             // how far the reference was moved to fit ours best (±2)
 };
 
-// Compares our rendering with a reference of the same size after the best alignment
-// within ±2 pixels. Ink is what is darker than light grey; edges are strong grey steps.
-Agreement Compare(const QImage& ours, const QImage& reference);
+// How far our rendering agrees in ink, edges and tone with a reference of the same size,
+// after the best alignment within ±2 pixels: a measure for renderings by other programs,
+// where PixelDifference (Corpus.h) would count every anti-aliased edge. Ink is what is darker
+// than light grey; edges are strong grey steps.
+Agreement AlignedAgreement(const QImage& ours, const QImage& reference);
 
 // The smallest rectangle holding every pixel that is not white.
 QRect InkBox(const QImage& image);
 
-}  // namespace pixaro::bench
+}  // namespace pixaro::test

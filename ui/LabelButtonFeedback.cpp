@@ -1,6 +1,6 @@
 // The label-buttons' colour feedback, Info and Exit.
 #include "ui/Dialogs.h"
-#include "ui/Unit1.h"
+#include "ui/MainWindow.h"
 
 namespace pixaro {
 
@@ -16,23 +16,23 @@ const QString InfoText = QStringLiteral(
 
 }  // namespace
 
-void TForm1::SBFirstMouseMove(QObject* Sender, TShiftState, int, int) {
-    for (TLabel* button : LabelButtons())
-        button->SetFontColor(button == Sender ? clYellow : clWhite);
+void MainWindow::HighlightButton(QObject* button) {
+    for (TextLabel* each : LabelButtons())
+        each->SetFontColor(each == button ? TextYellow : TextWhite);
 }
 
-void TForm1::SBFirstMouseDown(QObject* Sender, TMouseButton, TShiftState, int, int) {
-    if (auto* button = dynamic_cast<TLabel*>(Sender)) button->SetFontColor(clRed);
+void MainWindow::MarkPressed(QObject* button) {
+    if (auto* label = dynamic_cast<TextLabel*>(button)) label->SetFontColor(TextRed);
 }
 
-void TForm1::BackgMouseMove(QObject*, TShiftState, int, int) {
-    for (TLabel* button : LabelButtons()) button->SetFontColor(clWhite);
+void MainWindow::ResetButtonColours() {
+    for (TextLabel* button : LabelButtons()) button->SetFontColor(TextWhite);
 }
 
-void TForm1::SBInfoClick(QObject*) {
+void MainWindow::ShowInfo() {
     Dialogs().ShowMessage(QStringLiteral("Info"), InfoText, QMessageBox::NoIcon);
 }
 
-void TForm1::SBExitClick(QObject*) { close(); }
+void MainWindow::Exit() { close(); }
 
 }  // namespace pixaro

@@ -1,11 +1,11 @@
-#include "Measure.h"
+#include "tests/harness/Agreement.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
-namespace pixaro::bench {
+namespace pixaro::test {
 
 namespace {
 
@@ -133,7 +133,7 @@ QPoint BestShift(const Plane& ours, const Plane& reference) {
 
 }  // namespace
 
-Agreement Compare(const QImage& ours, const QImage& reference) {
+Agreement AlignedAgreement(const QImage& ours, const QImage& reference) {
     const Plane greyOurs = GreyOf(ours), greyReference = GreyOf(reference);
     const Plane inkOurs = InkOf(greyOurs), inkReference = InkOf(greyReference);
     Agreement result;
@@ -177,4 +177,4 @@ QRect InkBox(const QImage& image) {
     return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-}  // namespace pixaro::bench
+}  // namespace pixaro::test

@@ -1,4 +1,4 @@
-#include "ui/Unit2.h"
+#include "ui/SplashWindow.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -10,8 +10,6 @@
 
 namespace pixaro {
 
-TForm2* Form2 = nullptr;
-
 namespace {
 
 constexpr int SplashWidth = 320;
@@ -20,10 +18,9 @@ constexpr int SplashTime = 3000;
 
 }  // namespace
 
-TForm2::TForm2(QWidget* parent)
+SplashWindow::SplashWindow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
-      Backgr(new TImage(this, false)),
-      SplashTimer(new QTimer(this)),
+      ui_{new PictureView(this, false), new QTimer(this)},
       router_(new PointerRouter(this)) {
     setFixedSize(SplashWidth, SplashHeight);
     setModal(true);
@@ -33,39 +30,34 @@ TForm2::TForm2(QWidget* parent)
     setAutoFillBackground(true);
     setCursor(Qt::PointingHandCursor);
 
-    Backgr->setGeometry(0, 0, SplashWidth, SplashHeight);
-    Backgr->setCursor(Qt::PointingHandCursor);
-    Backgr->Events.OnClick = [this](QObject* sender) { FormClick(sender); };
-    router_->WindowEvents.OnClick = [this](QObject* sender) { FormClick(sender); };
+    ui_.picture->setGeometry(0, 0, SplashWidth, SplashHeight);
+    ui_.picture->setCursor(Qt::PointingHandCursor);
+    ui_.picture->Events.Click = [this](QObject*) { Dismiss(); };
+    router_->WindowEvents.Click = [this](QObject*) { Dismiss(); };
 
-    SplashTimer->setInterval(SplashTime);
-    SplashTimer->setTimerType(Qt::PreciseTimer);
-    connect(SplashTimer, &QTimer::timeout, this,
-            [this] { HandleEvent([this] { FormClick(SplashTimer); }); });
-    if (!Form2) Form2 = this;
+    ui_.closeTimer->setInterval(SplashTime);
+    ui_.closeTimer->setTimerType(Qt::PreciseTimer);
+    connect(ui_.closeTimer, &QTimer::timeout, this, [this] { HandleEvent([this] { Dismiss(); }); });
 }
 
-TForm2::~TForm2() {
-    if (Form2 == this) Form2 = nullptr;
-}
+void SplashWindow::LoadPicture(const PictureFile& file) { ui_.picture->LoadFromFile(file); }
 
-void TForm2::FormShow(QObject*) { SplashTimer->start(); }
-
-void TForm2::FormClick(QObject*) {
-    SplashTimer->stop();
+void SplashWindow::Dismiss() {
+    ui_.closeTimer->stop();
     reject();
 }
 
-int TForm2::ShowModal() {
+int SplashWindow::RunModal() {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     move(screen.x() + std::max(0, (screen.width() - SplashWidth) / 2),
          screen.y() + std::max(0, (screen.height() - SplashHeight) / 2));
     return exec();
 }
 
-void TForm2::showEvent(QShowEvent* event) {
+// The three seconds count from the window's own showing, not from a return to it.
+void SplashWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous()) HandleEvent([this] { FormShow(this); });
+    if (!event->spontaneous()) HandleEvent([this] { ui_.closeTimer->start(); });
 }
 
 }  // namespace pixaro
