@@ -1,43 +1,65 @@
-// Writes the metafile fuzz target's seeds: for every record type named in the metafile
-// dictionary, a small valid placeable or enhanced metafile that sets up a pen, a brush and a
-// font and then holds that record with plausible parameters. The fuzzer starts from every
-// record the players know instead of waiting to come across them.
-//   make_metafile_seeds <metafile.dict> <output folder>
+// Writes the metafile fuzz target's seeds: for every record type of the players' record table,
+// a small valid placeable or enhanced metafile that sets up a pen, a brush and a font and then
+// holds that record with plausible parameters. The fuzzer starts from every record the players
+// know instead of waiting to come across them. The dictionary must list the same records.
+//   make_metafile_seeds <RecordTypes.h> <metafile.dict> <output folder>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 #include "metafile/MetafileWriters.h"
 
 namespace {
 
+using namespace pixaro::metafile::wmf;
+using namespace pixaro::metafile::emf;
 using pixaro::Bytes;
 using pixaro::test::EmfWriter;
 using pixaro::test::WmfWriter;
 
-struct RecordType {
-    QString name;
-    std::uint32_t number;
-};
+// Record numbers by name, e.g. "wmf_LineTo" or "emf_EmrLineTo".
+using RecordTypes = std::map<QString, std::uint32_t>;
+
+QString ReadText(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The enumerators of the table's "namespace wmf" and "namespace emf", prefixed by their format.
+RecordTypes TableRecordTypes(const QString& table) {
+    RecordTypes types;
+    const QRegularExpression section(R"re(namespace (wmf|emf) \{(.*?)\n\})re",
+                                     QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression enumerator(R"re(^\s*(\w+) = (0x[0-9A-Fa-f]+|\d+),)re",
+                                        QRegularExpression::MultilineOption);
+    for (auto formats = section.globalMatch(table); formats.hasNext();) {
+        const auto format = formats.next();
+        for (auto entries = enumerator.globalMatch(format.captured(2)); entries.hasNext();) {
+            const auto entry = entries.next();
+            types[format.captured(1) + "_" + entry.captured(1)] =
+                entry.captured(2).toUInt(nullptr, 0);
+        }
+    }
+    return types;
+}
 
 // The dictionary's "wmf_Name" and "emf_Name" entries, whose values are the record numbers as
 // little-endian bytes.
-std::vector<RecordType> ReadRecordTypes(const QString& dictionary, const QString& prefix) {
-    QFile file(dictionary);
-    std::vector<RecordType> types;
-    if (!file.open(QIODevice::ReadOnly)) return types;
-    const QRegularExpression entry("^" + prefix + R"re(_(\w+)="((?:\\x[0-9A-Fa-f]{2})+)"$)re");
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        const auto match = entry.match(QString::fromLatin1(line));
-        if (!match.hasMatch()) continue;
+RecordTypes DictionaryRecordTypes(const QString& dictionary) {
+    RecordTypes types;
+    const QRegularExpression entry(R"re(^((?:wmf|emf)_\w+)="((?:\\x[0-9A-Fa-f]{2})+)"$)re",
+                                   QRegularExpression::MultilineOption);
+    for (auto entries = entry.globalMatch(dictionary); entries.hasNext();) {
+        const auto match = entries.next();
         std::uint32_t number = 0;
         const QStringList bytes = match.captured(2).split("\\x", Qt::SkipEmptyParts);
         for (qsizetype i = bytes.size() - 1; i >= 0; --i)
             number = number << 8 | bytes[i].toUInt(nullptr, 16);
-        types.push_back({match.captured(1), number});
+        types[match.captured(1)] = number;
     }
     return types;
 }
@@ -76,19 +98,19 @@ std::vector<std::int16_t> WmfParameters(std::uint16_t function) {
     const auto dib = Words<std::int16_t>(SmallDib());
     constexpr std::int16_t RopLow = 0x0020, RopHigh = 0x00CC;  // copy the source
     switch (function) {
-        case 0x0940:  // bit block transfer of a bitmap
+        case DibBitBlt:  // bit block transfer of a bitmap
             return Joined<std::int16_t>({RopLow, RopHigh, 0, 0, 2, 2, 10, 10}, dib);
-        case 0x0B41:  // stretched transfer of a bitmap
+        case DibStretchBlt:  // stretched transfer of a bitmap
             return Joined<std::int16_t>({RopLow, RopHigh, 2, 2, 0, 0, 100, 100, 10, 10}, dib);
-        case 0x0F43:  // stretched bitmap
+        case StretchDib:  // stretched bitmap
             return Joined<std::int16_t>({RopLow, RopHigh, 0, 2, 2, 0, 0, 100, 100, 10, 10}, dib);
-        case 0x0D33:  // bitmap rows to the device
+        case SetDibToDev:  // bitmap rows to the device
             return Joined<std::int16_t>({0, 2, 0, 0, 0, 2, 2, 10, 10}, dib);
-        case 0x0142:  // pattern brush of a bitmap
+        case DibCreatePatternBrush:  // pattern brush of a bitmap
             return Joined<std::int16_t>({5, 0}, dib);
-        case 0x0A32:  // text with options: y, x, length, options, then "Seed"
+        case ExtTextOut:  // text with options: y, x, length, options, then "Seed"
             return {200, 100, 4, 0, 'S' | 'e' << 8, 'e' | 'd' << 8};
-        case 0x0521:  // text: length, "Seed", y, x
+        case TextOut:  // text: length, "Seed", y, x
             return {4, 'S' | 'e' << 8, 'e' | 'd' << 8, 200, 100};
         default:
             return {3, 10, 10, 200, 10, 100, 200, 300, 400, 20};
@@ -99,17 +121,18 @@ std::vector<std::int16_t> WmfParameters(std::uint16_t function) {
 std::vector<std::uint32_t> EmfParameters(std::uint32_t type) {
     const auto dib = Words<std::uint32_t>(SmallDib());
     switch (type) {
-        case 81:  // stretched bitmap: its information at 80, its bits at 120
+        case EmrStretchDiBits:  // stretched bitmap: its information at 80, its bits at 120
             return Joined<std::uint32_t>(
                 {0, 0, 100, 100, 10, 10, 0, 0, 2, 2, 80, 40, 120, 16, 0, 0x00CC0020, 100, 100},
                 dib);
-        case 83:  // text in bytes: "Seed" at 76, advances at 80
-        case 84:  // text in UTF-16: "Seed" at 76, advances at 84
+        case EmrExtTextOutA:  // text in bytes: "Seed" at 76, advances at 80
+        case EmrExtTextOutW:  // text in UTF-16: "Seed" at 76, advances at 84
             return Joined<std::uint32_t>(
                 {0, 0, 200, 200, 1, EmfWriter::Float(1), EmfWriter::Float(1), 10, 50, 4, 76, 0, 0,
-                 0, 0, 0, type == 83 ? 80u : 84u},
-                type == 83 ? std::vector<std::uint32_t>{0x64656553, 10, 10, 10, 10}
-                           : std::vector<std::uint32_t>{0x00650053, 0x00640065, 10, 10, 10, 10});
+                 0, 0, 0, type == EmrExtTextOutA ? 80u : 84u},
+                type == EmrExtTextOutA
+                    ? std::vector<std::uint32_t>{0x64656553, 10, 10, 10, 10}
+                    : std::vector<std::uint32_t>{0x00650053, 0x00640065, 10, 10, 10, 10});
         default:
             return {10, 10, 200, 150, 3, 20, 30, 40, 50, 60, 70, 80};
     }
@@ -134,9 +157,10 @@ Bytes EmfSeed(std::uint32_t type) {
     font.push_back('i' | 'a' << 16);
     font.push_back('l');
     font.resize(8 + 16, 0);
-    writer.Add(38, {1, 0, 3, 0, 0x0000FF}).Add(37, {1});  // a red pen
-    writer.Add(39, {2, 0, 0xFF0000, 0}).Add(37, {2});     // a blue brush
-    writer.Add(82, font).Add(37, {3});                    // a font
+    using namespace pixaro::test;
+    writer.Add(EmrCreatePen, {1, 0, 3, 0, Red}).Add(EmrSelectObject, {1});
+    writer.Add(EmrCreateBrushIndirect, {2, BsSolid, Blue, 0}).Add(EmrSelectObject, {2});
+    writer.Add(EmrExtCreateFontIndirectW, font).Add(EmrSelectObject, {3});
     return writer.Add(type, EmfParameters(type)).Build();
 }
 
@@ -150,24 +174,27 @@ bool Write(const QString& path, const Bytes& bytes) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: make_metafile_seeds <metafile.dict> <output folder>\n");
+    if (argc != 4) {
+        std::fprintf(
+            stderr, "usage: make_metafile_seeds <RecordTypes.h> <metafile.dict> <output folder>\n");
         return 2;
     }
-    const QString dictionary = QString::fromLocal8Bit(argv[1]);
-    const QDir out(QString::fromLocal8Bit(argv[2]));
-    if (!out.mkpath(".")) return 1;
-    const auto wmf = ReadRecordTypes(dictionary, "wmf");
-    const auto emf = ReadRecordTypes(dictionary, "emf");
-    if (wmf.empty() || emf.empty()) {
+    const RecordTypes types = TableRecordTypes(ReadText(QString::fromLocal8Bit(argv[1])));
+    if (types.empty()) {
         std::fprintf(stderr, "no record types in %s\n", argv[1]);
         return 1;
     }
-    for (const RecordType& type : wmf)
-        if (!Write(out.filePath("wmf-" + type.name + ".wmf"),
-                   WmfSeed(static_cast<std::uint16_t>(type.number))))
-            return 1;
-    for (const RecordType& type : emf)
-        if (!Write(out.filePath("emf-" + type.name + ".emf"), EmfSeed(type.number))) return 1;
+    if (DictionaryRecordTypes(ReadText(QString::fromLocal8Bit(argv[2]))) != types) {
+        std::fprintf(stderr, "the record entries of %s differ from the record types in %s\n",
+                     argv[2], argv[1]);
+        return 1;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[3]));
+    if (!out.mkpath(".")) return 1;
+    for (const auto& [name, number] : types) {
+        const bool wmf = name.startsWith("wmf_");
+        const Bytes seed = wmf ? WmfSeed(static_cast<std::uint16_t>(number)) : EmfSeed(number);
+        if (!Write(out.filePath(name + (wmf ? ".wmf" : ".emf")), seed)) return 1;
+    }
     return 0;
 }
