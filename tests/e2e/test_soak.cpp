@@ -58,8 +58,8 @@ Bytes Wmf() {
 }
 
 Bytes Emf() {
-    // A rectangle (record 43) in the default brush.
-    return pixaro::test::EmfWriter().Add(43, {10, 10, 80, 60}).Build();
+    // A rectangle in the default brush.
+    return pixaro::test::EmfWriter().Add(pixaro::test::EmrRectangle, {10, 10, 80, 60}).Build();
 }
 
 // A bitmap whose header declares far more pixels than a picture may have.
@@ -189,7 +189,10 @@ class SoakTest : public QObject {
     QString mainWindow_;
     QString shownFile_;  // the file name on show, empty when none
     int steps_ = 0;
-    int shownSteps_ = 0;
+    // Zoom, copy and print come at the same steps of every round, so that the first round does
+    // all a later one does and what it sets up once counts in its memory.
+    int roundSteps_ = 0;
+    int roundShownSteps_ = 0;
     int prints_ = 0;
 
     static const Kind& KindOf(int number) {
@@ -266,6 +269,7 @@ class SoakTest : public QObject {
     // One step of paging: `key` leads to picture `number`, whose outcome is checked.
     void Step(const QString& key, int number) {
         ++steps_;
+        ++roundSteps_;
         Key(key);
         const Kind& kind = KindOf(number);
         const QString counter = QStringLiteral("%1 / %2").arg(number).arg(PictureCount);
@@ -293,11 +297,10 @@ class SoakTest : public QObject {
         if (kind.outcome == Outcome::Shown) {
             QVERIFY2(state.preview == preview,
                      qPrintable(state.Describe() + " expected " + preview));
-            if (++shownSteps_ % ZoomEvery == 0) Zoom();
+            if (++roundShownSteps_ % ZoomEvery == 0) Zoom();
         }
-        // Both early in the first round, so that what they set up once counts in its memory.
-        if (steps_ % CopyEvery == 1) Copy();
-        if (steps_ % PrintEvery == 2) Print();
+        if (roundSteps_ % CopyEvery == 1) Copy();
+        if (roundSteps_ % PrintEvery == 2) Print();
     }
 
     // Enter shows the picture at natural size with every control hidden, Enter again returns.
@@ -435,6 +438,7 @@ class SoakTest : public QObject {
         shownFile_ = FileName(1);
         Usage first;
         for (int round = 1; round <= Rounds; ++round) {
+            roundSteps_ = roundShownSteps_ = 0;
             for (int number = 2; number <= PictureCount; ++number) {
                 Step("Right", number);
                 if (QTest::currentTestFailed()) return;
