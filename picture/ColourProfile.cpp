@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -86,10 +87,48 @@ void ConvertRows(cmsHTRANSFORM transform, Rows rows, int first, int end) {
     }
 }
 
+// Pictures of one catalogue mostly come from one camera or scanner with one profile, and a
+// transform costs far more to make than a small picture does to decode: the last few made are
+// kept, keyed by the profile's bytes and the pixels they are for.
+class RecentConversions {
+  public:
+    template <typename Make>
+    std::shared_ptr<const SrgbConversion> Find(ByteSpan profile, DecodedPixels pixels, Make make) {
+        {
+            const std::lock_guard lock(mutex_);
+            const auto found = std::find_if(kept_.begin(), kept_.end(), [&](const Kept& kept) {
+                return kept.pixels == pixels && std::equal(kept.profile.begin(), kept.profile.end(),
+                                                           profile.begin(), profile.end());
+            });
+            if (found != kept_.end()) return found->conversion;
+        }
+        std::shared_ptr<const SrgbConversion> made = make();
+        const std::lock_guard lock(mutex_);
+        if (kept_.size() == Kept::Most) kept_.pop_back();
+        kept_.insert(kept_.begin(), {Bytes(profile.begin(), profile.end()), pixels, made});
+        return made;
+    }
+
+  private:
+    struct Kept {
+        static constexpr std::size_t Most = 4;
+        Bytes profile;
+        DecodedPixels pixels;
+        std::shared_ptr<const SrgbConversion> conversion;
+    };
+    std::mutex mutex_;
+    std::vector<Kept> kept_;
+};
+
 }  // namespace
 
 std::shared_ptr<const SrgbConversion> SrgbConversion::For(ByteSpan profile, DecodedPixels pixels) {
     if (profile.empty()) return nullptr;
+    static RecentConversions recent;
+    return recent.Find(profile, pixels, [&] { return Make(profile, pixels); });
+}
+
+std::shared_ptr<const SrgbConversion> SrgbConversion::Make(ByteSpan profile, DecodedPixels pixels) {
     const Profile source(
         cmsOpenProfileFromMem(profile.data(), static_cast<cmsUInt32Number>(profile.size())));
     if (!source) return nullptr;

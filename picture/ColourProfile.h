@@ -33,6 +33,7 @@ class SrgbConversion {
     SrgbConversion& operator=(const SrgbConversion&) = delete;
 
   private:
+    static std::shared_ptr<const SrgbConversion> Make(ByteSpan profile, DecodedPixels pixels);
     explicit SrgbConversion(void* transform) : transform_(transform) {}
 
     void* transform_;  // a cmsHTRANSFORM

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -46,15 +47,29 @@ constexpr std::array<int, 64> ZigzagToNatural = {
 int Extend(int raw, int size) { return raw < (1 << (size - 1)) ? raw - (1 << size) + 1 : raw; }
 
 // The mean over the pixels of output sample `sample` (of `samples` per block along one
-// axis) of frequency `frequency`'s basis function, with the inverse DCT's scaling.
+// axis) of frequency `frequency`'s basis function, with the inverse DCT's scaling. Every
+// block asks for these, so they are worked out once for the four samplings (1, 2, 4 or 8
+// samples along an axis).
 double BasisMean(int samples, int sample, int frequency) {
-    constexpr double Pi = 3.14159265358979323846;
-    const int width = 8 / samples;
-    double sum = 0;
-    for (int x = sample * width; x < (sample + 1) * width; ++x)
-        sum += std::cos((2 * x + 1) * frequency * Pi / 16);
-    const double scale = frequency == 0 ? 1 / std::sqrt(2.0) : 1.0;
-    return scale / 2 * sum / width;
+    using Means = std::array<std::array<std::array<double, 8>, 8>, 4>;
+    static const Means means = [] {
+        constexpr double Pi = 3.14159265358979323846;
+        Means table{};
+        for (int shift = 0; shift < 4; ++shift) {
+            const int width = 8 >> shift;
+            for (int part = 0; part < (1 << shift); ++part)
+                for (int f = 0; f < 8; ++f) {
+                    double sum = 0;
+                    for (int x = part * width; x < (part + 1) * width; ++x)
+                        sum += std::cos((2 * x + 1) * f * Pi / 16);
+                    const double scale = f == 0 ? 1 / std::sqrt(2.0) : 1.0;
+                    table[shift][part][f] = scale / 2 * sum / width;
+                }
+        }
+        return table;
+    }();
+    const auto shift = static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(samples)));
+    return means[shift][static_cast<std::size_t>(sample)][static_cast<std::size_t>(frequency)];
 }
 
 enum Marker : std::uint8_t {

@@ -4,6 +4,7 @@
 #include "package/PrivateRuntime.h"
 #include "ui/Fonts.h"
 #include "ui/MainWindow.h"
+#include "ui/SharedIconsStyle.h"
 #include "ui/SplashWindow.h"
 #include "ui/Translations.h"
 
@@ -11,6 +12,7 @@
 int main(int argc, char* argv[]) {
     const QString runtime = pixaro::UsePrivateRuntime();
     QApplication application(argc, argv);
+    pixaro::UseSharedIcons();
     pixaro::AddPrivateFonts(runtime);
     pixaro::InstallFontSubstitutions();
     pixaro::InstallGermanTranslations(runtime.isEmpty() ? pixaro::ToolkitTranslationsFolder()

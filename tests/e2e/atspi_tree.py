@@ -4,9 +4,15 @@
   atspi_tree.py APP            prints one line per object: role, name, description, states
   atspi_tree.py APP press NAME runs the press action of the object named NAME, says "pressed"
   atspi_tree.py --enable       tells programs that a screen reader runs, as one does at its start
+  atspi_tree.py APP watch      answers each line read with the state of APP's windows, one JSON
+                               line: the counter, whether it shows, the preview's description and
+                               the other windows (role, name, the texts of a message box)
 Exits with 2 while APP is not on the bus yet.
 """
+import json
+import re
 import sys
+import time
 import warnings
 
 import gi
@@ -58,6 +64,73 @@ def press(app, name):
     return False
 
 
+def find(node, accept, skip_roles=("list",)):
+    """The first node below `node` that `accept`s, not looking inside lists (hundreds of rows)."""
+    if accept(node):
+        return node
+    if node.get_role_name() in skip_roles:
+        return None
+    for i in range(node.get_child_count()):
+        child = node.get_child_at_index(i)
+        found = find(child, accept, skip_roles) if child is not None else None
+        if found is not None:
+            return found
+    return None
+
+
+# How the toolkit presents a main window; dialogs and message boxes come as "dialog", "alert".
+MAIN_WINDOW_ROLES = ("frame", "filler")
+
+
+def is_counter(node):
+    return node.get_role_name() == "label" and re.fullmatch(r"\d+ / \d+", node.get_name() or "")
+
+
+def is_preview(node):
+    return node.get_role_name() == "image" and node.get_name() == "Bildvorschau"
+
+
+def window_states(app):
+    windows = []
+    for i in range(app.get_child_count()):
+        window = app.get_child_at_index(i)
+        if window is None or window.get_role_name() in MAIN_WINDOW_ROLES:
+            continue
+        role = window.get_role_name()
+        texts = []
+        if role == "alert":
+            texts = [node.get_name() for node in walk(window) if node.get_role_name() == "label"]
+        windows.append({"role": role, "name": window.get_name(), "texts": texts})
+    return windows
+
+
+def watch(app):
+    """Found once, read at every line: a long run asks thousands of times."""
+    counter = preview = None
+    for _ in sys.stdin:
+        state = {"windows": [], "unreadable": True}
+        for _ in range(20):
+            try:
+                if counter is None:
+                    for i in range(app.get_child_count()):
+                        window = app.get_child_at_index(i)
+                        if window is not None and window.get_role_name() in MAIN_WINDOW_ROLES:
+                            counter, preview = find(window, is_counter), find(window, is_preview)
+                state = {"windows": window_states(app)}
+                if counter is not None:
+                    state["counter"] = counter.get_name()
+                    state["counterShowing"] = counter.get_state_set().contains(
+                        Atspi.StateType.SHOWING)
+                if preview is not None:
+                    state["preview"] = preview.get_description()
+                break
+            except GLib.Error:
+                # A window that closed while it was read: read them all again.
+                time.sleep(0.01)
+        print(json.dumps(state, ensure_ascii=False), flush=True)
+    return 0
+
+
 def main():
     if sys.argv[1] == "--enable":
         enable_screen_reader()
@@ -67,6 +140,8 @@ def main():
     if app is None:
         return 2
     app.set_cache_mask(Atspi.Cache.NONE)
+    if sys.argv[2:3] == ["watch"]:
+        return watch(app)
     if sys.argv[2:3] == ["press"]:
         if not press(app, sys.argv[3]):
             return 1
