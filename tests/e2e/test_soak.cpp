@@ -187,7 +187,8 @@ class SoakTest : public QObject {
     QProcess watcher_;
     QTemporaryDir home_;
     QString mainWindow_;
-    QString shownFile_;  // the file name on show, empty when none
+    QString shownFile_;    // the file name on show, empty when none
+    QString captionFile_;  // the file name the caption names, empty for the not-found text
     int steps_ = 0;
     // Zoom, copy and print come at the same steps of every round, so that the first round does
     // all a later one does and what it sets up once counts in its memory.
@@ -278,12 +279,14 @@ class SoakTest : public QObject {
             AnswerMessage("pixaro",
                           QRegularExpression("^" + QString::fromUtf8(kind.message) + "$"));
             if (QTest::currentTestFailed()) return;
+            // Nothing is on show, though the caption still names the picture shown before.
+            shownFile_.clear();
         } else {
             shownFile_ = kind.outcome == Outcome::Shown ? FileName(number) : QString();
+            captionFile_ = shownFile_;
         }
-        // After a refused file the preview still names the picture shown before it.
         const QString shown =
-            shownFile_.isEmpty() ? QString::fromUtf8("Bild nicht gefunden!") : shownFile_;
+            captionFile_.isEmpty() ? QString::fromUtf8("Bild nicht gefunden!") : captionFile_;
         const QString preview = QStringLiteral("Bild %1: %2").arg(counter, shown);
         const State state = Await([&](const State& s) {
             return s.counter == counter &&
@@ -435,7 +438,7 @@ class SoakTest : public QObject {
     void pagingKeepsMemoryAndFilesFlat() {
         // Picture 1 is shown at start: a bitmap.
         QVERIFY(KindOf(1).outcome == Outcome::Shown);
-        shownFile_ = FileName(1);
+        shownFile_ = captionFile_ = FileName(1);
         Usage first;
         for (int round = 1; round <= Rounds; ++round) {
             roundSteps_ = roundShownSteps_ = 0;
