@@ -37,14 +37,14 @@ std::size_t RoundUp(std::size_t value, std::size_t step) {
 // A fresh block reads as zeros and has not been touched.
 #ifdef PIXARO_PLAIN_HEAP
 // Under AddressSanitizer the heap is used, so overruns into pixel memory are caught.
-Block MapBlock(std::size_t size) {
+Block NewBlock(std::size_t size) {
     void* base = std::calloc(size, 1);
     return base ? Block{base, size} : Block{};
 }
-void UnmapBlock(const Block& block) { std::free(block.base); }
+void FreeBlock(const Block& block) { std::free(block.base); }
 #else
-using system_memory::MapBlock;
-using system_memory::UnmapBlock;
+Block NewBlock(std::size_t size) { return system_memory::MapBlock(size); }
+void FreeBlock(const Block& block) { system_memory::UnmapBlock(block); }
 #endif
 
 class SparePool {
@@ -60,9 +60,9 @@ class SparePool {
             unfit = std::exchange(spare_, Block{});
         }
         // Give the unfit spare back before mapping, so both never exist at once.
-        if (unfit.base) UnmapBlock(unfit);
+        if (unfit.base) FreeBlock(unfit);
         // Page-rounded, not huge-page rounded: a partial last huge page would be resident whole.
-        return MapBlock(RoundUp(size, SmallPage));
+        return NewBlock(RoundUp(size, SmallPage));
     }
 
     void Give(Block block) {
@@ -70,7 +70,7 @@ class SparePool {
             std::lock_guard lock(mutex_);
             if (block.size > spare_.size) std::swap(block, spare_);
         }
-        if (block.base) UnmapBlock(block);
+        if (block.base) FreeBlock(block);
     }
 
     void Drop() {
@@ -79,7 +79,7 @@ class SparePool {
             std::lock_guard lock(mutex_);
             dropped = std::exchange(spare_, Block{});
         }
-        if (dropped.base) UnmapBlock(dropped);
+        if (dropped.base) FreeBlock(dropped);
     }
 
   private:
