@@ -197,6 +197,10 @@ void MetafileCorpusTest::closeToReference_data() {
     QTest::newRow("lometric map mode")
         << "emf/libuemf-test_mm_lometric_ref.emf"
         << QString(oracle) + "emf-libuemf-test_mm_lometric_ref.emf.png" << 0.02 << false;
+    // Drawn in EMF+ records only; GDI alone leaves it white.
+    QTest::newRow("EMF+ only") << "emf/libuemf-test_libuemf_p_ref.emf"
+                               << QString(oracle) + "emf-libuemf-test_libuemf_p_ref.emf.png"
+                               << 0.02 << true;
 }
 
 void MetafileCorpusTest::closeToReference() {
