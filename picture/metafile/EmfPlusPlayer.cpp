@@ -215,6 +215,14 @@ void EmfPlusPlayer::Begin() {
 
 void EmfPlusPlayer::End() { painter_.restore(); }
 
+void EmfPlusPlayer::BeginShape(const QTransform& inner) {
+    painter_.save();
+    const QTransform outer = painter_.transform();
+    painter_.setClipRect(QRectF(target_), Qt::IntersectClip);
+    if (clip_) painter_.setClipPath(*clip_, Qt::IntersectClip);
+    painter_.setTransform(inner * world_ * page_ * deviceToTarget_ * outer);
+}
+
 void EmfPlusPlayer::Play(std::uint16_t type, std::uint16_t flags, const ByteView& r) {
     const std::uint32_t id = flags & 0xFF;
     const bool compressed = flags & CompressedFlag;
@@ -598,10 +606,7 @@ void EmfPlusPlayer::DrawString(std::uint16_t flags, const ByteView& r) {
     qfont.setItalic(font.style & 2);
     qfont.setUnderline(font.style & 4);
     qfont.setStrikeOut(font.style & 8);
-    painter_.save();
-    if (clip_) painter_.setClipPath(*clip_);
-    painter_.setTransform(QTransform::fromScale(1 / Scale, 1 / Scale) * world_ * page_ *
-                          deviceToTarget_);
+    BeginShape(QTransform::fromScale(1 / Scale, 1 / Scale));
     painter_.setFont(qfont);
     painter_.setPen(QPen(brush, 0));
     const QRectF scaled(box.topLeft() * Scale, box.size() * Scale);
@@ -615,18 +620,14 @@ void EmfPlusPlayer::DrawString(std::uint16_t flags, const ByteView& r) {
 
 void EmfPlusPlayer::Fill(const QPainterPath& path, const QBrush& brush) {
     if (brush.style() == Qt::NoBrush || path.isEmpty() || !Finite(path)) return;
-    painter_.save();
-    if (clip_) painter_.setClipPath(*clip_);
-    painter_.setTransform(world_ * page_ * deviceToTarget_);
+    BeginShape();
     painter_.fillPath(path, brush);
     painter_.restore();
 }
 
 void EmfPlusPlayer::Stroke(const QPainterPath& path, const QPen& pen) {
     if (pen.style() == Qt::NoPen || path.isEmpty() || !Finite(path)) return;
-    painter_.save();
-    if (clip_) painter_.setClipPath(*clip_);
-    painter_.setTransform(world_ * page_ * deviceToTarget_);
+    BeginShape();
     painter_.strokePath(path, pen);
     painter_.restore();
 }

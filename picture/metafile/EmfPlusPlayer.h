@@ -75,6 +75,9 @@ class EmfPlusPlayer {
     void Stroke(const QPainterPath& path, const QPen& pen);
     void Begin();
     void End();
+    // Saves the painter and sets it up for world coordinates (after `inner`), clipped to the
+    // target and the clip region; the caller restores it.
+    void BeginShape(const QTransform& inner = QTransform());
 
     QPainter& painter_;
     QTransform deviceToTarget_;
