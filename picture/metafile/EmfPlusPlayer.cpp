@@ -594,27 +594,29 @@ void EmfPlusPlayer::DrawString(std::uint16_t flags, const ByteView& r) {
     if (length > r.Size() / 2 || font.emSize <= 0 || !std::isfinite(font.emSize)) return;
     QString text;
     for (std::size_t i = 0; i < length; ++i) text.append(QChar(r.U16(28 + 2 * i)));
-    // The em size in world units, drawn through a font of many pixels scaled down, as QFont
-    // takes whole pixels only.
+    // The em size in world units, drawn through a font of a fixed pixel size scaled to it, as
+    // QFont takes whole pixels only and misplaces lines of very large ones.
     const double pageFactor = font.unit == 0 ? 1 : UnitToDevice(font.unit) / page_.m11();
     const double em = font.emSize * pageFactor;
     if (!std::isfinite(em) || em <= 0 || em > 1e6) return;
-    constexpr double Scale = 64;
+    constexpr int DrawnPixels = 256;
+    const double scale = DrawnPixels / em;
     QFont qfont(font.family);
-    qfont.setPixelSize(std::max(1, static_cast<int>(std::lround(em * Scale))));
+    qfont.setPixelSize(DrawnPixels);
     qfont.setBold(font.style & 1);
     qfont.setItalic(font.style & 2);
     qfont.setUnderline(font.style & 4);
     qfont.setStrikeOut(font.style & 8);
-    BeginShape(QTransform::fromScale(1 / Scale, 1 / Scale));
+    BeginShape(QTransform::fromScale(1 / scale, 1 / scale));
     painter_.setFont(qfont);
     painter_.setPen(QPen(brush, 0));
-    const QRectF scaled(box.topLeft() * Scale, box.size() * Scale);
-    if (box.width() > 0 && box.height() > 0)
-        painter_.drawText(scaled, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
-    else
-        painter_.drawText(QRectF(scaled.topLeft(), QSizeF(1e7, 1e7)), Qt::AlignLeft | Qt::AlignTop,
-                          text);
+    // Lines run on below a layout box too short for them, as they do without clipping; a box
+    // without width does not wrap.
+    const double unbounded = 1e5 * scale;
+    const bool wraps = box.width() > 0;
+    const QRectF scaled(box.topLeft() * scale,
+                        QSizeF(wraps ? box.width() * scale : unbounded, unbounded));
+    painter_.drawText(scaled, Qt::AlignLeft | Qt::AlignTop | (wraps ? Qt::TextWordWrap : 0), text);
     painter_.restore();
 }
 
