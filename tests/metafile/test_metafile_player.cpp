@@ -59,6 +59,7 @@ class MetafilePlayerTest : public QObject {
     void emfPlusShapesLandWhereTheyWereDrawn();
     void emfPlusIsIgnoredBesideGdiDrawing();
     void damagedEmfPlusRecordsAreSkipped();
+    void emfPlusStringStartsAtItsLayoutBox();
 };
 
 void MetafilePlayerTest::headerChecks_data() {
@@ -347,6 +348,29 @@ void MetafilePlayerTest::damagedEmfPlusRecordsAreSkipped() {
                    .Build());
     QCOMPARE(image.pixel(15, 15), qRgb(0, 0, 255));
     QCOMPARE(image.pixel(50, 50), qRgb(255, 255, 255));
+}
+
+// "MM" of a 20-pixel font from the box's corner at 50, 40: dark pixels right of and below
+// the corner within about an em and a half, none elsewhere.
+void MetafilePlayerTest::emfPlusStringStartsAtItsLayoutBox() {
+    const auto f = EmfPlusWriter::Float;
+    constexpr std::uint32_t PixelUnit = 2, NoFormat = 0xFFFFFFFF;
+    const QImage image =
+        Render(EmfPlusWriter()
+                   .Add(plus::Object, ObjectFlags(plus::FontObject, 3),
+                        {0xDBC01002, f(20), PixelUnit, 0, 0, 2, 'M' | 'M' << 16})
+                   .Add(plus::DrawString, ColourBrush | 3,
+                        {0xFF000000, NoFormat, 2, f(50), f(40), f(0), f(0), 'M' | 'M' << 16})
+                   .Build());
+    QRect inked;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) inked |= QRect(x, y, 1, 1);
+    QVERIFY2(!inked.isEmpty(), "nothing drawn");
+    QVERIFY(inked.left() >= 50 && inked.left() <= 54);
+    QVERIFY(inked.top() >= 40 && inked.top() <= 48);
+    QVERIFY(inked.right() >= 70 && inked.right() <= 85);
+    QVERIFY(inked.bottom() >= 52 && inked.bottom() <= 62);
 }
 
 QTEST_MAIN(MetafilePlayerTest)
