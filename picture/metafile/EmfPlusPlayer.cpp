@@ -291,6 +291,15 @@ void EmfPlusPlayer::Play(std::uint16_t type, std::uint16_t flags, const ByteView
         case emfplus::DrawString:
             DrawString(flags, r);
             break;
+        case emfplus::DrawImage: {
+            const QRectF box = RectF(r, 24, compressed);
+            DrawImage(id, RectF(r, 8, false),
+                      QPolygonF({box.topLeft(), box.topRight(), box.bottomLeft()}));
+            break;
+        }
+        case emfplus::DrawImagePoints:
+            DrawImage(id, RectF(r, 8, false), PointsOf(flags, r, 24));
+            break;
         case emfplus::Save:
             Save(r.U32(0));
             break;
@@ -352,6 +361,9 @@ void EmfPlusPlayer::ReadObject(std::uint16_t flags, const ByteView& r) {
             break;
         case emfplus::FontObject:
             objects_[id] = ReadFont(r);
+            break;
+        case emfplus::ImageObject:
+            objects_[id] = ReadImage(r);
             break;
         default:
             objects_[id] = std::monostate{};
@@ -493,6 +505,55 @@ EmfPlusPlayer::Font EmfPlusPlayer::ReadFont(const ByteView& r) {
     if (length > r.Size() / 2) throw OutOfBounds{};
     for (std::size_t i = 0; i < length; ++i) font.family.append(QChar(r.U16(24 + 2 * i)));
     return font;
+}
+
+QImage EmfPlusPlayer::ReadImage(const ByteView& r) {
+    constexpr std::uint32_t Bitmap = 1, Compressed = 1;
+    constexpr std::uint32_t Rgb24 = 0x21808, Rgb32 = 0x22009, Argb32 = 0x26200A,
+                            PremultipliedArgb32 = 0xE200B;
+    constexpr std::size_t MaxPixels = 1 << 24;
+    if (r.U32(4) != Bitmap) return {};
+    const ByteView pixels = r.From(28);
+    if (r.U32(24) == Compressed)
+        return QImage::fromData(pixels.Data(), static_cast<int>(pixels.Size()));
+    const std::size_t width = r.U32(8), height = r.U32(12);
+    const std::size_t stride = r.U32(16);
+    const std::uint32_t format = r.U32(20);
+    const std::size_t bytesPerPixel = format == Rgb24 ? 3 : 4;
+    if (format != Rgb24 && format != Rgb32 && format != Argb32 && format != PremultipliedArgb32)
+        return {};
+    if (width == 0 || height == 0 || width > MaxPixels / height || stride < width * bytesPerPixel ||
+        stride > pixels.Size() / height)
+        return {};
+    QImage image(static_cast<int>(width), static_cast<int>(height),
+                 format == PremultipliedArgb32 ? QImage::Format_ARGB32_Premultiplied
+                                               : QImage::Format_ARGB32);
+    if (image.isNull()) return {};
+    // Pixels are stored blue, green, red (, alpha) in bytes, whatever the machine's order.
+    for (std::size_t y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(y)));
+        const std::uint8_t* row = pixels.Data() + y * stride;
+        for (std::size_t x = 0; x < width; ++x) {
+            const std::uint8_t* pixel = row + x * bytesPerPixel;
+            const int alpha = format == Argb32 || format == PremultipliedArgb32 ? pixel[3] : 255;
+            line[x] = qRgba(pixel[2], pixel[1], pixel[0], alpha);
+        }
+    }
+    return image;
+}
+
+void EmfPlusPlayer::DrawImage(std::uint32_t id, const QRectF& source, const QPolygonF& corners) {
+    const QImage& image = ObjectAt<QImage>(id);
+    if (image.isNull() || corners.size() < 3 || source.width() <= 0 || source.height() <= 0) return;
+    const QPointF across = corners[1] - corners[0], down = corners[2] - corners[0];
+    const QTransform unit(across.x() / source.width(), across.y() / source.width(),
+                          down.x() / source.height(), down.y() / source.height(), corners[0].x(),
+                          corners[0].y());
+    if (!metafile::Finite(unit)) return;
+    BeginShape(unit);
+    painter_.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter_.drawImage(QRectF(QPointF(0, 0), source.size()), image, source);
+    painter_.restore();
 }
 
 template <typename T>

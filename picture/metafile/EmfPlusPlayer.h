@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QBrush>
+#include <QImage>
 #include <QPainterPath>
 #include <QPen>
 #include <QTransform>
@@ -49,7 +50,7 @@ class EmfPlusPlayer {
         QTransform page;
         std::optional<QPainterPath> clip;
     };
-    using Object = std::variant<std::monostate, QBrush, QPen, QPainterPath, Font>;
+    using Object = std::variant<std::monostate, QBrush, QPen, QPainterPath, QImage, Font>;
 
     void Play(std::uint16_t type, std::uint16_t flags, const ByteView& data);
     void ReadObject(std::uint16_t flags, const ByteView& data);
@@ -57,6 +58,10 @@ class EmfPlusPlayer {
     QPen ReadPen(const ByteView& data) const;
     static QPainterPath ReadPath(const ByteView& data);
     static Font ReadFont(const ByteView& data);
+    static QImage ReadImage(const ByteView& data);
+    // The source part of an image onto the parallelogram of its upper-left, upper-right and
+    // lower-left corners.
+    void DrawImage(std::uint32_t id, const QRectF& source, const QPolygonF& corners);
     QBrush BrushOf(std::uint16_t flags, std::uint32_t id) const;
     QPen PenAt(std::uint32_t id) const;
     template <typename T>

@@ -200,6 +200,8 @@ enum Record : std::uint16_t {
     DrawArc = 0x4012,
     FillPath = 0x4014,
     DrawPath = 0x4015,
+    DrawImage = 0x401A,
+    DrawImagePoints = 0x401B,
     DrawString = 0x401C,
     Save = 0x4025,
     Restore = 0x4026,
@@ -214,7 +216,13 @@ enum Record : std::uint16_t {
     SetClipRect = 0x4032,
     SetClipPath = 0x4033,
 };
-enum ObjectType : std::uint8_t { BrushObject = 1, PenObject = 2, PathObject = 3, FontObject = 6 };
+enum ObjectType : std::uint8_t {
+    BrushObject = 1,
+    PenObject = 2,
+    PathObject = 3,
+    ImageObject = 5,
+    FontObject = 6
+};
 }  // namespace emfplus
 
 }  // namespace pixaro::metafile

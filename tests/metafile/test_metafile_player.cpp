@@ -299,6 +299,18 @@ void MetafilePlayerTest::emfPlusShapesLandWhereTheyWereDrawn_data() {
                .Add(plus::FillRects, ColourBrush, {0xFF00FF00, 1, f(0), f(0), f(100), f(100)})
                .Build()
         << QList<Probe>{{{25, 75}, green}, {{25, 25}, white}, {{75, 75}, white}};
+    // A 2 × 2 bitmap of 32-bit pixels stretched over 20, 20 to 60, 60.
+    QTest::newRow("bitmap image") << EmfPlusWriter()
+                                         .Add(plus::Object, ObjectFlags(plus::ImageObject, 4),
+                                              {0xDBC01002, 1, 2, 2, 8, 0x26200A, 0, 0xFFFF0000,
+                                               0xFF00FF00, 0xFF0000FF, 0xFF000000})
+                                         .Add(plus::DrawImage, 4,
+                                              {0xFFFFFFFF, 2, f(0), f(0), f(2), f(2), f(20), f(20),
+                                               f(40), f(40)})
+                                         .Build()
+                                  << QList<Probe>{{{25, 25}, red},   {{55, 25}, green},
+                                                  {{25, 55}, blue},  {{55, 55}, Qt::black},
+                                                  {{15, 40}, white}, {{65, 40}, white}};
     // Millimetres at 100 dpi: 10 mm are 39.4 pixels.
     QTest::newRow("page transform in millimetres")
         << EmfPlusWriter()
