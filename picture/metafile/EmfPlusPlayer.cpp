@@ -178,10 +178,10 @@ EmfPlusPlayer::EmfPlusPlayer(Canvas& canvas)
       deviceToTarget_(canvas.DeviceToTarget()),
       target_(canvas.Target()) {}
 
-bool EmfPlusPlayer::PlayComment(const ByteView& record) {
-    if (ended_ || !record.Has(8, 8)) return false;
+void EmfPlusPlayer::PlayComment(const ByteView& record) {
+    if (ended_ || !record.Has(8, 8)) return;
     const std::size_t dataSize = std::min<std::size_t>(record.U32(8), record.Size() - 12);
-    if (dataSize < 4) return true;
+    if (dataSize < 4) return;
     const ByteView data = record.Sub(16, dataSize - 4);
     std::size_t at = 0;
     Begin();
@@ -203,7 +203,6 @@ bool EmfPlusPlayer::PlayComment(const ByteView& record) {
         at += size;
     }
     End();
-    return !ended_;
 }
 
 void EmfPlusPlayer::Begin() {

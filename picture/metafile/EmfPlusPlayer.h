@@ -33,9 +33,9 @@ class EmfPlusPlayer {
     EmfPlusPlayer(const EmfPlusPlayer&) = delete;
     EmfPlusPlayer& operator=(const EmfPlusPlayer&) = delete;
 
-    // Plays the EMF+ records of one EMR_COMMENT; false once the EMF+ end record or a damaged
-    // record has been met, after which nothing more is played.
-    bool PlayComment(const ByteView& record);
+    // Plays the EMF+ records of one EMR_COMMENT. A record shorter than its contents is
+    // skipped; after the EMF+ end record or one that breaks the framing nothing more plays.
+    void PlayComment(const ByteView& record);
 
   private:
     struct Font {
