@@ -43,6 +43,10 @@ class Canvas {
     // that can be read back shows as GDI does.
     bool ReadsDestination() const { return readsDestination_; }
     ObjectTable& Objects() { return objects_; }
+    // For the EMF+ records, which draw with their own state straight onto the target.
+    QPainter& Painter() { return painter_; }
+    const QRect& Target() const { return target_; }
+    const QTransform& DeviceToTarget() const { return mapping_.DeviceToTarget(); }
 
     void SaveDc();
     // Negative: relative to the newest saved state; positive: the n-th saved state.

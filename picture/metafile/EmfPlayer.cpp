@@ -1,7 +1,9 @@
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "picture/metafile/Dib.h"
+#include "picture/metafile/EmfPlusPlayer.h"
 #include "picture/metafile/Players.h"
 #include "picture/metafile/RecordTypes.h"
 
@@ -691,6 +693,9 @@ void EmfPlayer::BlendedBitmap(std::uint32_t type, const ByteView& r) {
 
 void PlayEmf(const ByteView& file, const Header& header, Canvas& canvas, const RecordLog& log) {
     EmfPlayer player(canvas);
+    // GDI+ records draw only where GDI draws nothing: a dual file's GDI records are its drawing.
+    std::optional<EmfPlusPlayer> plus;
+    if (!HasGdiDrawing(file, header)) plus.emplace(canvas);
     std::size_t at = header.firstRecord;
     while (file.Has(at, 8)) {
         const std::uint32_t type = file.U32(at);
@@ -701,7 +706,10 @@ void PlayEmf(const ByteView& file, const Header& header, Canvas& canvas, const R
         if (type != EmrHeader) {
             const ByteView record = file.Sub(at, size);
             try {
-                if (!player.Play(type, record)) outcome = RecordOutcome::NotPlayed;
+                if (plus && type == EmrComment && IsEmfPlusComment(record))
+                    plus->PlayComment(record);
+                else if (!player.Play(type, record))
+                    outcome = RecordOutcome::NotPlayed;
             } catch (const OutOfBounds&) {
                 // A record shorter than its contents is skipped; a create record still takes
                 // the slot it names.

@@ -182,4 +182,47 @@ enum Type : std::uint32_t {
 };
 }  // namespace emf
 
+// Records of the EMF+ extension, carried in EMR_COMMENT records (EmfPlus...).
+namespace emfplus {
+inline constexpr std::uint32_t Signature = 0x2B464D45;
+enum Record : std::uint16_t {
+    Header = 0x4001,
+    EndOfFile = 0x4002,
+    Object = 0x4008,
+    FillRects = 0x400A,
+    DrawRects = 0x400B,
+    FillPolygon = 0x400C,
+    DrawLines = 0x400D,
+    FillEllipse = 0x400E,
+    DrawEllipse = 0x400F,
+    FillPie = 0x4010,
+    DrawPie = 0x4011,
+    DrawArc = 0x4012,
+    FillPath = 0x4014,
+    DrawPath = 0x4015,
+    DrawImage = 0x401A,
+    DrawImagePoints = 0x401B,
+    DrawString = 0x401C,
+    Save = 0x4025,
+    Restore = 0x4026,
+    SetWorldTransform = 0x402A,
+    ResetWorldTransform = 0x402B,
+    MultiplyWorldTransform = 0x402C,
+    TranslateWorldTransform = 0x402D,
+    ScaleWorldTransform = 0x402E,
+    RotateWorldTransform = 0x402F,
+    SetPageTransform = 0x4030,
+    ResetClip = 0x4031,
+    SetClipRect = 0x4032,
+    SetClipPath = 0x4033,
+};
+enum ObjectType : std::uint8_t {
+    BrushObject = 1,
+    PenObject = 2,
+    PathObject = 3,
+    ImageObject = 5,
+    FontObject = 6
+};
+}  // namespace emfplus
+
 }  // namespace pixaro::metafile

@@ -124,6 +124,10 @@ class EmfWriter {
         std::memcpy(&bits, &value, sizeof bits);
         return bits;
     }
+    EmfWriter& Append(const EmfWriter& other) {
+        records_.insert(records_.end(), other.records_.begin(), other.records_.end());
+        return *this;
+    }
     pixaro::Bytes Build() const {
         pixaro::Bytes bytes;
         const std::vector<std::uint32_t> header = {1,    88,   0,          0,       99,  99, 0, 0,
@@ -142,6 +146,36 @@ class EmfWriter {
     }
 
     pixaro::Bytes records_;
+};
+
+// EMF+ records in one EMR_COMMENT of an EmfWriter file (100 × 100 device pixels at 100 dpi),
+// after an EMF+ header that calls the file dual, as office programs write it.
+class EmfPlusWriter {
+  public:
+    EmfPlusWriter() { Add(0x4001, 1, {0xDBC01002, 0, 100, 100}); }
+    EmfPlusWriter& Add(std::uint16_t type, std::uint16_t flags,
+                       const std::vector<std::uint32_t>& data) {
+        words_.push_back(static_cast<std::uint32_t>(flags) << 16 | type);
+        words_.push_back(static_cast<std::uint32_t>(12 + 4 * data.size()));
+        words_.push_back(static_cast<std::uint32_t>(4 * data.size()));
+        words_.insert(words_.end(), data.begin(), data.end());
+        return *this;
+    }
+    static std::uint32_t Float(float value) { return EmfWriter::Float(value); }
+    // The comment record, with `gdi` adding its own GDI records after it.
+    pixaro::Bytes Build(EmfWriter gdi = EmfWriter()) const {
+        EmfWriter file;
+        std::vector<std::uint32_t> comment = {static_cast<std::uint32_t>(4 + 4 * words_.size()),
+                                              0x2B464D45};
+        comment.insert(comment.end(), words_.begin(), words_.end());
+        comment.insert(comment.end(), {0x00014002, 12, 0});
+        comment[0] += 12;
+        file.Add(70, comment);
+        return file.Append(gdi).Build();
+    }
+
+  private:
+    std::vector<std::uint32_t> words_;
 };
 
 // Draws the file into a white image of `size`, the whole image its target.

@@ -197,6 +197,11 @@ void MetafileCorpusTest::closeToReference_data() {
     QTest::newRow("lometric map mode")
         << "emf/libuemf-test_mm_lometric_ref.emf"
         << QString(oracle) + "emf-libuemf-test_mm_lometric_ref.emf.png" << 0.02 << false;
+    // Drawn in EMF+ records only; GDI alone leaves it white (13 % off). The reference
+    // leaves out the bitmaps we draw and draws the stars of the clip panels, which we do not.
+    QTest::newRow("EMF+ only") << "emf/libuemf-test_libuemf_p_ref.emf"
+                               << QString(oracle) + "emf-libuemf-test_libuemf_p_ref.emf.png" << 0.07
+                               << false;
 }
 
 void MetafileCorpusTest::closeToReference() {
