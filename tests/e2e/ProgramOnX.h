@@ -202,4 +202,26 @@ class ProgramOnX {
     QImage lastScreen_;
 };
 
+// A session bus of the test's own, through which the program finds the accessibility bus.
+class PrivateSessionBus {
+  public:
+    ~PrivateSessionBus() { Stop(); }
+    // Starts the bus and hands its address to `program`; a failure fails the running test.
+    void Start(ProgramOnX& program) {
+        bus_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+        QVERIFY(bus_.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(bus_.canReadLine(), 20000);
+        program.ExtraEnvironment.insert("DBUS_SESSION_BUS_ADDRESS",
+                                        QString::fromUtf8(bus_.readLine()).trimmed());
+    }
+    void Stop() {
+        if (bus_.state() == QProcess::NotRunning) return;
+        bus_.terminate();
+        if (!bus_.waitForFinished(5000)) bus_.kill();
+    }
+
+  private:
+    QProcess bus_;
+};
+
 }  // namespace pixaro::test

@@ -1,5 +1,6 @@
 #include "ProgramOnX.h"
 
+using pixaro::test::PrivateSessionBus;
 using pixaro::test::ProgramOnX;
 
 // The real program on a private X server with its own session bus and the accessibility bus
@@ -9,7 +10,7 @@ class AccessibilityTest : public QObject {
 
   private:
     ProgramOnX program_;
-    QProcess sessionBus_;
+    PrivateSessionBus sessionBus_;
     QTemporaryDir home_;
 
     struct Node {
@@ -70,11 +71,8 @@ class AccessibilityTest : public QObject {
         QVERIFY(orderForm.open(QIODevice::WriteOnly));
         orderForm.close();
 
-        sessionBus_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-        QVERIFY(sessionBus_.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(sessionBus_.canReadLine(), 20000);
-        program_.ExtraEnvironment.insert("DBUS_SESSION_BUS_ADDRESS",
-                                         QString::fromUtf8(sessionBus_.readLine()).trimmed());
+        sessionBus_.Start(program_);
+        if (QTest::currentTestFailed()) return;
         program_.ExtraEnvironment.insert("HOME", home_.path());
         program_.ExtraEnvironment.insert("XDG_CONFIG_HOME", home_.filePath("config"));
         program_.Start();
@@ -85,8 +83,7 @@ class AccessibilityTest : public QObject {
 
     void cleanupTestCase() {
         program_.Stop();
-        sessionBus_.terminate();
-        if (!sessionBus_.waitForFinished(5000)) sessionBus_.kill();
+        sessionBus_.Stop();
     }
 
     void namesAndRoles_data() {

@@ -10,6 +10,7 @@
 #include "metafile/MetafileWriters.h"
 
 using pixaro::Bytes;
+using pixaro::test::PrivateSessionBus;
 using pixaro::test::ProgramOnX;
 
 namespace {
@@ -183,7 +184,7 @@ class SoakTest : public QObject {
     static constexpr int PrintEvery = 251;  // steps
 
     ProgramOnX program_;
-    QProcess sessionBus_;
+    PrivateSessionBus sessionBus_;
     QProcess watcher_;
     QTemporaryDir home_;
     QString mainWindow_;
@@ -409,11 +410,8 @@ class SoakTest : public QObject {
         }
         QVERIFY(QDir(home_.path()).mkpath("Pictures"));
 
-        sessionBus_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-        QVERIFY(sessionBus_.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(sessionBus_.canReadLine(), 20000);
-        program_.ExtraEnvironment.insert("DBUS_SESSION_BUS_ADDRESS",
-                                         QString::fromUtf8(sessionBus_.readLine()).trimmed());
+        sessionBus_.Start(program_);
+        if (QTest::currentTestFailed()) return;
         program_.ExtraEnvironment.insert("HOME", home_.path());
         program_.ExtraEnvironment.insert("XDG_CONFIG_HOME", home_.filePath("config"));
         program_.Start();
@@ -431,8 +429,7 @@ class SoakTest : public QObject {
         watcher_.kill();
         watcher_.waitForFinished();
         program_.Stop();
-        sessionBus_.terminate();
-        if (!sessionBus_.waitForFinished(5000)) sessionBus_.kill();
+        sessionBus_.Stop();
     }
 
     void pagingKeepsMemoryAndFilesFlat() {
