@@ -17,6 +17,8 @@ DecodeWarningListener::DecodeWarningListener() : outer_(Listening) { Listening =
 
 DecodeWarningListener::~DecodeWarningListener() { Listening = outer_; }
 
+bool ListeningForDecodeWarnings() { return Listening != nullptr; }
+
 void ReportDecodeWarning(DecodeWarning warning) {
     if (!Listening) return;
     std::vector<DecodeWarning>& warnings = Listening->warnings_;

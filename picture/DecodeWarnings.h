@@ -34,4 +34,7 @@ class DecodeWarningListener {
 
 void ReportDecodeWarning(DecodeWarning warning);
 
+// Whether a report would be heard: a decoder asks before it spends time on the text.
+bool ListeningForDecodeWarnings();
+
 }  // namespace pixaro

@@ -67,7 +67,10 @@ void CountWarning(j_common_ptr info, int level) {
     if (level >= 0) return;
     ++info->err->num_warnings;
     const auto kind = VisibleDamage(info->err->msg_code);
-    if (!kind || !reinterpret_cast<ErrorManager*>(info->err)->reportWarnings) return;
+    if (!kind || !reinterpret_cast<ErrorManager*>(info->err)->reportWarnings ||
+        !ListeningForDecodeWarnings())
+        return;
+    // A broken stream warns once per block: the text is made only for a listener.
     char text[JMSG_LENGTH_MAX];
     info->err->format_message(info, text);
     ReportDecodeWarning({*kind, text});
