@@ -2,13 +2,14 @@
 // X server, against a bare toolkit window of the same size started on the same server, the
 // three alternating. Picture 1 small (a 320 x 240 bitmap), and a 24-megapixel JPEG. Targets:
 // <= 1.3 x the bare window with the small picture, <= 1.5 x with the large one. Figures: median
-// and spread (lowest - highest) of one run.
+// and spread (lowest - highest) of one run; the bare window with a line of text is shown beside.
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "BenchFolder.h"
 #include "Encode.h"
@@ -51,14 +52,19 @@ struct Figures {
     double High() const { return *std::max_element(values.begin(), values.end()); }
 };
 
-int Report(const char* what, const Figures& ours, const Figures& bare, double target) {
+// Prints the figures; 0 when there is no target or it is met.
+int Report(const char* what, const Figures& ours, const Figures& bare,
+           std::optional<double> target = std::nullopt) {
     const double ratio = ours.Median() / bare.Median();
-    std::printf(
-        "%s: %.1f ms (%.1f - %.1f), bare window %.1f ms (%.1f - %.1f), ratio %.2f "
-        "(target <= %.1f)\n",
-        what, ours.Median(), ours.Low(), ours.High(), bare.Median(), bare.Low(), bare.High(), ratio,
-        target);
-    return ratio <= target ? 0 : 1;
+    std::printf("%s: %.1f ms (%.1f - %.1f), bare window %.1f ms (%.1f - %.1f), ratio %.2f", what,
+                ours.Median(), ours.Low(), ours.High(), bare.Median(), bare.Low(), bare.High(),
+                ratio);
+    if (!target) {
+        std::printf("\n");
+        return 0;
+    }
+    std::printf(" (target <= %.1f)\n", *target);
+    return ratio <= *target ? 0 : 1;
 }
 
 }  // namespace
@@ -76,19 +82,24 @@ int main(int argc, char* argv[]) {
         std::printf("no X server (Xvfb) or xev\n");
         return 2;
     }
-    Figures bare, withSmall, withLarge;
+    Figures bare, withText, withSmall, withLarge;
     for (int round = 0; round < 14; ++round) {
-        const double times[] = {screen.StartUp(BARE_WINDOW_EXECUTABLE), screen.StartUp(small),
-                                screen.StartUp(large)};
+        const double times[] = {screen.StartUp(BARE_WINDOW_EXECUTABLE),
+                                screen.StartUp(BARE_WINDOW_EXECUTABLE, {"--text"}),
+                                screen.StartUp(small), screen.StartUp(large)};
         if (std::any_of(std::begin(times), std::end(times), [](double t) { return t < 0; })) {
             std::printf("a program did not show its window\n");
             return 2;
         }
         if (round < 2) continue;  // the first rounds fill the page cache
         bare.values.push_back(times[0]);
-        withSmall.values.push_back(times[1]);
-        withLarge.values.push_back(times[2]);
+        withText.values.push_back(times[1]);
+        withSmall.values.push_back(times[2]);
+        withLarge.values.push_back(times[3]);
     }
+    // Not a target: what one line of text adds to the bare window, which the main window's
+    // labels pay as well.
+    Report("bare window with one line of text", withText, bare);
     return Report("start-up, small picture 1", withSmall, bare, 1.3) |
            Report("start-up, 24-megapixel JPEG as picture 1", withLarge, bare, 1.5);
 }
