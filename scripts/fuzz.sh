@@ -30,10 +30,12 @@ done
 bash scripts/build.sh fuzz "${targets[@]}" fuzz_metafile_seeds
 build=build-fuzz
 
-# Large metafiles cost most per input and spend it playing records the seeds already hold:
-# a long run mutates their first pages only.
+# Large inputs cost most per run and spend it on what the seeds already reach: a long run
+# mutates their first pages only. Metafiles play records the seeds hold; a JPEG's markers come
+# first and the rest is entropy-coded data (16 KB lost a little coverage, 64 KB next to none).
 max_len() {
   case $1 in
+    fuzz_jpeg) echo -max_len=65536 ;;
     fuzz_metafile) echo -max_len=8192 ;;
   esac
 }

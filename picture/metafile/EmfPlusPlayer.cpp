@@ -7,6 +7,7 @@
 #include <QLinearGradient>
 
 #include "picture/metafile/RecordTypes.h"
+#include "picture/metafile/TextLayout.h"
 
 namespace pixaro::metafile {
 
@@ -668,6 +669,11 @@ void EmfPlusPlayer::DrawString(std::uint16_t flags, const ByteView& r) {
     qfont.setUnderline(font.style & 4);
     qfont.setStrikeOut(font.style & 8);
     BeginShape(QTransform::fromScale(1 / scale, 1 / scale));
+    // Along each axis on its own: a skewed or lopsided transform makes glyphs huge one way.
+    const QTransform glyphs = painter_.deviceTransform();
+    const double across = DrawnPixels * std::hypot(glyphs.m11(), glyphs.m12());
+    const double down = DrawnPixels * std::hypot(glyphs.m21(), glyphs.m22());
+    if (!(across <= MaxFontPixels && down <= MaxFontPixels)) return painter_.restore();
     painter_.setFont(qfont);
     painter_.setPen(QPen(brush, 0));
     // Lines run on below a layout box too short for them, as they do without clipping; a box

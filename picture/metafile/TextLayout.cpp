@@ -14,7 +14,6 @@ namespace pixaro::metafile {
 namespace {
 
 constexpr double DefaultFontHeight = 12;
-constexpr double MaxFontPixels = 20000;
 constexpr double MeasuringSize = 1000;
 
 // Weights of 'a'..'z' and then the space, summing to 1000.

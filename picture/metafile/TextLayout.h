@@ -14,6 +14,10 @@
 
 namespace pixaro::metafile {
 
+// Text taller or wider than this many device pixels is not drawn: the toolkit renders glyphs at
+// their size on the device, and the record that asks for more is damaged or hostile.
+inline constexpr double MaxFontPixels = 20000;
+
 inline constexpr int TaUpdateCp = 1, TaRight = 2, TaCenter = 6, TaBottom = 8, TaBaseline = 24;
 
 // What the device context says about the next text.

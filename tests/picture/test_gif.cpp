@@ -197,28 +197,37 @@ class GifPictureTest : public QObject {
     }
 
     // Only the image's part of its screen is drawn, at exactly the pixels that the stretch of
-    // the whole screen gives: up, down and uneven scales, and a screen without an image.
+    // the whole screen gives: up, down and uneven scales, and a screen without an image. An
+    // image far right on a wide screen (past the toolkit's 16.16 source positions) lands there
+    // give or take one column of edge pixels.
     void partOfScreenDrawnAsWholeScreen_data() {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QSize>("target");
+        QTest::addColumn<int>("edgePixels");  // how many may differ
         std::vector<std::uint8_t> pixels(35);
         for (std::size_t i = 0; i < pixels.size(); ++i)
             pixels[i] = static_cast<std::uint8_t>(i * 7);
         const Bytes offset = EncodeGif(23, 17, {GifFrame{6, 3, 7, 5, false, pixels}}, 14);
         const Bytes empty = EncodeGif(23, 17, {});
+        std::vector<std::uint8_t> row(22527);
+        for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<std::uint8_t>(i);
+        const Bytes far = EncodeGif(65535, 1, {GifFrame{43008, 0, 22527, 1, false, row}}, 14);
         const auto bytes = [](const Bytes& b) {
             return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size()));
         };
         for (const QSize target : {QSize(23, 17), QSize(61, 40), QSize(9, 7), QSize(338, 5)}) {
             const QByteArray size =
                 QByteArray::number(target.width()) + "x" + QByteArray::number(target.height());
-            QTest::newRow("image at offset, " + size) << bytes(offset) << target;
-            QTest::newRow("no image, " + size) << bytes(empty) << target;
+            QTest::newRow("image at offset, " + size) << bytes(offset) << target << 0;
+            QTest::newRow("no image, " + size) << bytes(empty) << target << 0;
+            QTest::newRow("image right of column 32,768, " + size)
+                << bytes(far) << target << target.height();
         }
     }
     void partOfScreenDrawnAsWholeScreen() {
         QFETCH(QByteArray, file);
         QFETCH(QSize, target);
+        QFETCH(int, edgePixels);
         const auto graphic = DecodeGif(Bytes(file.begin(), file.end()));
         const QImage& whole = dynamic_cast<const RasterGraphic&>(*graphic).Pixels();
         const auto drawn = [&](const auto& draw) {
@@ -230,7 +239,11 @@ class GifPictureTest : public QObject {
         };
         const QImage part = drawn([&](QPainter& p, QRect r) { graphic->Draw(p, r); });
         const QImage expected = drawn([&](QPainter& p, QRect r) { p.drawImage(r, whole); });
-        QCOMPARE(part, expected);
+        int differing = 0;
+        for (int y = 0; y < part.height(); ++y)
+            for (int x = 0; x < part.width(); ++x)
+                differing += part.pixel(x, y) != expected.pixel(x, y);
+        QVERIFY2(differing <= edgePixels, qPrintable(QString::number(differing)));
     }
 
     void damagedFilesFail_data() {
