@@ -12,8 +12,7 @@
 namespace pixaro {
 
 StartUpPictures::StartUpPictures(std::string programFolder)
-    : worker_([this, folder = std::move(programFolder)] {
-          background_.set_value(BuiltInBackground(1));
+    : firstPictureWorker_([this, folder = std::move(programFolder)] {
           // The start-up sequence shows picture 1.
           std::optional<PreparedPicture> first;
           try {
@@ -23,9 +22,14 @@ StartUpPictures::StartUpPictures(std::string programFolder)
               // The window's own start-up meets and reports it.
           }
           firstPicture_.set_value(std::move(first));
-      }) {}
+      }),
+      // Wanted first, as soon as the window is built: not behind picture 1.
+      backgroundWorker_([this] { background_.set_value(BuiltInBackground(1)); }) {}
 
-StartUpPictures::~StartUpPictures() { worker_.join(); }
+StartUpPictures::~StartUpPictures() {
+    backgroundWorker_.join();
+    firstPictureWorker_.join();
+}
 
 QImage StartUpPictures::TakeBuiltInBackground() {
     return backgroundReady_.valid() ? backgroundReady_.get() : QImage();

@@ -10,7 +10,7 @@
 
 namespace pixaro {
 
-// What the main window shows first, drawn on a thread of its own from the program's very start:
+// What the main window shows first, each drawn on a thread of its own from the program's start:
 // the decodes overlap the toolkit's connecting to the display, loading fonts and building the
 // window, none of which needs a picture. Drawn at one device pixel per window pixel; on any
 // other screen, and wherever anything differs from what was drawn, the window draws afresh.
@@ -36,7 +36,9 @@ class StartUpPictures {
     std::promise<std::optional<PreparedPicture>> firstPicture_;
     std::future<QImage> backgroundReady_ = background_.get_future();
     std::future<std::optional<PreparedPicture>> firstPictureReady_ = firstPicture_.get_future();
-    std::thread worker_;  // last: it starts once the promises exist
+    // Last: they start once the promises exist.
+    std::thread firstPictureWorker_;
+    std::thread backgroundWorker_;
 };
 
 // The built-in background decoded by our own JPEG decoder at its natural size, for a screen
