@@ -75,6 +75,15 @@ PictureView::PictureView(QWidget* parent, bool centred) : DrawnControl(parent), 
 
 void PictureView::LoadFromFile(const PictureFile& file) {
     picture_.LoadFromFile(file);
+    ShowNewPicture();
+}
+
+void PictureView::UsePicture(pixaro::Picture picture) {
+    picture_ = std::move(picture);
+    ShowNewPicture();
+}
+
+void PictureView::ShowNewPicture() {
     if (!surface_.isNull()) shownBeforeLoad_ = std::exchange(surface_, QImage());
     update();
 }

@@ -100,6 +100,8 @@ class PictureView : public DrawnControl {
     // A picture that fails when first drawn (damaged after its header) is reported once by
     // the default error dialog and then shown as if it had never been loaded.
     void LoadFromFile(const PictureFile& file);
+    // Holds a picture loaded elsewhere, as LoadFromFile would have loaded it.
+    void UsePicture(pixaro::Picture picture);
     // Shows the given pixels at natural size in place of the loaded picture.
     void SetBitmap(QImage bitmap);
     void ClearPicture();
@@ -115,6 +117,8 @@ class PictureView : public DrawnControl {
 
   private:
     QPoint Origin(QSize content) const;
+    // What shows until the new picture is drawn, and its repaint.
+    void ShowNewPicture();
     void GiveUpPicture(const std::exception& error);
     pixaro::Picture picture_;
     QImage surface_;

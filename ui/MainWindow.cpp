@@ -320,6 +320,10 @@ void MainWindow::ShowPicture(const PictureFile& file) {
 
 void MainWindow::LoadPicture(const PictureFile& file, std::optional<PreparedPicture> prepared) {
     ui_.preview->ClearPicture();
+    if (prepared && prepared->Loaded && SameVersion(prepared->Source, IdentityOf(file.OnDisk))) {
+        ui_.pictureHolder->UsePicture(std::move(*prepared->Loaded));
+        return ui_.preview->SetBitmap(std::move(prepared->Canvas));
+    }
     ui_.pictureHolder->LoadFromFile(file);
     if (prepared && SameVersion(prepared->Source, ui_.pictureHolder->Picture().Source()))
         return ui_.preview->SetBitmap(std::move(prepared->Canvas));

@@ -53,7 +53,8 @@ class MainWindow : public QWidget {
     // Shows the file unless it is already on show, or the not-found state when it is absent.
     void ShowPicture(const PictureFile& file);
     // Loads the file into the picture holder and draws it fitted into the preview's box; a
-    // surface prepared from the very version just read is shown instead of drawing again.
+    // surface prepared from the very version just read is shown instead of drawing again, and
+    // a picture prepared with it is held without reading the file while it is that version.
     void LoadPicture(const PictureFile& file,
                      std::optional<PreparedPicture> prepared = std::nullopt);
     // Between the fitted preview and the picture at natural size over the whole window.

@@ -11,8 +11,8 @@
 namespace pixaro {
 
 // Picture opens without blocking, so a FIFO costs the worker no more than it costs a step.
-std::optional<PreparedPicture> PreparePicture(const PictureFile& file, QSize box,
-                                              qreal pixelRatio) {
+std::optional<PreparedPicture> PreparePicture(const PictureFile& file, QSize box, qreal pixelRatio,
+                                              bool keepPicture) {
     try {
         Picture picture;
         picture.LoadFromFile(file);
@@ -20,7 +20,9 @@ std::optional<PreparedPicture> PreparePicture(const PictureFile& file, QSize box
         QPainter painter(&canvas);
         DrawCentred(picture, painter, box.width(), box.height());
         painter.end();
-        return PreparedPicture{file, picture.Source(), std::move(canvas)};
+        PreparedPicture prepared{file, picture.Source(), std::move(canvas), std::nullopt};
+        if (keepPicture) prepared.Loaded = std::move(picture);
+        return prepared;
     } catch (const std::exception&) {
         return std::nullopt;
     }

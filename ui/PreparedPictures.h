@@ -13,21 +13,25 @@
 
 #include "catalogue/ContentFolder.h"
 #include "catalogue/FileIdentity.h"
+#include "picture/Picture.h"
 
 namespace pixaro {
 
-// A picture drawn into a preview's drawing surface ahead of its display step. Only the surface
-// is kept, not the picture: the step reads the file again (no decode) and uses the surface when
-// what it read is the version that was drawn.
+// A picture drawn into a preview's drawing surface ahead of its display step. Pictures drawn
+// ahead keep only the surface: the step reads the file again (no decode) and uses the surface
+// when what it read is the version that was drawn. The one drawn at start-up keeps its picture
+// too, used while its file is still that version.
 struct PreparedPicture {
     PictureFile File;
     std::optional<FileIdentity> Source;  // the file's identity when it was read
     QImage Canvas;  // white, the box in device pixels, the picture fitted and centred on it
+    std::optional<pixaro::Picture> Loaded;
 };
 
 // What a display step would load and draw, for a box of `box` window pixels at `pixelRatio`;
 // nothing where it would fail. Non-regular files are refused without waiting.
-std::optional<PreparedPicture> PreparePicture(const PictureFile& file, QSize box, qreal pixelRatio);
+std::optional<PreparedPicture> PreparePicture(const PictureFile& file, QSize box, qreal pixelRatio,
+                                              bool keepPicture = false);
 
 // Draws pictures the user is likely to step to next, one at a time on a worker thread that runs
 // only when the machine has nothing else to do. The window never waits for it: what is not

@@ -17,7 +17,9 @@ StartUpPictures::StartUpPictures(std::string programFolder)
           std::optional<PreparedPicture> first;
           try {
               const PictureFile file = FindPictureFile(PictureBase(folder, 1));
-              if (file.Exists()) first = PreparePicture(file, MainWindow::PreviewHome.size(), 1);
+              // Kept with its picture: the window then has nothing to read.
+              if (file.Exists())
+                  first = PreparePicture(file, MainWindow::PreviewHome.size(), 1, true);
           } catch (const std::exception&) {
               // The window's own start-up meets and reports it.
           }
