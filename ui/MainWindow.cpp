@@ -13,6 +13,7 @@
 #include "ui/DefaultErrorDialog.h"
 #include "ui/Fonts.h"
 #include "ui/SplashWindow.h"
+#include "ui/StartUpPictures.h"
 
 namespace pixaro {
 
@@ -22,26 +23,6 @@ const QString NotFoundText = QStringLiteral("Bild nicht gefunden!");
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
-// The built-in background decoded by our own JPEG decoder, at its natural size: drawn for
-// twice the pixels on screens of more than one device pixel per window pixel.
-QImage BuiltInBackground(qreal devicePixelRatio) {
-    const int scale = devicePixelRatio > 1 ? 2 : 1;
-    const QByteArray jpeg = BuiltInBackgroundJpeg(scale);
-    try {
-        const auto graphic = DecodeJpeg(Bytes(jpeg.begin(), jpeg.end()));
-        QImage pixels(graphic->Width(), graphic->Height(), QImage::Format_RGB32);
-        pixels.fill(Qt::white);
-        QPainter painter(&pixels);
-        graphic->Draw(painter, pixels.rect());
-        painter.end();
-        pixels.setDevicePixelRatio(scale);
-        return pixels;
-    } catch (const std::exception&) {
-        // The window stays usable on white should the embedded picture ever be unreadable.
-        return {};
-    }
-}
-
 struct LabelSpec {
     int left, top, width, height;
     const char* caption;
@@ -49,14 +30,15 @@ struct LabelSpec {
 
 }  // namespace
 
-MainWindow::MainWindow(std::string programFolder)
+MainWindow::MainWindow(std::string programFolder, StartUpPictures* startUp)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
       browsing_(std::move(programFolder)),
       router_(new PointerRouter(this)),
       printing_(std::make_unique<PicturePrinting>()),
-      prepared_(std::make_unique<PreparedPictures>()) {
+      prepared_(std::make_unique<PreparedPictures>()),
+      startUp_(startUp) {
     setWindowTitle(QStringLiteral("Pixaro"));
     setWindowIcon(ProgramIcon());
     setFixedSize(ClientWidth, ClientHeight);
@@ -99,7 +81,7 @@ MainWindow::Widgets MainWindow::CreateControls() {
     Widgets ui;
     ui.background = new PictureView(this, true);
     ui.background->setGeometry(0, 0, ClientWidth, ClientHeight);
-    ui.background->SetBitmap(BuiltInBackground(ui.background->devicePixelRatioF()));
+    ui.background->SetBitmap(StartUpBackground(ui.background->devicePixelRatioF()));
     // Until the first picture is shown these two read as what they are for.
     ui.captionLabel = makeLabel({72, 456, 201, 17, "Beschr"}, pathFont, TextYellow, Qt::AlignLeft);
     ui.counterLabel = makeLabel({8, 456, 49, 17, "BildNr"}, pathFont, TextWhite, Qt::AlignRight);
@@ -274,7 +256,22 @@ void MainWindow::StartUp() {
     }
     entries.AppendNumberedEntries(browsing_.Numbers().PictureCount);
     if (showSplash) splash_->RunModal();
+    AdoptStartUpPicture();
     ShowCurrentPicture();
+}
+
+QImage MainWindow::StartUpBackground(qreal pixelRatio) {
+    QImage drawn = startUp_ ? startUp_->TakeBuiltInBackground() : QImage();
+    return !drawn.isNull() && drawn.devicePixelRatio() == pixelRatio
+               ? drawn
+               : BuiltInBackground(pixelRatio);
+}
+
+void MainWindow::AdoptStartUpPicture() {
+    if (!startUp_) return;
+    if (auto first = startUp_->TakeFirstPicture())
+        prepared_->Adopt(std::move(*first), PreviewHome.size(), 1);
+    startUp_ = nullptr;
 }
 
 void MainWindow::GoFirst() { ShowNumberedPicture(browsing_.Go(Browsing::Step::First)); }

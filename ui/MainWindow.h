@@ -23,13 +23,16 @@ namespace pixaro {
 
 class PicturePrinting;
 class SplashWindow;
+class StartUpPictures;
 
 // The main window: a fixed 640 x 480 stage with the background, the preview, the picture
 // list and the label-buttons. It asks its Browsing which picture to show, and draws it.
 class MainWindow : public QWidget {
   public:
-    // `programFolder` ends in "/"; every content name is built from it.
-    explicit MainWindow(std::string programFolder = pixaro::ProgramFolder());
+    // `programFolder` ends in "/"; every content name is built from it. What `startUp` drew
+    // is used where it is what the window would draw; it is read before the first picture shows.
+    explicit MainWindow(std::string programFolder = pixaro::ProgramFolder(),
+                        StartUpPictures* startUp = nullptr);
     ~MainWindow() override;
 
     // The window start-up shows the splash picture in; without one no splash is shown.
@@ -119,6 +122,9 @@ class MainWindow : public QWidget {
     void CreateShortcuts();
     // The start-up sequence: content found, list filled, splash shown, picture 1 shown.
     void StartUp();
+    // What the start-up thread drew, where it is what the window would draw now.
+    QImage StartUpBackground(qreal pixelRatio);
+    void AdoptStartUpPicture();
     // The counter and a white caption for a catalogue picture, then the picture.
     void ShowNumberedPicture(const PictureFile& file);
     // Whether the file's display step can show a prepared surface, and that surface taken.
@@ -174,6 +180,8 @@ class MainWindow : public QWidget {
     // Print's printer, kept for the run.
     std::unique_ptr<PicturePrinting> printing_;
     std::unique_ptr<PreparedPictures> prepared_;
+    // Until the start-up sequence has taken what it drew.
+    StartUpPictures* startUp_ = nullptr;
     QTimer* preparationTimer_ = nullptr;
     // The number the last preparation was around: tells the direction of travel.
     std::uint16_t preparedAround_ = 0;

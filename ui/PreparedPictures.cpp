@@ -10,12 +10,9 @@
 
 namespace pixaro {
 
-namespace {
-
-// On the worker: what a display step would load and draw, or nothing where it would fail.
-// Non-regular files are refused without waiting (Picture opens without blocking), so a FIFO
-// costs the worker no more than it costs a step.
-std::optional<PreparedPicture> Draw(const PictureFile& file, QSize box, qreal pixelRatio) {
+// Picture opens without blocking, so a FIFO costs the worker no more than it costs a step.
+std::optional<PreparedPicture> PreparePicture(const PictureFile& file, QSize box,
+                                              qreal pixelRatio) {
     try {
         Picture picture;
         picture.LoadFromFile(file);
@@ -28,8 +25,6 @@ std::optional<PreparedPicture> Draw(const PictureFile& file, QSize box, qreal pi
         return std::nullopt;
     }
 }
-
-}  // namespace
 
 PreparedPictures::PreparedPictures() {
     worker_.setMaxThreadCount(1);
@@ -60,6 +55,17 @@ void PreparedPictures::Prepare(const std::vector<PictureFile>& files, QSize box,
     // What the worker is on, if no longer wanted, is dropped when it arrives.
     entries_ = std::move(wanted);
     StartNext();
+}
+
+void PreparedPictures::Adopt(PreparedPicture picture, QSize box, qreal pixelRatio) {
+    if (box != box_ || pixelRatio != pixelRatio_) entries_.clear();
+    box_ = box;
+    pixelRatio_ = pixelRatio;
+    const std::string path = picture.File.Path;
+    std::erase(order_, path);
+    order_.push_back(path);
+    entries_.insert_or_assign(path,
+                              Entry{picture.File, ++lastTicket_, State::Ready, std::move(picture)});
 }
 
 const PreparedPictures::Entry* PreparedPictures::ReadyEntry(const PictureFile& file, QSize box,
@@ -115,7 +121,8 @@ void PreparedPictures::StartNext() {
         running_ = true;
         worker_.start([this, file = entry.File, ticket = entry.Ticket, box = box_,
                        ratio = pixelRatio_] {
-            auto result = std::make_shared<std::optional<PreparedPicture>>(Draw(file, box, ratio));
+            auto result =
+                std::make_shared<std::optional<PreparedPicture>>(PreparePicture(file, box, ratio));
             QMetaObject::invokeMethod(
                 this, [this, ticket, result] { Deliver(ticket, std::move(*result)); },
                 Qt::QueuedConnection);

@@ -25,6 +25,10 @@ struct PreparedPicture {
     QImage Canvas;  // white, the box in device pixels, the picture fitted and centred on it
 };
 
+// What a display step would load and draw, for a box of `box` window pixels at `pixelRatio`;
+// nothing where it would fail. Non-regular files are refused without waiting.
+std::optional<PreparedPicture> PreparePicture(const PictureFile& file, QSize box, qreal pixelRatio);
+
 // Draws pictures the user is likely to step to next, one at a time on a worker thread that runs
 // only when the machine has nothing else to do. The window never waits for it: what is not
 // ready when asked for is loaded as if nothing had been prepared. A file that fails to load or
@@ -37,6 +41,9 @@ class PreparedPictures : public QObject {
     // The pictures wanted from now on, most wanted first, for a box of `box` window pixels at
     // `pixelRatio`. Whatever is prepared or being prepared for any other file is dropped.
     void Prepare(const std::vector<PictureFile>& files, QSize box, qreal pixelRatio);
+
+    // Takes a picture drawn elsewhere (at start-up) as if the worker had drawn it.
+    void Adopt(PreparedPicture picture, QSize box, qreal pixelRatio);
 
     // Whether `file` can be shown from what was prepared: drawn for that box and ratio, and the
     // entry on disk still the version that was read.

@@ -6,12 +6,15 @@
 #include "ui/MainWindow.h"
 #include "ui/SharedIconsStyle.h"
 #include "ui/SplashWindow.h"
+#include "ui/StartUpPictures.h"
 #include "ui/Translations.h"
 
 // Reads no arguments and no settings: the program's own folder is its whole configuration.
 int main(int argc, char* argv[]) {
     const QString runtime = pixaro::UsePrivateRuntime();
     QApplication application(argc, argv);
+    // The first pictures are drawn while the window is built.
+    pixaro::StartUpPictures startUpPictures(pixaro::ProgramFolder());
     pixaro::UseSharedIcons();
     pixaro::AddPrivateFonts(runtime);
     pixaro::InstallFontSubstitutions();
@@ -19,7 +22,7 @@ int main(int argc, char* argv[]) {
                                                         : runtime + "/translations");
     QApplication::setWindowIcon(pixaro::ProgramIcon());
     // The main window first, so that it is the application's first window.
-    pixaro::MainWindow mainWindow;
+    pixaro::MainWindow mainWindow(pixaro::ProgramFolder(), &startUpPictures);
     pixaro::SplashWindow splashWindow;
     mainWindow.UseSplashWindow(splashWindow);
     mainWindow.ShowMainWindow();

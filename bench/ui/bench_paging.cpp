@@ -75,8 +75,11 @@ double Measure(bool progressive) {
                   static_cast<qint64>(files.back().size()));
     }
     Figures decode;
-    for (const Bytes& file : files)
+    Figures reduced;  // one pixel per block, as a step draws the preview
+    for (const Bytes& file : files) {
         decode.values.push_back(Milliseconds([&] { DecodeJpegPixels(file, 8, 1); }));
+        reduced.values.push_back(Milliseconds([&] { DecodeJpegPixels(file, 1, 1); }));
+    }
 
     MainWindow form(root.path().toStdString() + "/");
     SplashWindow splash;
@@ -93,14 +96,19 @@ double Measure(bool progressive) {
         (done ? paused : settled).values.push_back(Step(form));
         Look(800);
     }
-    // Back to 1 and through again without a pause: each step loads as if nothing were drawn.
+    // Back to 1 and through again as a held key steps: the events between steps are handled,
+    // so the worker sets out on the neighbours and is dropped by the next step.
     HandleEvent([&] { form.GoFirst(); });
     Figures held;
-    for (int number = 2; number <= Pictures - 2; ++number) held.values.push_back(Step(form));
+    for (int number = 2; number <= Pictures - 2; ++number) {
+        QCoreApplication::processEvents();
+        held.values.push_back(Step(form));
+    }
 
     std::printf("%s 24 MP JPEG, %zu kB:\n", progressive ? "progressive" : "baseline",
                 files.front().size() / 1024);
     Print("full decode (floor)", decode, decode.Median());
+    Print("decode at the preview's scale", reduced, decode.Median());
     std::printf("  drawn ahead within 0.8 s: %zu of %d steps\n", paused.values.size(),
                 Pictures - 1);
     if (!paused.values.empty()) Print("\">\" after 0.8 s", paused, decode.Median());

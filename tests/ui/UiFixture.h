@@ -21,6 +21,7 @@
 #include "ui/Dialogs.h"
 #include "ui/MainWindow.h"
 #include "ui/SplashWindow.h"
+#include "ui/StartUpPictures.h"
 
 namespace pixaro::test {
 
@@ -60,10 +61,12 @@ class RecordedDialogs : public AnsweringDialogs {
     ~RecordedDialogs() override { SetDialogs(nullptr); }
 };
 
-// Both windows in the program's creation order, the splash window handed to the main one.
+// Both windows in the program's creation order, the splash window handed to the main one, and
+// the first pictures drawn at start-up as the program draws them.
 struct Windows {
     explicit Windows(const ContentFolder& content)
-        : main(std::make_unique<MainWindow>(content.Folder())),
+        : startUp(std::make_unique<StartUpPictures>(content.Folder())),
+          main(std::make_unique<MainWindow>(content.Folder(), startUp.get())),
           splash(std::make_unique<SplashWindow>()) {
         main->UseSplashWindow(*splash);
     }
@@ -71,6 +74,7 @@ struct Windows {
         splash.reset();
         main.reset();
     }
+    std::unique_ptr<StartUpPictures> startUp;
     std::unique_ptr<MainWindow> main;
     std::unique_ptr<SplashWindow> splash;
 };

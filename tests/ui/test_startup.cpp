@@ -333,6 +333,63 @@ class StartupTest : public QObject {
             QCOMPARE(windows.main->Parts().counterLabel->Caption(), QStringLiteral("1 / 1"));
     }
 
+    // Picture 1 is drawn on a thread of its own from the program's start, exactly as the window
+    // draws it; a picture that fails, or is no regular file, is left for the window to meet.
+    void firstPictureDrawnAtStart_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("bytes");  // a FIFO where empty
+        QTest::addColumn<bool>("drawn");
+        QImage varied(500, 700, QImage::Format_RGB32);
+        for (int y = 0; y < varied.height(); ++y)
+            for (int x = 0; x < varied.width(); ++x)
+                varied.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(varied.save(&buffer, "JPG"));
+        QTest::newRow("JPEG") << "Bilder/1.JPG" << jpeg << true;
+        QTest::newRow("damaged after its header")
+            << "Bilder/1.JPG" << JpegDamagedAfterHeader() << false;
+        QTest::newRow("no bitmap at all") << "Bilder/1.BMP" << Damaged << false;
+        QTest::newRow("FIFO") << "Bilder/1.JPG" << QByteArray() << false;
+        QTest::newRow("missing") << "Bilder/2.JPG" << jpeg << false;
+    }
+    void firstPictureDrawnAtStart() {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, drawn);
+        ContentFolder content;
+        if (bytes.isEmpty())
+            QCOMPARE(mkfifo(QFile::encodeName(content.Path(file)).constData(), 0600), 0);
+        else
+            content.Bytes(file, bytes);
+        StartUpPictures startUp(content.Folder());
+        const std::optional<PreparedPicture> first = startUp.TakeFirstPicture();
+        QCOMPARE(first.has_value(), drawn);
+        QVERIFY(!startUp.TakeFirstPicture());  // handed over once
+        if (!drawn) return;
+        RecordedDialogs dialogs;
+        MainWindow fresh(content.Folder());  // nothing drawn ahead: it draws the picture itself
+        fresh.ShowMainWindow();
+        QCOMPARE(first->Canvas, Preview(fresh));
+    }
+
+    // A picture 1 replaced after the start-up drew it is read and drawn afresh.
+    void firstPictureReplacedAfterItWasDrawn() {
+        ContentFolder content;
+        content.Picture("Bilder/1.BMP", {40, 30}, Qt::red);
+        RecordedDialogs dialogs;
+        Windows windows(content);
+        QTRY_VERIFY(windows.startUp->Finished());
+        content.Picture("Bilder/new.BMP", {40, 30}, Qt::yellow);
+        QVERIFY(std::rename(content.StdPath("Bilder/new.BMP").c_str(),
+                            content.StdPath("Bilder/1.BMP").c_str()) == 0);
+        windows.main->ShowMainWindow();
+        QCOMPARE(Preview(*windows.main).pixelColor(PreviewBoxWidth / 2, PreviewBoxHeight / 2),
+                 QColor(Qt::yellow));
+        QVERIFY(dialogs.Boxes.empty());
+    }
+
     // A damaged picture 1: reported; everything else of the start-up is in place.
     void damagedFirstPicture() {
         ContentFolder content;
