@@ -19,6 +19,14 @@ inline double Milliseconds(const std::function<void()>& work) {
     return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
 
+// Lets the event loop run for a while, as while the user looks at the window.
+inline void Look(int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
 inline double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];

@@ -4,7 +4,6 @@
 // (nothing could be drawn ahead). Baseline and progressive files. Target: after a pause,
 // <= 0.10 x the full decode. Figures: median and spread (lowest - highest) of one run.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPointingDevice>
 #include <cstdio>
@@ -41,13 +40,6 @@ double Step(MainWindow& form) {
         ClickNext(form);
         form.Parts().preview->repaint();
     });
-}
-
-void Look(int milliseconds) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 struct Figures {

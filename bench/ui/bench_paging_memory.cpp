@@ -4,7 +4,6 @@
 // with drawing ahead <= 1.1 x the peak without; flat: the resident size after the last step
 // within 5 % of that after the tenth.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <cstdio>
 
 #include "BenchFolder.h"
@@ -21,13 +20,6 @@ namespace {
 
 constexpr int Pictures = 6;
 constexpr int Steps = 60;
-
-void Look(int milliseconds) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
 
 struct Run {
     long peakKilobytes = 0;
