@@ -647,6 +647,23 @@ void EmfPlusPlayer::Restore(std::uint32_t index) {
     }
 }
 
+namespace {
+
+// Whether glyphs of `pixelSize` under `device` are of a size the toolkit can draw. It keeps a
+// glyph whose area on the device is small (its own threshold: a 64-pixel square) as a bitmap
+// of the glyph's bounding box, which a nearly singular or lopsided transform makes huge though
+// the area is not; larger glyphs it fills as outlines.
+bool GlyphsFitDevice(const QTransform& device, int pixelSize) {
+    constexpr double CachedGlyphPixels = 64, MaxGlyphBitmapPixels = 1024;
+    const QRectF box = device.mapRect(QRectF(0, 0, pixelSize, pixelSize));
+    const bool bitmap = double(pixelSize) * pixelSize * std::abs(device.determinant()) <
+                        CachedGlyphPixels * CachedGlyphPixels;
+    const double limit = bitmap ? MaxGlyphBitmapPixels : MaxFontPixels;
+    return box.width() <= limit && box.height() <= limit;
+}
+
+}  // namespace
+
 void EmfPlusPlayer::DrawString(std::uint16_t flags, const ByteView& r) {
     const Font& font = ObjectAt<Font>(flags & 0xFF);
     const QBrush brush = BrushOf(flags, r.U32(0));
@@ -669,11 +686,7 @@ void EmfPlusPlayer::DrawString(std::uint16_t flags, const ByteView& r) {
     qfont.setUnderline(font.style & 4);
     qfont.setStrikeOut(font.style & 8);
     BeginShape(QTransform::fromScale(1 / scale, 1 / scale));
-    // Along each axis on its own: a skewed or lopsided transform makes glyphs huge one way.
-    const QTransform glyphs = painter_.deviceTransform();
-    const double across = DrawnPixels * std::hypot(glyphs.m11(), glyphs.m12());
-    const double down = DrawnPixels * std::hypot(glyphs.m21(), glyphs.m22());
-    if (!(across <= MaxFontPixels && down <= MaxFontPixels)) return painter_.restore();
+    if (!GlyphsFitDevice(painter_.deviceTransform(), DrawnPixels)) return painter_.restore();
     painter_.setFont(qfont);
     painter_.setPen(QPen(brush, 0));
     // Lines run on below a layout box too short for them, as they do without clipping; a box
