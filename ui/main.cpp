@@ -4,6 +4,7 @@
 #include "package/PrivateRuntime.h"
 #include "ui/Fonts.h"
 #include "ui/MainWindow.h"
+#include "ui/ProcessHeap.h"
 #include "ui/SharedIconsStyle.h"
 #include "ui/SplashWindow.h"
 #include "ui/StartUpPictures.h"
@@ -11,6 +12,7 @@
 
 // Reads no arguments and no settings: the program's own folder is its whole configuration.
 int main(int argc, char* argv[]) {
+    pixaro::ShareOneHeapAmongThreads();
     const QString runtime = pixaro::UsePrivateRuntime();
     QApplication application(argc, argv);
     // The first pictures are drawn while the window is built.

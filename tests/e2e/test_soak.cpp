@@ -1,4 +1,5 @@
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -362,7 +363,34 @@ class SoakTest : public QObject {
         qsizetype openFiles = 0;
     };
 
+    // The processor time the program has used so far, in clock ticks.
+    qint64 ProcessorTicks() {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(program_.ProgramId()));
+        if (!stat.open(QIODevice::ReadOnly)) return -1;
+        // The fields after the command's closing parenthesis; utime and stime are 12th and 13th.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : -1;
+    }
+
+    // Waits until the program has used no processor time for 300 ms: the pictures around the
+    // one on show are drawn and nothing else is under way, the same state every round. A
+    // measure taken while the worker is still drawing counts its transient buffers.
+    void WaitUntilIdle() {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = ProcessorTicks();
+        int stillFor = 0;
+        while (stillFor < 300 && clock.elapsed() < 30000) {
+            QTest::qWait(50);
+            const qint64 now = ProcessorTicks();
+            stillFor = now == last ? stillFor + 50 : 0;
+            last = now;
+        }
+    }
+
     Usage Measure() {
+        WaitUntilIdle();
         const QString process = QStringLiteral("/proc/%1/").arg(program_.ProgramId());
         QFile status(process + "status");
         Usage usage;
