@@ -26,8 +26,8 @@ int ListEntryCount(bool hasPrize, std::uint16_t pictureCount) {
 }
 
 std::string ListEntry(bool hasPrize, int index) {
-    if (hasPrize && index == 0) return "Gewinnspiel";
-    return "Bild " + std::to_string(hasPrize ? index : index + 1);
+    if (hasPrize && index == 0) return std::string(PrizeEntryText);
+    return std::string(ListEntryPrefix) + std::to_string(hasPrize ? index : index + 1);
 }
 
 std::vector<std::string> ListEntries(bool hasPrize, std::uint16_t pictureCount) {
@@ -39,7 +39,7 @@ std::vector<std::string> ListEntries(bool hasPrize, std::uint16_t pictureCount) 
 }
 
 std::string CounterText(std::uint16_t number, std::uint16_t pictureCount) {
-    return std::to_string(number) + " / " + std::to_string(pictureCount);
+    return std::to_string(number) + std::string(CounterSeparator) + std::to_string(pictureCount);
 }
 
 }  // namespace pixaro

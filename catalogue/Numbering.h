@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pixaro {
@@ -19,6 +20,11 @@ struct Numbering {
     // index is the list's selection, -1 when nothing is selected.
     void NumberForListIndex(std::int32_t index, bool hasPrize);
 };
+
+// The pieces of the list's and the counter's texts, for views that build them themselves.
+inline constexpr std::string_view PrizeEntryText = "Gewinnspiel";
+inline constexpr std::string_view ListEntryPrefix = "Bild ";
+inline constexpr std::string_view CounterSeparator = " / ";
 
 // The list's texts in display order: "Gewinnspiel" first when there is a prize picture,
 // then "Bild 1" ... "Bild <count>".

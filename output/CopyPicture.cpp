@@ -32,7 +32,7 @@ std::string CopyFailedText(const std::string& currentFile, const std::string& ta
 void CopyShownPicture(const PictureFile& shown, UserDialogs& dialogs) {
     const std::optional<CopyDialogSetup> setup = CopySetupFor(shown);
     if (!setup) {
-        dialogs.ShowMessage(QStringLiteral("Fehler"), QString::fromUtf8(NoPictureText),
+        dialogs.ShowMessage(QString::fromUtf8(NoPictureCaption), QString::fromUtf8(NoPictureText),
                             QMessageBox::NoIcon);
         return;
     }

@@ -22,5 +22,5 @@ SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || echo 0)
 export SOURCE_DATE_EPOCH
 bash package/windows/make_folder.sh build-windows/ui/pixaro.exe "$PIXARO_WINDOWS_QT/install" \
   "$out" "$content"
-python3 package/windows/make_zip.py "$out" "$out.zip" "$SOURCE_DATE_EPOCH"
+python3 package/make_zip.py "$out" "$out.zip" "$SOURCE_DATE_EPOCH"
 echo "$out: $(du -sh "$out" | cut -f1), $out.zip: $(du -sh "$out.zip" | cut -f1)"

@@ -1,18 +1,21 @@
 // The label-buttons' colour feedback, Info and Exit.
 #include "ui/Dialogs.h"
 #include "ui/MainWindow.h"
+#include "ui/WindowDesign.h"
 
 namespace pixaro {
 
 namespace {
 
-const QString InfoText = QStringLiteral(
-    "Sie können mit den Buttons '<' und '>' jeweils ein Bild vor bzw. zurück blättern.\r"
-    "Durch einen Doppelklick auf die 'Bildvorschau' können Sie das gewählte Bild in "
-    "Originalgröße betrachten.\r"
-    "Bei gedrückter Maustaste läßt es sich dann so verschieben, daß auch Bereiche des Bildes "
-    "außerhalb des Anzeigefeldesbetrachtet werden können.\r"
-    "Ein erneuter Doppelklick verkleinert das Bild wieder.");
+// One line a paragraph, each ended by a carriage return but the last.
+QString InfoText() {
+    QString text;
+    for (std::string_view line : design::InfoLines) {
+        if (!text.isEmpty()) text += QLatin1Char('\r');
+        text += QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+    }
+    return text;
+}
 
 }  // namespace
 
@@ -30,7 +33,8 @@ void MainWindow::ResetButtonColours() {
 }
 
 void MainWindow::ShowInfo() {
-    Dialogs().ShowMessage(QStringLiteral("Info"), InfoText, QMessageBox::NoIcon);
+    Dialogs().ShowMessage(QString::fromUtf8(design::InfoCaption.data()), InfoText(),
+                          QMessageBox::NoIcon);
 }
 
 void MainWindow::Exit() { close(); }

@@ -14,19 +14,19 @@
 #include "ui/Fonts.h"
 #include "ui/SplashWindow.h"
 #include "ui/StartUpPictures.h"
+#include "ui/WindowDesign.h"
 
 namespace pixaro {
 
 namespace {
 
-const QString NotFoundText = QStringLiteral("Bild nicht gefunden!");
+QString Text(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
 
-QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
-
-struct LabelSpec {
-    int left, top, width, height;
-    const char* caption;
-};
+void Place(QWidget* control, const design::ControlDesign& design) {
+    control->setGeometry(design.Left, design.Top, design.Width, design.Height);
+}
 
 }  // namespace
 
@@ -39,7 +39,7 @@ MainWindow::MainWindow(std::string programFolder, StartUpPictures* startUp)
       printing_(std::make_unique<PicturePrinting>()),
       prepared_(std::make_unique<PreparedPictures>()),
       startUp_(startUp) {
-    setWindowTitle(QStringLiteral("Pixaro"));
+    setWindowTitle(Text(design::WindowTitle));
     setWindowIcon(ProgramIcon());
     setFixedSize(ClientWidth, ClientHeight);
     QPalette white = palette();
@@ -61,17 +61,17 @@ void MainWindow::UseSplashWindow(SplashWindow& splash) { splash_ = &splash; }
 MainWindow::Widgets MainWindow::CreateControls() {
     const QFont buttonFont = WindowsFont(QStringLiteral("Arial"), 24, true);
     const QFont pathFont = WindowsFont(QStringLiteral("Times New Roman"), 15);
-    auto makeLabel = [this](const LabelSpec& design, const QFont& font, const QColor& color,
-                            Qt::Alignment alignment) {
+    auto makeLabel = [this](const design::ControlDesign& design, const QFont& font,
+                            const QColor& color, Qt::Alignment alignment) {
         auto* label = new TextLabel(this);
-        label->setGeometry(design.left, design.top, design.width, design.height);
+        Place(label, design);
         label->setFont(font);
         label->SetFontColor(color);
         label->Alignment = alignment;
-        label->SetCaption(QString::fromUtf8(design.caption));
+        label->SetCaption(Text(design.Caption));
         return label;
     };
-    auto makeButton = [&](const LabelSpec& design) {
+    auto makeButton = [&](const design::ControlDesign& design) {
         TextLabel* button = makeLabel(design, buttonFont, TextWhite, Qt::AlignHCenter);
         button->setCursor(Qt::PointingHandCursor);
         return button;
@@ -82,52 +82,49 @@ MainWindow::Widgets MainWindow::CreateControls() {
     ui.background = new PictureView(this, true);
     ui.background->setGeometry(0, 0, ClientWidth, ClientHeight);
     ui.background->SetBitmap(StartUpBackground(ui.background->devicePixelRatioF()));
-    // Until the first picture is shown these two read as what they are for.
-    ui.captionLabel = makeLabel({72, 456, 201, 17, "Beschr"}, pathFont, TextYellow, Qt::AlignLeft);
-    ui.counterLabel = makeLabel({8, 456, 49, 17, "BildNr"}, pathFont, TextWhite, Qt::AlignRight);
-    ui.infoButton = makeButton({8, 296, 65, 33, "Info"});
-    ui.firstButton = makeButton({16, 256, 57, 33, "<<"});
-    ui.lastButton = makeButton({200, 256, 57, 33, ">>"});
-    ui.previousButton = makeButton({80, 256, 57, 33, "<"});
-    ui.nextButton = makeButton({136, 256, 57, 33, ">"});
-    ui.copyButton = makeButton({8, 376, 65, 33, "Copy"});
-    ui.exitButton = makeButton({8, 416, 65, 33, "Exit"});
-    ui.printButton = makeButton({8, 336, 65, 33, "Print"});
+    ui.captionLabel = makeLabel(design::CaptionLabel, pathFont, TextYellow, Qt::AlignLeft);
+    ui.counterLabel = makeLabel(design::CounterLabel, pathFont, TextWhite, Qt::AlignRight);
+    ui.infoButton = makeButton(design::InfoButton);
+    ui.firstButton = makeButton(design::FirstButton);
+    ui.lastButton = makeButton(design::LastButton);
+    ui.previousButton = makeButton(design::PreviousButton);
+    ui.nextButton = makeButton(design::NextButton);
+    ui.copyButton = makeButton(design::CopyButton);
+    ui.exitButton = makeButton(design::ExitButton);
+    ui.printButton = makeButton(design::PrintButton);
     ui.pictureHolder = new PictureView(this, false);
     ui.pictureHolder->setGeometry(224, 40, 25, 25);
     ui.pictureHolder->hide();
-    ui.orderFormLink = makeLabel({8, 8, 72, 13, "BESTLLG.TXT"},
+    ui.orderFormLink = makeLabel(design::OrderFormLink,
                                  WindowsFont(QStringLiteral("MS Sans Serif"), 11, false, true),
                                  TextYellow, Qt::AlignLeft);
     ui.orderFormLink->SetAutoSize(true);
     ui.orderFormLink->setCursor(Qt::PointingHandCursor);
     ui.orderFormLink->hide();
     ui.prizeMarquee =
-        makeLabel({16, 120, 225, 22, "Für Gewinnspiel hier klicken...     "},
-                  WindowsFont(QStringLiteral("Arial"), 19, true), TextRed, Qt::AlignLeft);
+        makeLabel(design::PrizeMarquee, WindowsFont(QStringLiteral("Arial"), 19, true), TextRed,
+                  Qt::AlignLeft);
     ui.prizeMarquee->hide();
-    ui.zoomHint = makeLabel(
-        {48, 226, 177, 33, "Zum Vergrößern und Verschieben auf das große Bild doppelklicken!"},
-        WindowsFont(QStringLiteral("Arial"), 11), TextWhite, Qt::AlignHCenter);
+    ui.zoomHint = makeLabel(design::ZoomHint, WindowsFont(QStringLiteral("Arial"), 11), TextWhite,
+                            Qt::AlignHCenter);
     ui.zoomHint->WordWrap = true;
     ui.prizeArea = new HotArea(this);
-    ui.prizeArea->setGeometry(8, 40, 257, 201);
+    Place(ui.prizeArea, design::PrizeArea);
     ui.prizeArea->setCursor(Qt::PointingHandCursor);
     ui.prizeArea->hide();
     ui.preview = new PictureView(this, false);
     ui.preview->setGeometry(PreviewHome);
     ui.preview->setCursor(Qt::PointingHandCursor);
-    ui.preview->Hint =
-        QStringLiteral("Zum Vergrößern und Verschieben auf dieses Bild doppelklicken!");
-    ui.pictureList = new PictureList(this, 13);
-    ui.pictureList->setGeometry(80, 296, 177, 153);
+    ui.preview->Hint = Text(design::PreviewHint);
+    ui.pictureList = new PictureList(this, design::ListItemHeight);
+    Place(ui.pictureList, design::PictureList);
     ui.pictureList->setCursor(Qt::PointingHandCursor);
     ui.pictureList->viewport()->setCursor(Qt::PointingHandCursor);
     router_->AddWindowedChild(ui.pictureList->viewport());
     setFocusProxy(ui.pictureList);
 
     ui.marqueeTimer = new QTimer(this);
-    ui.marqueeTimer->setInterval(100);
+    ui.marqueeTimer->setInterval(design::MarqueeIntervalMs);
     return ui;
 }
 
@@ -175,36 +172,35 @@ void MainWindow::WireEvents() {
 }
 
 void MainWindow::DescribeControls() {
-    const std::array<std::pair<TextLabel*, const char*>, 8> buttons{{
-        {ui_.firstButton, "Erstes Bild"},
-        {ui_.previousButton, "Vorheriges Bild"},
-        {ui_.nextButton, "Nächstes Bild"},
-        {ui_.lastButton, "Letztes Bild"},
-        {ui_.infoButton, "Info"},
-        {ui_.printButton, "Drucken"},
-        {ui_.copyButton, "Kopieren"},
-        {ui_.exitButton, "Beenden"},
+    const std::array<std::pair<TextLabel*, const design::ControlDesign*>, 8> buttons{{
+        {ui_.firstButton, &design::FirstButton},
+        {ui_.previousButton, &design::PreviousButton},
+        {ui_.nextButton, &design::NextButton},
+        {ui_.lastButton, &design::LastButton},
+        {ui_.infoButton, &design::InfoButton},
+        {ui_.printButton, &design::PrintButton},
+        {ui_.copyButton, &design::CopyButton},
+        {ui_.exitButton, &design::ExitButton},
     }};
-    for (const auto& [button, name] : buttons) {
+    for (const auto& [button, design] : buttons) {
         button->AccessibleRole = QAccessible::Button;
-        button->setAccessibleName(QString::fromUtf8(name));
+        button->setAccessibleName(Text(design->AccessibleName));
         button->OnPress = button->Events.Click;
     }
     ui_.preview->AccessibleRole = QAccessible::Graphic;
-    ui_.preview->setAccessibleName(QStringLiteral("Bildvorschau"));
-    ui_.pictureList->setAccessibleName(QStringLiteral("Bildauswahl"));
+    ui_.preview->setAccessibleName(Text(design::Preview.AccessibleName));
+    ui_.pictureList->setAccessibleName(Text(design::PictureList.AccessibleName));
     ui_.orderFormLink->AccessibleRole = QAccessible::Link;
     ui_.orderFormLink->OnPress = ui_.orderFormLink->Events.Click;
-    // The marquee's caption turns every tick; its name stays put.
-    ui_.prizeMarquee->setAccessibleName(QString::fromUtf8("Für Gewinnspiel hier klicken..."));
+    ui_.prizeMarquee->setAccessibleName(Text(design::PrizeMarquee.AccessibleName));
     ui_.prizeArea->AccessibleRole = QAccessible::Button;
-    ui_.prizeArea->setAccessibleName(QStringLiteral("Gewinnspiel"));
+    ui_.prizeArea->setAccessibleName(Text(design::PrizeArea.AccessibleName));
     ui_.prizeArea->OnPress = Action(&MainWindow::PlayPrizeGame);
 }
 
 void MainWindow::DescribePreview() {
     const std::string& onShow = browsing_.PathOnShow();
-    const QString shown = onShow.empty() ? NotFoundText : Text(std::string(FileNamePart(onShow)));
+    const QString shown = onShow.empty() ? Text(design::NotFoundText) : Text(FileNamePart(onShow));
     ui_.preview->setAccessibleDescription(
         QStringLiteral("Bild %1: %2").arg(ui_.counterLabel->Caption(), shown));
 }
@@ -305,7 +301,7 @@ void MainWindow::ShowPicture(const PictureFile& file) {
     const auto load = [this](const PictureFile& shown) { LoadPicture(shown, TakePrepared(shown)); };
     switch (browsing_.Show(file, load)) {
         case Browsing::Outcome::NotFound:
-            ui_.captionLabel->SetCaption(NotFoundText);
+            ui_.captionLabel->SetCaption(Text(design::NotFoundText));
             ui_.captionLabel->SetFontColor(TextRed);
             ui_.preview->ClearPicture();
             break;

@@ -16,6 +16,7 @@
 #include "ui/Controls.h"
 #include "ui/PointerRouter.h"
 #include "ui/PreparedPictures.h"
+#include "ui/WindowDesign.h"
 
 class QShortcut;
 
@@ -111,10 +112,11 @@ class MainWindow : public QWidget {
     static constexpr int ClientWidth = StageWidth;
     static constexpr int ClientHeight = StageHeight;
     // The preview's normal place and size; being there decides which way a double-click goes.
-    static constexpr QRect PreviewHome{276, 11, PreviewBoxWidth, PreviewBoxHeight};
+    static constexpr QRect PreviewHome{design::Preview.Left, design::Preview.Top,
+                                       design::Preview.Width, design::Preview.Height};
     bool PreviewAtHome() const;
     // How far an arrow key pans in zoom.
-    static constexpr int PanStep = 40;
+    static constexpr int PanStep = design::PanStep;
 
   private:
     Widgets CreateControls();

@@ -7,14 +7,14 @@
 #include <algorithm>
 
 #include "ui/DefaultErrorDialog.h"
+#include "ui/WindowDesign.h"
 
 namespace pixaro {
 
 namespace {
 
-constexpr int SplashWidth = 320;
-constexpr int SplashHeight = 240;
-constexpr int SplashTime = 3000;
+using design::SplashHeight;
+using design::SplashWidth;
 
 }  // namespace
 
@@ -35,7 +35,7 @@ SplashWindow::SplashWindow(QWidget* parent)
     ui_.picture->Events.Click = [this](QObject*) { Dismiss(); };
     router_->WindowEvents.Click = [this](QObject*) { Dismiss(); };
 
-    ui_.closeTimer->setInterval(SplashTime);
+    ui_.closeTimer->setInterval(design::SplashTimeMs);
     ui_.closeTimer->setTimerType(Qt::PreciseTimer);
     connect(ui_.closeTimer, &QTimer::timeout, this, [this] { HandleEvent([this] { Dismiss(); }); });
 }
