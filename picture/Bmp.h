@@ -9,8 +9,6 @@
 
 namespace pixaro {
 
-using ByteSpan = std::span<const std::uint8_t>;
-
 // Device-independent bitmaps inside other pictures, under the damage rules of bitmap files
 // (see Bmp.cpp) except for the file header's own fields. `info` is the bitmap's header
 // followed by its masks and colour table, `bits` its pixel data. Bitmaps of more than

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 class QPainter;
@@ -10,6 +11,7 @@ class QRect;
 namespace pixaro {
 
 using Bytes = std::vector<std::uint8_t>;
+using ByteSpan = std::span<const std::uint8_t>;
 
 // A loaded picture of one of the four types. It knows its natural size before it is
 // drawn and draws itself stretched into a target rectangle: raster pictures with a plain

@@ -24,6 +24,7 @@
 #include "picture/DecodeWarnings.h"
 #include "picture/Graphic.h"
 #include "picture/JpegBands.h"
+#include "picture/JpegCoding.h"
 #include "picture/JpegDcReader.h"
 #include "picture/JpegMetadata.h"
 #include "picture/PixelBuffer.h"
@@ -103,7 +104,7 @@ class Decompressor {
     jpeg_decompress_struct& Info() { return info_; }
 
     // Reads the markers up to the first scan: the size, colour space and tables.
-    void ReadHeader(const Bytes& file) {
+    void ReadHeader(ByteSpan file) {
         Guarded([&] {
             jpeg_mem_src(&info_, file.data(), static_cast<unsigned long>(file.size()));
             jpeg_read_header(&info_, TRUE);
@@ -523,6 +524,22 @@ class JpegGraphic : public Graphic {
 
 JpegPixels DecodeJpegPixels(const Bytes& file, int eighths, int parts) {
     return DecodeScaled(file, eighths, nullptr, false, parts);
+}
+
+JpegCoding ReadJpegCoding(ByteSpan file) {
+    Decompressor decompressor;
+    decompressor.Guarded([&] { KeepMetadataMarkers(decompressor.Info()); });
+    decompressor.ReadHeader(file);
+    const jpeg_decompress_struct& info = decompressor.Info();
+    const JpegMetadata metadata = ReadMetadata(info);
+    const bool colourOrGrey = (info.jpeg_color_space == JCS_YCbCr && info.num_components == 3) ||
+                              (info.jpeg_color_space == JCS_GRAYSCALE && info.num_components == 1);
+    return {static_cast<bool>(info.arith_code),
+            static_cast<bool>(info.progressive_mode),
+            info.data_precision,
+            colourOrGrey,
+            metadata.orientation == Orientation::Upright,
+            metadata.colours != nullptr};
 }
 
 std::unique_ptr<Graphic> DecodeJpeg(Bytes file) {

@@ -4,17 +4,10 @@
 //    cores × one decoded picture + 100 MiB;
 //  - 65,535 small pictures: target 30 s, reported also against their plain decode.
 // Usage: bench_check [large pictures] [small pictures]. Exits non-zero when a target is missed.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <time.h>
-
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -22,26 +15,20 @@
 #include <vector>
 
 #include "Encode.h"
+#include "harness/ChildRun.h"
 
 // libjpeg needs size_t and FILE declared first.
 #include <jpeglib.h>
 
-extern char** environ;
-
 using namespace pixaro;
 using namespace pixaro::test;
+using namespace pixaro::bench;
 
 namespace {
 
 constexpr double RatioTarget = 1.2;
 constexpr double SmallSeconds = 30;
 constexpr double MiB = 1024.0 * 1024.0;
-
-double Seconds() {
-    timespec time{};
-    clock_gettime(CLOCK_MONOTONIC, &time);
-    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
-}
 
 // Plain libjpeg into 4-byte pixels, as the viewer's pictures hold them.
 void DecodeOnce(const QByteArray& file) {
@@ -76,52 +63,9 @@ double DecodeFloor(const QString& folder) {
     return total;
 }
 
-struct ChildRun {
-    double seconds = 0;
-    double processorSeconds = 0;  // user + system: what a machine shared with others hides
-    double peakMiB = 0;
-    int status = -1;
-};
-
 // The real program on the folder, its report thrown away.
 ChildRun RunCheck(const QString& folder) {
-    const std::string path = folder.toStdString();
-    char* argv[] = {const_cast<char*>(PIXARO_CHECK_EXECUTABLE), const_cast<char*>("--json"),
-                    const_cast<char*>(path.c_str()), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    ChildRun run;
-    const double start = Seconds();
-    pid_t child = 0;
-    if (posix_spawn(&child, argv[0], &actions, nullptr, argv, environ) != 0) return run;
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    run.seconds = Seconds() - start;
-    run.peakMiB = static_cast<double>(usage.ru_maxrss) * 1024 / MiB;
-    const auto seconds = [](const timeval& time) {
-        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
-    };
-    run.processorSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return run;
-}
-
-bool WriteCatalogue(const QString& folder, const Bytes& picture, int count) {
-    if (!QDir(folder).mkpath("Bilder")) return false;
-    for (int number = 1; number <= count; ++number) {
-        QFile file(QStringLiteral("%1/Bilder/%2.JPG").arg(folder).arg(number));
-        if (!file.open(QIODevice::WriteOnly) ||
-            file.write(reinterpret_cast<const char*>(picture.data()),
-                       static_cast<qint64>(picture.size())) != static_cast<qint64>(picture.size()))
-            return false;
-    }
-    // A publisher checks a finished folder: let it settle, as the viewer's name lookups
-    // keep a folder's listing only once it has stopped changing.
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    return true;
+    return RunQuietly({PIXARO_CHECK_EXECUTABLE, "--json", folder.toStdString()});
 }
 
 bool LargeCatalogue(int count, unsigned cores) {
