@@ -20,4 +20,7 @@ for bench in $(find build/bench -type f -executable -name 'bench_*' | sort); do
   echo "== $(basename "$bench")"
   QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$bench" || status=1
 done
+# The web page's own figures come from a browser, driven from Node.
+echo "== bench_page.mjs"
+node bench/web/bench_page.mjs build || status=1
 exit $status

@@ -23,7 +23,11 @@ packages=(
   dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
   # tests: a CMYK press profile
   libgs-common
+  # tests: the web page in real browsers, driven from Node (tests/web/package.json)
+  chromium firefox-esr
 )
+# Any Node from 18 on runs the web tests; Debian's is taken only where there is none.
+command -v node >/dev/null || packages+=(nodejs npm)
 # The Windows build and its tests under Wine, only where a Windows toolchain is at hand
 # (scripts/windows/locate-toolchain.sh): they cost a machine without one about 500 MB.
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -37,10 +41,19 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  as_root=()
+  [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+  echo "Installing: ${missing[*]}"
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
 
-as_root=()
-[ "$(id -u)" -eq 0 ] || as_root=(sudo)
-echo "Installing: ${missing[*]}"
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# The web tests' own tools, exactly as the lock file has them: again only when it changed.
+web=$root/tests/web
+if [ ! -f "$web/node_modules/.package-lock.json" ] ||
+  [ "$web/package-lock.json" -nt "$web/node_modules/.package-lock.json" ]; then
+  echo "Installing the web tests' tools (npm ci)"
+  npm ci --prefix "$web" --no-audit --no-fund --loglevel=error >/dev/null
+  touch "$web/node_modules/.package-lock.json"
+fi

@@ -1,0 +1,114 @@
+// axe-core finds no serious or critical violation in any state of the window; the controls
+// carry the program's accessible names and are all reached by the keyboard, with a visible
+// focus.
+import assert from 'node:assert/strict';
+import { after, test } from 'node:test';
+import * as h from './harness.mjs';
+
+const browser = await h.launch();
+after(() => browser.close());
+const types = await h.exportFolder((await h.contentFolder('types')).dir);
+const hostile = await h.exportFolder((await h.contentFolder('hostile')).dir);
+const empty = await h.exportFolder((await h.contentFolder('empty')).dir);
+const axe = h.axeSource();
+
+async function seriousViolations(page) {
+  // Evaluated by the protocol, not as a script of the page: its content policy stays as it is.
+  await page.evaluate(axe);
+  const violations = await page.evaluate(async () => {
+    const { violations } = await window.axe.run(document, { resultTypes: ['violations'] });
+    return violations.map((v) => ({ id: v.id, impact: v.impact, nodes: v.nodes.map((n) => n.target.join(' ')) }));
+  });
+  return violations.filter((v) => v.impact === 'serious' || v.impact === 'critical');
+}
+
+const states = [
+  { name: 'the normal view', web: types, reach: async () => {} },
+  {
+    name: 'Info open',
+    web: types,
+    reach: async (page) => {
+      await page.click('#info');
+      await h.messageText(page);
+    },
+  },
+  {
+    name: 'the error box of a damaged picture',
+    web: hostile,
+    reach: async (page) => {
+      await page.click('#next');
+      await h.messageText(page);
+    },
+  },
+  { name: 'an empty catalogue', web: empty, reach: async () => {} },
+  {
+    name: 'the natural view',
+    web: types,
+    reach: async (page) => {
+      const { left, top, width, height } = h.previewBox;
+      await page.mouse.click(left + width / 2, top + height / 2, { count: 2 });
+      await page.waitForFunction(() => document.body.classList.contains('zoomed'));
+    },
+  },
+];
+
+for (const state of states) {
+  test(`axe-core: ${state.name}`, async () => {
+    const visit = await h.visit(browser, state.web.out);
+    try {
+      await state.reach(visit.page);
+      assert.deepEqual(await seriousViolations(visit.page), []);
+    } finally {
+      await visit.close();
+    }
+  });
+}
+
+test('the controls have the program’s names and the keyboard reaches each with a visible focus', async () => {
+  const visit = await h.visit(browser, types.out);
+  const { page } = visit;
+  const { controls, texts } = types.catalogue;
+  try {
+    assert.equal(await page.evaluate(() => document.documentElement.lang), 'de');
+    assert.ok(['polite', 'assertive'].includes(await page.$eval('#counter', (c) => c.closest('[aria-live]')?.getAttribute('aria-live'))), 'the counter is a live region');
+    const named = [
+      ['#first', 'button', controls.first.name],
+      ['#previous', 'button', controls.previous.name],
+      ['#next', 'button', controls.next.name],
+      ['#last', 'button', controls.last.name],
+      ['#info', 'button', controls.info.name],
+      // A name holds the word a button shows, so that speech input finds it by that word.
+      ['#print', 'button', `${controls.print.name}, ${controls.print.text}`],
+      ['#copy', 'button', `${controls.copy.name}, ${controls.copy.text}`],
+      ['#preview', 'image', texts.previewName],
+      ['#list', 'listbox', texts.listName],
+      ['#prize-area', undefined, texts.prizeEntry],
+    ];
+    for (const [selector, role, name] of named) {
+      const node = await page.accessibility.snapshot({ root: await page.$(selector), interestingOnly: false });
+      assert.equal(node?.name, name, selector);
+      if (role) assert.equal(node.role, role, selector);
+    }
+    assert.deepEqual(
+      named.slice(0, 7).map(([, , name]) => name),
+      ['Erstes Bild', 'Vorheriges Bild', 'Nächstes Bild', 'Letztes Bild', 'Info', 'Drucken, Print', 'Kopieren, Copy'],
+    );
+
+    const wanted = ['first', 'previous', 'next', 'last', 'info', 'print', 'copy', 'list', 'prize-area', 'order-form'];
+    const reached = new Map();
+    await page.evaluate(() => document.activeElement?.blur());
+    for (let i = 0; i < 40 && reached.size < wanted.length; ++i) {
+      await page.keyboard.press('Tab');
+      const focus = await page.evaluate(() => {
+        const e = document.activeElement;
+        const style = getComputedStyle(e);
+        return { id: e.id, ring: (style.outlineStyle !== 'none' && style.outlineWidth !== '0px') || style.boxShadow !== 'none' };
+      });
+      if (wanted.includes(focus.id)) reached.set(focus.id, focus.ring);
+    }
+    assert.deepEqual(wanted.filter((id) => !reached.has(id)), [], 'not reached by Tab');
+    assert.deepEqual([...reached].filter(([, ring]) => !ring).map(([id]) => id), [], 'no visible focus');
+  } finally {
+    await visit.close();
+  }
+});

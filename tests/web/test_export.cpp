@@ -1,0 +1,217 @@
+// The web page's exporter on real files: which originals the page shows as they are, what a
+// damaged picture leaves, the texts, and a disk that fills up mid-way.
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "Encode.h"
+#include "Profiles.h"
+#include "base/Error.h"
+#include "picture/Picture.h"
+#include "web/export/Encoding.h"
+#include "web/export/PagePicture.h"
+#include "web/export/TextPage.h"
+#include "web/export/WebFolder.h"
+
+using namespace pixaro;
+
+namespace {
+
+QByteArray AsQt(const Bytes& bytes) {
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<qsizetype>(bytes.size()));
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A folder laid out as the exporter writes pictures into it.
+struct ExportedFolder {
+    QTemporaryDir dir;
+    ExportedFolder() {
+        for (const QString& folder : {web::paths::Originals, web::paths::Previews,
+                                      web::paths::Naturals, web::paths::Copies})
+            QDir(dir.path()).mkpath(folder);
+    }
+    QString Path(const QString& relative) const { return dir.filePath(relative); }
+};
+
+QJsonObject ExportOne(const ExportedFolder& out, const QString& name, const QByteArray& bytes) {
+    const QString source = out.Path("source-" + name);
+    WriteFile(source, bytes);
+    PictureFile file = PictureFileAt(source.toStdString());
+    file.Path = (out.Path("Bilder-as-built/") + name).toStdString();  // the name as built
+    return web::ExportPicture(file, QStringLiteral("1"), out.dir.path());
+}
+
+Bytes Baseline() { return test::EncodeJpeg(test::PhotoLikeImage(120, 90), false); }
+
+Bytes WithProfile(const Bytes& jpeg, const Bytes& profile) {
+    return test::InsertJpegMarker(jpeg, 0xE2, test::IccChunk(profile, 1, 1, 0, profile.size()));
+}
+
+}  // namespace
+
+class ExportTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    // A browser shows the original only where it shows it as the viewer does.
+    void naturalViewOfJpegs_data() {
+        QTest::addColumn<QByteArray>("jpeg");
+        QTest::addColumn<bool>("original");
+        test::JpegOptions arithmetic;
+        arithmetic.arithmetic = true;
+        QImage grey = test::PhotoLikeImage(120, 90).convertToFormat(QImage::Format_Grayscale8);
+        Bytes truncated = Baseline();
+        truncated.resize(truncated.size() * 2 / 3);
+        QTest::newRow("baseline") << AsQt(Baseline()) << true;
+        QTest::newRow("progressive")
+            << AsQt(test::EncodeJpeg(test::PhotoLikeImage(120, 90), true)) << true;
+        QTest::newRow("grey") << AsQt(test::EncodeJpeg(grey, false)) << true;
+        QTest::newRow("sRGB profile") << AsQt(WithProfile(Baseline(), test::SrgbProfile())) << true;
+        QTest::newRow("Adobe RGB profile")
+            << AsQt(WithProfile(Baseline(), test::AdobeRgbProfile())) << false;
+        QTest::newRow("CMYK") << AsQt(test::EncodeInvertedCmykJpeg(
+                                     std::vector<std::uint8_t>(40 * 30 * 4, 128), 40, 30))
+                              << false;
+        QTest::newRow("turned by EXIF") << AsQt(test::OrientedJpeg({60, 40}, 6)) << false;
+        QTest::newRow("arithmetic-coded")
+            << AsQt(test::EncodeJpeg(test::PhotoLikeImage(120, 90), arithmetic)) << false;
+        QTest::newRow("ends early") << AsQt(truncated) << false;
+    }
+    void naturalViewOfJpegs() {
+        QFETCH(QByteArray, jpeg);
+        QFETCH(bool, original);
+        const ExportedFolder out;
+        const QJsonObject entry = ExportOne(out, "1.JPG", jpeg);
+        QVERIFY2(!entry.contains("error"), qPrintable(entry["error"].toString()));
+        const QString natural = entry["natural"].toString();
+        QCOMPARE(natural == "Bilder/1.JPG", original);
+        QVERIFY2(QFile::exists(out.Path(natural)), qPrintable(natural));
+        QCOMPARE(ReadFile(out.Path("Bilder/1.JPG")), jpeg);
+        const QByteArray script = ReadFile(out.Path("pixaro-web/copy/1.js"));
+        const QByteArray prefix = "Pixaro.copy(\"1\", \"";
+        QVERIFY(script.startsWith(prefix) && script.endsWith("\");\n"));
+        QCOMPARE(
+            QByteArray::fromBase64(script.mid(prefix.size(), script.size() - prefix.size() - 4)),
+            jpeg);
+    }
+
+    void damagedPictureGivesTheViewersMessageAndNoFiles() {
+        const ExportedFolder out;
+        const QByteArray damaged = "BM this is no bitmap";
+        const QJsonObject entry = ExportOne(out, "2.BMP", damaged);
+        QString viewer;
+        try {
+            Picture picture;
+            picture.LoadFromFile(PictureFileAt(out.Path("source-2.BMP").toStdString()));
+        } catch (const Error& error) {
+            viewer = QString::fromStdString(WithFullStop(error.what()));
+        }
+        QVERIFY(!viewer.isEmpty());
+        QCOMPARE(entry["error"].toString(), viewer);
+        QCOMPARE(entry.keys(), QStringList({"error", "name"}));
+        QVERIFY(QDir(out.Path("Bilder")).isEmpty());
+        QVERIFY(QDir(out.Path("pixaro-web/preview")).isEmpty());
+    }
+
+    void base64_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("one") << QByteArray("\xff", 1);
+        QTest::newRow("two") << QByteArray("\x00\x80", 2);
+        QTest::newRow("three") << QByteArray("abc");
+        QByteArray every;
+        for (int i = 0; i < 1000; ++i) every.append(static_cast<char>(i * 7 % 256));
+        QTest::newRow("every byte") << every;
+    }
+    void base64() {
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(web::Base64(bytes), bytes.toBase64());
+    }
+
+    void contentTexts_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("UTF-8") << QByteArray(
+                                      "Gr\xc3\xb6\xc3\x9f"
+                                      "e \xe2\x82\xac")
+                               << u"Größe €"_qs;
+        QTest::newRow("Windows-1252") << QByteArray(
+                                             "Gr\xf6\xdf"
+                                             "e \x80 \x84zitat\x93 \x9f")
+                                      << u"Größe € „zitat“ Ÿ"_qs;
+        QTest::newRow("UTF-8 with its mark") << QByteArray("\xef\xbb\xbfok") << u"ok"_qs;
+    }
+    void contentTexts() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(web::DecodeContentText(bytes), text);
+    }
+
+    void textPageShowsMarkupAsCharacters() {
+        const QString hostile = u"<script>alert(1)</script>&amp; \"x\""_qs;
+        const QString page = QString::fromUtf8(web::TextPage(u"<b>.TXT"_qs, hostile));
+        QVERIFY(!page.contains("<script>") && !page.contains("<b>"));
+        QVERIFY(page.contains("&lt;script&gt;alert(1)&lt;/script&gt;&amp;amp; &quot;x&quot;"));
+        QVERIFY(page.contains("default-src 'none'"));
+    }
+
+    // The disk refuses a write half-way (the file size limit, as a full disk would): the export
+    // fails, and neither the folder nor its half-written stand-in is left.
+    void failedWriteLeavesNothingBehind() {
+        QTemporaryDir content;
+        QDir(content.path()).mkpath("Bilder");
+        for (int number = 1; number <= 3; ++number)
+            WriteFile(content.filePath(QStringLiteral("Bilder/%1.JPG").arg(number)),
+                      AsQt(test::EncodeJpeg(test::PhotoLikeImage(600, 400), false)));
+        QTemporaryDir parent;
+        const QString out = parent.filePath("web");
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 20000;
+        setrlimit(RLIMIT_FSIZE, &small);
+        QString failure;
+        try {
+            web::ExportWebFolder(content.path().toStdString(), out.toStdString(), {1});
+        } catch (const std::runtime_error& error) {
+            failure = QString::fromUtf8(error.what());
+        }
+        setrlimit(RLIMIT_FSIZE, &saved);
+        QVERIFY2(failure.startsWith("cannot write"), qPrintable(failure));
+        QVERIFY(
+            QDir(parent.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
+
+    void existingFolderIsNeverReplaced() {
+        QTemporaryDir content;
+        QDir(content.path()).mkpath("Bilder");
+        QTemporaryDir parent;
+        const QString out = parent.filePath("web");
+        QDir().mkpath(out);
+        WriteFile(out + "/keep.txt", "mine");
+        QVERIFY_THROWS_EXCEPTION(
+            std::runtime_error,
+            web::ExportWebFolder(content.path().toStdString(), out.toStdString(), {}));
+        QCOMPARE(ReadFile(out + "/keep.txt"), QByteArray("mine"));
+    }
+};
+
+QTEST_GUILESS_MAIN(ExportTest)
+#include "test_export.moc"

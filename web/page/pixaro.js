@@ -1,0 +1,735 @@
+// The catalogue's page: the viewer's main window in a browser. Classic script, no modules and
+// no requests of its own beyond images and script tags, so that it runs from file:// as from
+// any host. catalogue.js, loaded after this file, hands over the data and starts the page.
+(function () {
+  'use strict';
+
+  // Decoded previews kept for paging: the one on show, those ahead and the one behind.
+  const PREVIEW_CACHE_SIZE = 6;
+  // How far ahead of the picture on show the next piece of the catalogue is asked for.
+  const CHUNK_LOOKAHEAD = 32;
+  // Finger travel, in CSS pixels, that pages the preview.
+  const SWIPE_DISTANCE = 40;
+  // List rows added at a time, so that a list of 65,535 rows never holds up the page.
+  const LIST_FILL_SLICE = 2048;
+
+  const element = (id) => document.getElementById(id);
+  // The page's elements, found once.
+  const ui = {};
+  const LABEL_BUTTONS = ['first', 'previous', 'next', 'last', 'info', 'print', 'copy'];
+
+  let data = null;
+
+  // ---- Numbering: 16-bit unsigned, as the viewer stores its numbers ----
+
+  const numbers = {
+    count: 0,
+    current: 1,
+    goFirst() { this.current = 1; },
+    goLast() { this.current = this.count; },
+    goPrevious() {
+      if (this.current > 1) this.current -= 1;
+      if (this.current === 0) this.current = 1;
+    },
+    goNext() {
+      if (this.current < this.count) this.current += 1;
+    },
+    // No selection (-1) gives 65,535 with the prize row and 0 without.
+    forListIndex(index, hasPrize) {
+      this.current = (hasPrize ? index : index + 1) & 0xffff;
+    },
+  };
+
+  const fill = (template, ...values) =>
+    values.reduce((text, value, i) => text.replace('%' + (i + 1), String(value)), template);
+  const counterText = (number) => fill(data.texts.counter, number, numbers.count);
+
+  // ---- Data scripts: the one way to read data on file:// ----
+
+  const chunkArrivals = new Map();
+  const copyArrivals = new Map();
+  const chunks = new Map(); // k -> entries, once here
+  const chunkLoads = new Map(); // k -> promise of the entries, while on their way
+
+  // Runs the script at `src` and resolves with what it hands to `arrivals` under `key`.
+  function deliveredBy(src, arrivals, key) {
+    return new Promise((resolve, reject) => {
+      arrivals.set(key, resolve);
+      const script = document.createElement('script');
+      const settle = () => {
+        script.remove();
+        if (arrivals.get(key) !== resolve) return;
+        arrivals.delete(key);
+        reject(new Error('nothing delivered by ' + src));
+      };
+      script.onload = settle;
+      script.onerror = settle;
+      script.src = src;
+      document.head.append(script);
+    });
+  }
+
+  function deliver(arrivals, key, value) {
+    const resolve = arrivals.get(key);
+    if (!resolve) return;
+    arrivals.delete(key);
+    resolve(value);
+  }
+
+  // A piece that failed to come is asked for again next time.
+  function loadChunk(k) {
+    if (!chunkLoads.has(k)) {
+      const load = deliveredBy('pixaro-web/pictures-' + k + '.js', chunkArrivals, k)
+        .then((list) => { chunks.set(k, list); }, () => {})
+        .finally(() => chunkLoads.delete(k));
+      chunkLoads.set(k, load);
+    }
+    return chunkLoads.get(k);
+  }
+
+  const chunkOf = (number) => Math.floor((number - 1) / data.chunkSize);
+
+  // The entry of picture `number` if its piece of the catalogue is here: null when the
+  // catalogue has none (not found), undefined while the piece is still to come.
+  function entryNow(number) {
+    if (number < 1 || number > numbers.count) return null;
+    const list = chunks.get(chunkOf(number));
+    return list ? list[(number - 1) % data.chunkSize] || null : undefined;
+  }
+
+  function entryFor(number) {
+    const entry = entryNow(number);
+    if (entry !== undefined) return Promise.resolve(entry);
+    return loadChunk(chunkOf(number)).then(() => entryNow(number) || null);
+  }
+
+  function requestChunkOf(number) {
+    if (entryNow(number) === undefined) loadChunk(chunkOf(number));
+  }
+
+  // ---- Previews: decoded ahead, swapped in whole ----
+
+  const previews = new Map(); // key -> img, oldest first
+
+  function previewUrl(key, entry, suffix) {
+    return 'pixaro-web/preview/' + key + suffix + '.' + entry.preview;
+  }
+
+  function previewImage(key, entry) {
+    let img = previews.get(key);
+    if (img) {
+      previews.delete(key);
+    } else {
+      img = makePreviewImage(key, entry);
+    }
+    previews.set(key, img);
+    for (const [oldKey, old] of previews) {
+      if (previews.size <= PREVIEW_CACHE_SIZE) break;
+      if (old.parentNode !== ui.preview) previews.delete(oldKey);
+    }
+    return img;
+  }
+
+  function makePreviewImage(key, entry) {
+    const [left, top, right, bottom] = entry.fit;
+    const img = new Image(right - left, bottom - top);
+    img.className = 'shown';
+    img.alt = '';
+    img.draggable = false;
+    img.style.left = left + 'px';
+    img.style.top = top + 'px';
+    img.srcset = previewUrl(key, entry, '') + ' 1x, ' + previewUrl(key, entry, '@2x') + ' 2x';
+    img.src = previewUrl(key, entry, '');
+    img.decoded = img.decode().catch(() => {});
+    return img;
+  }
+
+  // ---- The display step ----
+
+  // What is on show: {key, entry}, or null. Keys are numbers as text, or "prize".
+  let onShow = null;
+  // Counts displays, so that one whose data came late never overwrites a later one.
+  let displays = 0;
+  let direction = 1;
+
+  function setCaption(text, colour) {
+    if (text !== null) ui.caption.textContent = text;
+    ui.caption.dataset.colour = colour;
+  }
+
+  function clearPreview() {
+    ui.preview.replaceChildren();
+    ui.preview.classList.remove('showing');
+  }
+
+  // Shows `entry` under `key`; null shows the not-found state. The picture already on show
+  // stays as it is; a damaged one is reported and leaves nothing on show.
+  function showPicture(key, entry) {
+    document.body.classList.remove('busy'); // whatever was waiting, this display ends it
+    if (!entry) {
+      onShow = null;
+      setCaption(data.texts.notFound, 'red');
+      clearPreview();
+      return null;
+    }
+    if (onShow && onShow.key === key) return null;
+    onShow = null;
+    clearPreview();
+    if (entry.error) {
+      report(entry.error);
+      return null;
+    }
+    const img = entry.preview ? previewImage(key, entry) : null;
+    ui.preview.replaceChildren(...(img ? [img] : []));
+    ui.preview.classList.add('showing');
+    setCaption('Bilder/' + entry.name, 'white');
+    onShow = { key, entry };
+    return img;
+  }
+
+  function describePreview() {
+    const shown = onShow ? onShow.entry.name : data.texts.notFound;
+    ui.previewDescription.textContent = 'Bild ' + ui.counter.textContent + ': ' + shown;
+  }
+
+  // Shows picture `number`, at once when its entry is here; resolves once it is on screen.
+  function showNumber(number) {
+    const ticket = ++displays;
+    setCaption(null, 'white');
+    ui.counter.textContent = counterText(number);
+    const entry = entryNow(number);
+    if (entry !== undefined) return display(number, entry, ticket);
+    document.body.classList.add('busy');
+    return entryFor(number).then((late) => {
+      if (ticket === displays) return display(number, late, ticket);
+    });
+  }
+
+  function display(number, entry, ticket) {
+    const img = showPicture(String(number), entry);
+    describePreview();
+    const onScreen = img ? img.decoded : Promise.resolve();
+    onScreen.then(() => {
+      if (ticket === displays) prepareNeighbours(number);
+    });
+    return onScreen;
+  }
+
+  // The pictures the next key press is likely to ask for, decoded before it comes.
+  function prepareNeighbours(number) {
+    requestChunkOf(number + direction * CHUNK_LOOKAHEAD);
+    for (const neighbour of [number + direction, number + 2 * direction, number - direction]) {
+      entryFor(neighbour).then((entry) => {
+        if (entry && !entry.error && entry.preview) previewImage(String(neighbour), entry);
+      });
+    }
+  }
+
+  function step(rule) {
+    const before = numbers.current;
+    rule.call(numbers);
+    if (numbers.current !== before) direction = numbers.current > before ? 1 : -1;
+    showNumber(numbers.current);
+  }
+
+  function chooseListRow() {
+    const before = numbers.current;
+    numbers.forListIndex(ui.list.selectedIndex, Boolean(data.prize));
+    if (numbers.current === 0) return playPrizeGame();
+    direction = numbers.current >= before ? 1 : -1;
+    showNumber(numbers.current);
+  }
+
+  // ---- Prize game ----
+
+  // The current number stays: ">" goes on from the picture shown before the game.
+  function playPrizeGame() {
+    displays += 1;
+    setCaption(null, 'white');
+    ui.counter.textContent = counterText(0);
+    if (data.prizeText) window.open(data.prizeText, '_blank', 'noopener');
+    showPicture('prize', data.prize);
+    describePreview();
+  }
+
+  let marqueeTimer = 0;
+  let marqueeText = [];
+
+  function turnMarquee() {
+    marqueeText.push(marqueeText.shift());
+    ui.marquee.textContent = marqueeText.join('');
+  }
+
+  function runMarquee(on) {
+    clearInterval(marqueeTimer);
+    marqueeTimer = on && data.prize ? setInterval(turnMarquee, data.marqueeMilliseconds) : 0;
+  }
+
+  // ---- Messages ----
+
+  function showMessage(caption, lines, icon) {
+    ui.messageCaption.textContent = caption;
+    ui.messageText.replaceChildren(...lines.map((line) => {
+      const paragraph = document.createElement('p');
+      paragraph.textContent = line;
+      return paragraph;
+    }));
+    ui.message.classList.toggle('plain', !icon);
+    if (!ui.message.open) ui.message.showModal();
+  }
+
+  // The default error dialog: the application's title, a stop icon, the error's text.
+  function report(text) {
+    showMessage(data.title, [text], true);
+  }
+
+  function showInfo() {
+    showMessage(data.texts.infoCaption, data.texts.info, false);
+  }
+
+  // ---- Copy and print ----
+
+  function download(href, name) {
+    const link = document.createElement('a');
+    link.href = href;
+    link.download = name;
+    document.body.append(link);
+    link.click();
+    link.remove();
+  }
+
+  // Browsers ignore `download` for file:// links, so from a stick the bytes come as a script
+  // and leave as a Blob.
+  function copyShown() {
+    if (!onShow) {
+      showMessage(data.texts.noPictureCaption, [data.texts.noPicture], false);
+      return;
+    }
+    const { key, entry } = onShow;
+    if (location.protocol !== 'file:') {
+      download('Bilder/' + encodeURIComponent(entry.name), entry.name);
+      return;
+    }
+    deliveredBy('pixaro-web/copy/' + key + '.js', copyArrivals, key).then((base64) => {
+      const text = atob(base64);
+      const bytes = new Uint8Array(text.length);
+      for (let i = 0; i < text.length; i += 1) bytes[i] = text.charCodeAt(i);
+      const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+      download(url, entry.name);
+      setTimeout(() => URL.revokeObjectURL(url), 60000);
+    }, () => {}); // a folder without its copy scripts has nothing to hand out
+  }
+
+  function printShown() {
+    if (!onShow) return;
+    const { entry } = onShow;
+    if (entry.naturalError) {
+      report(entry.naturalError);
+      return;
+    }
+    const picture = ui.printPicture;
+    picture.removeAttribute('src');
+    picture.width = entry.print[0];
+    picture.height = entry.print[1];
+    picture.src = entry.natural;
+    picture.decode().catch(() => {}).then(() => window.print());
+  }
+
+  function setUpPrintPage() {
+    const sheet = document.head.appendChild(document.createElement('style')).sheet;
+    sheet.insertRule('@page { size: A4 portrait; }');
+    sheet.cssRules[0].style.setProperty('margin', data.page.margin);
+  }
+
+  // ---- Zoom and pan ----
+
+  // The zoomed picture's size and place in window pixels, and the grab point of a drag.
+  const zoom = { active: false, width: 0, height: 0, left: 0, top: 0, grab: null };
+
+  // Where a dragged edge may rest on one axis: a picture larger than the window stays between
+  // `limit` (negative) and 0, a smaller one only ever rests flush with one of its edges.
+  function panPosition(candidate, limit) {
+    if (candidate < limit) return limit;
+    if (candidate < 0) return candidate;
+    return 0;
+  }
+
+  function moveNatural(left, top) {
+    zoom.left = left;
+    zoom.top = top;
+    ui.natural.style.left = left + 'px';
+    ui.natural.style.top = top + 'px';
+  }
+
+  function panTo(left, top) {
+    moveNatural(panPosition(left, data.stage.width - zoom.width),
+      panPosition(top, data.stage.height - zoom.height));
+  }
+
+  function panBy(dx, dy) {
+    panTo(zoom.left + dx, zoom.top + dy);
+  }
+
+  function toggleZoom() {
+    if (zoom.active) leaveZoom();
+    else enterZoom();
+  }
+
+  // With nothing on show there is nothing to enlarge. A picture whose natural size could not
+  // be drawn fails as the window's does: reported, and nothing is on show afterwards.
+  function enterZoom() {
+    if (!onShow) return;
+    const { entry } = onShow;
+    if (entry.naturalError) {
+      onShow = null;
+      clearPreview();
+      describePreview();
+      report(entry.naturalError);
+      return;
+    }
+    const natural = ui.natural;
+    natural.removeAttribute('src');
+    natural.width = entry.width;
+    natural.height = entry.height;
+    natural.alt = 'Bilder/' + entry.name;
+    natural.src = entry.natural;
+    zoom.active = true;
+    zoom.width = entry.width;
+    zoom.height = entry.height;
+    zoom.grab = null;
+    moveNatural(0, 0);
+    document.body.classList.add('zoomed');
+    runMarquee(false);
+    natural.focus({ preventScroll: true });
+  }
+
+  function leaveZoom() {
+    const hadFocus = document.activeElement === ui.natural;
+    zoom.active = false;
+    zoom.grab = null;
+    document.body.classList.remove('zoomed');
+    ui.natural.removeAttribute('src');
+    runMarquee(true);
+    if (hadFocus) ui.preview.focus({ preventScroll: true });
+  }
+
+  // A pointer's place in window pixels, however the stage is scaled.
+  function stagePoint(event) {
+    const box = ui.stage.getBoundingClientRect();
+    const scale = box.width / data.stage.width;
+    return {
+      x: Math.floor((event.clientX - box.left) / scale),
+      y: Math.floor((event.clientY - box.top) / scale),
+    };
+  }
+
+  // The browser reports a double-click after both of its presses, so the press that came
+  // with the double-click into zoom never reaches a zoomed picture: every press there grabs.
+  function grabNatural(event) {
+    if (!zoom.active || !(event.buttons & 1)) return;
+    const at = stagePoint(event);
+    zoom.grab = { x: at.x - zoom.left, y: at.y - zoom.top };
+    ui.natural.setPointerCapture(event.pointerId);
+  }
+
+  function dragNatural(event) {
+    if (!zoom.active || !zoom.grab) return;
+    const at = stagePoint(event);
+    panTo(at.x - zoom.grab.x, at.y - zoom.grab.y);
+  }
+
+  function releaseNatural() {
+    zoom.grab = null;
+  }
+
+  // ---- Swipe on the preview ----
+
+  let swipe = null;
+
+  function startSwipe(event) {
+    swipe = event.pointerType === 'mouse' || zoom.active
+      ? null
+      : { id: event.pointerId, x: event.clientX, y: event.clientY };
+  }
+
+  function endSwipe(event) {
+    if (!swipe || swipe.id !== event.pointerId) return;
+    const dx = event.clientX - swipe.x;
+    const dy = event.clientY - swipe.y;
+    swipe = null;
+    if (Math.abs(dx) < SWIPE_DISTANCE || Math.abs(dx) < 2 * Math.abs(dy)) return;
+    commands[dx < 0 ? 'next' : 'previous']();
+  }
+
+  // ---- Label-button feedback: the window's colour rules ----
+
+  // The label-button a left press holds: moves go to it until the release, wherever they are.
+  let heldButton = null;
+
+  function setFeedback(button, feedback) {
+    if (button.dataset.feedback !== feedback) button.dataset.feedback = feedback;
+  }
+
+  function highlight(button) {
+    for (const each of ui.labelButtons) setFeedback(each, each === button ? 'hover' : '');
+  }
+
+  function resetFeedback() {
+    for (const each of ui.labelButtons) setFeedback(each, '');
+  }
+
+  function routeMove(event) {
+    const target = heldButton || event.target;
+    if (ui.labelButtons.includes(target)) highlight(target);
+    else if (ui.resetGroup.includes(target)) resetFeedback();
+  }
+
+  function routePress(event) {
+    if (!ui.labelButtons.includes(event.target)) return;
+    setFeedback(event.target, 'pressed');
+    if (event.button === 0) heldButton = event.target;
+  }
+
+  // ---- Commands and keys ----
+
+  const commands = {
+    first: () => step(numbers.goFirst),
+    previous: () => step(numbers.goPrevious),
+    next: () => step(numbers.goNext),
+    last: () => step(numbers.goLast),
+    info: showInfo,
+    print: printShown,
+    copy: copyShown,
+  };
+
+  // A key stands for a label-button only while that button is there to press.
+  function press(name) {
+    if (!zoom.active) commands[name]();
+  }
+
+  function keyAction(event) {
+    const key = event.key;
+    if (event.ctrlKey || event.metaKey) {
+      if (event.altKey) return null;
+      if (key === 'p' || key === 'P') return () => press('print');
+      if (key === 's' || key === 'S') return () => press('copy');
+      return null;
+    }
+    if (event.altKey) return null;
+    const inList = document.activeElement === ui.list;
+    const onControl = event.target.closest('button, a');
+    const pan = data.panStep;
+    switch (key) {
+      case 'F1': return () => press('info');
+      case 'ArrowLeft': return zoom.active ? () => panBy(pan, 0) : () => press('previous');
+      case 'ArrowRight': return zoom.active ? () => panBy(-pan, 0) : () => press('next');
+      case 'ArrowUp': return zoom.active ? () => panBy(0, pan) : null;
+      case 'ArrowDown': return zoom.active ? () => panBy(0, -pan) : null;
+      case 'Home': return inList || zoom.active ? null : () => press('first');
+      case 'End': return inList || zoom.active ? null : () => press('last');
+      case 'Enter': return !onControl && (zoom.active || onShow) ? toggleZoom : null;
+      case 'Escape': return zoom.active ? leaveZoom : null;
+      default: return null;
+    }
+  }
+
+  function onKey(event) {
+    if (ui.message.open || ui.splash.open) return;
+    const action = keyAction(event);
+    if (!action) return;
+    event.preventDefault();
+    action();
+  }
+
+  // A double-click on a label-button is one click and a second press, as in the window.
+  function onLabelButtonClick(event) {
+    if (event.detail > 0 && event.detail % 2 === 0) return;
+    commands[event.currentTarget.id]();
+  }
+
+  // ---- Layout ----
+
+  function place(target, box) {
+    target.style.left = box.left + 'px';
+    target.style.top = box.top + 'px';
+    target.style.width = box.width + 'px';
+    target.style.height = box.height + 'px';
+  }
+
+  // A speaking user says what the button shows: a word on it that its name lacks joins the
+  // name ("Drucken, Print"); signs such as "<<" are not said and stay out.
+  function nameWithLabel({ name, text }) {
+    return /\p{L}/u.test(text) && !name.includes(text) ? name + ', ' + text : name;
+  }
+
+  function layOut() {
+    const { controls, stage } = data;
+    document.title = data.title;
+    place(ui.stage, { left: 0, top: 0, width: stage.width, height: stage.height });
+    place(ui.preview, data.previewBox);
+    ui.preview.setAttribute('aria-label', data.texts.previewName);
+    ui.preview.title = data.texts.previewHint;
+    for (const name of LABEL_BUTTONS) {
+      const button = element(name);
+      place(button, controls[name]);
+      button.textContent = controls[name].text;
+      button.setAttribute('aria-label', nameWithLabel(controls[name]));
+    }
+    place(ui.caption, controls.caption);
+    ui.caption.textContent = controls.caption.text;
+    place(ui.counter, controls.counter);
+    ui.counter.textContent = controls.counter.text;
+    place(ui.zoomHint, controls.zoomHint);
+    ui.zoomHint.textContent = controls.zoomHint.text;
+    place(ui.list, controls.list);
+    ui.list.setAttribute('aria-label', data.texts.listName);
+    place(ui.orderForm, controls.orderForm);
+    place(ui.marquee, controls.marquee);
+    place(ui.prizeArea, controls.prizeArea);
+    fitToViewport();
+  }
+
+  // Scaled to the width where the viewport is narrower than the window, 1:1 elsewhere.
+  function fitToViewport() {
+    const { width, height } = data.stage;
+    const scale = Math.min(1, window.innerWidth / width);
+    ui.stage.style.transform = scale < 1 ? 'scale(' + scale + ')' : '';
+    ui.frame.style.width = width * scale + 'px';
+    ui.frame.style.height = height * scale + 'px';
+  }
+
+  function setUpBackground() {
+    const { src, src2x, width, height } = data.background;
+    ui.background.width = width;
+    ui.background.height = height;
+    ui.background.decoding = 'async'; // never holds back the frame that brings picture 1
+    ui.background.srcset = src + ' 1x, ' + src2x + ' 2x';
+    ui.background.src = src;
+  }
+
+  function setUpPrizeGame() {
+    const hasPrize = Boolean(data.prize);
+    ui.marquee.hidden = !hasPrize;
+    ui.prizeArea.hidden = !hasPrize;
+    if (!hasPrize) return;
+    marqueeText = Array.from(data.controls.marquee.text);
+    ui.marquee.textContent = data.controls.marquee.text;
+    ui.marquee.setAttribute('aria-label', data.controls.marquee.name);
+    ui.prizeArea.setAttribute('aria-label', data.controls.prizeArea.name);
+    runMarquee(true);
+  }
+
+  function setUpOrderForm() {
+    if (!data.orderForm) return;
+    ui.orderForm.href = data.orderForm;
+    ui.orderForm.textContent = data.controls.orderForm.text;
+    ui.orderForm.hidden = false;
+  }
+
+  // The splash stands over the window while picture 1 comes in, never in its way.
+  function showSplash() {
+    const { src, src2x, width, height } = data.splash;
+    const img = ui.splash.querySelector('img');
+    img.width = width;
+    img.height = height;
+    img.srcset = src + ' 1x, ' + src2x + ' 2x';
+    img.src = src;
+    ui.splash.setAttribute('aria-label', data.title);
+    const close = () => ui.splash.close();
+    const timer = setTimeout(close, data.splashMilliseconds);
+    ui.splash.addEventListener('click', close);
+    ui.splash.addEventListener('close', () => clearTimeout(timer));
+    ui.splash.showModal();
+  }
+
+  // Idle time only: a long list's rows must not hold up the pieces of the catalogue the
+  // pictures on their way need.
+  const whenIdle = window.requestIdleCallback || ((task) => setTimeout(task, 10));
+
+  // A list of 65,535 rows is filled slice by slice once picture 1 is on screen: decoded, and
+  // drawn in a frame that has gone out before the first row is made.
+  function fillList() {
+    const rows = numbers.count + (data.prize ? 1 : 0);
+    let next = 0;
+    const addSlice = () => {
+      const slice = document.createDocumentFragment();
+      for (const end = Math.min(rows, next + LIST_FILL_SLICE); next < end; next += 1) {
+        slice.append(new Option(listEntry(next)));
+      }
+      ui.list.append(slice);
+      if (next < rows) whenIdle(addSlice);
+    };
+    requestAnimationFrame(() => requestAnimationFrame(() => whenIdle(addSlice)));
+  }
+
+  function listEntry(index) {
+    if (data.prize && index === 0) return data.texts.prizeEntry;
+    return fill(data.texts.listEntry, data.prize ? index : index + 1);
+  }
+
+  function findElements() {
+    const ids = {
+      frame: 'frame', stage: 'stage', background: 'background', preview: 'preview',
+      counter: 'counter', caption: 'caption', list: 'list', marquee: 'marquee',
+      prizeArea: 'prize-area', orderForm: 'order-form', zoomHint: 'zoom-hint',
+      natural: 'natural', splash: 'splash', message: 'message',
+      messageCaption: 'message-caption', messageText: 'message-text',
+      printPicture: 'print-picture', previewDescription: 'preview-description',
+    };
+    for (const [name, id] of Object.entries(ids)) ui[name] = element(id);
+    ui.labelButtons = LABEL_BUTTONS.map(element);
+    ui.resetGroup = [ui.background, ui.caption, ui.counter, ui.prizeArea];
+  }
+
+  function wireEvents() {
+    for (const button of ui.labelButtons) button.addEventListener('click', onLabelButtonClick);
+    document.addEventListener('pointermove', routeMove);
+    ui.stage.addEventListener('pointerdown', routePress);
+    window.addEventListener('pointerup', () => { heldButton = null; });
+    window.addEventListener('pointercancel', () => { heldButton = null; });
+    ui.list.addEventListener('change', chooseListRow);
+    ui.prizeArea.addEventListener('click', playPrizeGame);
+    ui.preview.addEventListener('dblclick', enterZoom);
+    ui.preview.addEventListener('pointerdown', startSwipe);
+    ui.preview.addEventListener('pointerup', endSwipe);
+    ui.preview.addEventListener('pointercancel', () => { swipe = null; });
+    ui.natural.addEventListener('dblclick', leaveZoom);
+    ui.natural.addEventListener('pointerdown', grabNatural);
+    ui.natural.addEventListener('pointermove', dragNatural);
+    ui.natural.addEventListener('pointerup', releaseNatural);
+    ui.natural.addEventListener('lostpointercapture', releaseNatural);
+    document.addEventListener('keydown', onKey);
+    window.addEventListener('resize', fitToViewport);
+  }
+
+  // The start-up: picture 1 first, everything that could compete with it after.
+  function start(catalogue) {
+    if (data) return;
+    data = catalogue;
+    numbers.count = data.count;
+    findElements();
+    layOut();
+    chunks.set(0, data.pictures);
+    const firstOnScreen = showNumber(numbers.current);
+    setUpBackground();
+    setUpPrizeGame();
+    setUpOrderForm();
+    setUpPrintPage();
+    wireEvents();
+    document.body.classList.remove('starting');
+    firstOnScreen.then(fillList);
+    // In the first frame, rather than in a layout forced ahead of it: the list takes the focus,
+    // which a start-up dialog gives back when it closes.
+    requestAnimationFrame(() => {
+      ui.list.focus({ preventScroll: true });
+      if (data.startUpError) report(data.startUpError);
+      else if (data.splash) showSplash();
+    });
+  }
+
+  window.Pixaro = {
+    catalogue: start,
+    pictures: (k, list) => deliver(chunkArrivals, k, list),
+    copy: (key, base64) => deliver(copyArrivals, key, base64),
+  };
+})();
