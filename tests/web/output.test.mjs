@@ -34,7 +34,7 @@ for (const via of ['http', 'file']) {
           await h.showPicture(page, web.catalogue, n);
           const download = await downloads.expect(() => page.click('#copy'));
           assert.equal(download.name, entry.name);
-          assert.ok(download.bytes.equals(fs.readFileSync(path.join(types.dir, 'Bilder', entry.name))));
+          assert.ok(download.bytes.equals(fs.readFileSync(path.join(types.dir, entry.original))));
           // The page stays: nothing navigated away from the window.
           assert.equal(page.url(), visit.address);
           assert.equal(await h.text(page, '#counter'), `${n} / ${web.catalogue.count}`);

@@ -51,7 +51,8 @@ for (const via of ['file', 'http']) {
       await h.settle(page);
       await h.pageOpenedBy(visit, 'bestellung.html', () => page.click('#order-form'));
 
-      assert.ok(visit.requests.some((a) => a.includes('pixaro-web/natural/') || a.includes('Bilder/1.JPG')));
+      const natural = catalogue.entry(1).natural;
+      assert.ok(visit.requests.some((a) => decodeURI(a).endsWith(natural)), `${natural} was asked for`);
       assert.deepEqual(visit.strays(), []);
       if (via === 'http') {
         const outside = server.requests.filter((r) => !new URL(r.url, server.base).href.startsWith(server.base));

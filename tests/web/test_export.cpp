@@ -49,12 +49,14 @@ struct ExportedFolder {
     QString Path(const QString& relative) const { return dir.filePath(relative); }
 };
 
-QJsonObject ExportOne(const ExportedFolder& out, const QString& name, const QByteArray& bytes) {
-    const QString source = out.Path("source-" + name);
-    WriteFile(source, bytes);
-    PictureFile file = PictureFileAt(source.toStdString());
-    file.Path = (out.Path("Bilder-as-built/") + name).toStdString();  // the name as built
-    return web::ExportPicture(file, QStringLiteral("1"), out.dir.path());
+// Exports `bytes` stored as `stored` in a content folder, looked up under the name the viewer
+// builds (upper-case extension), as the catalogue finds it.
+QJsonObject ExportOne(const ExportedFolder& out, const QString& stored, const QByteArray& bytes) {
+    QDir(out.dir.path()).mkpath("content");
+    WriteFile(out.Path("content/" + stored), bytes);
+    const QString built = stored.section('.', 0, 0) + '.' + stored.section('.', 1).toUpper();
+    return web::ExportPicture(PictureFileAt(out.Path("content/" + built).toStdString()),
+                              QStringLiteral("1"), out.dir.path());
 }
 
 Bytes Baseline() { return test::EncodeJpeg(test::PhotoLikeImage(120, 90), false); }
@@ -97,12 +99,14 @@ class ExportTest : public QObject {
         QFETCH(QByteArray, jpeg);
         QFETCH(bool, original);
         const ExportedFolder out;
-        const QJsonObject entry = ExportOne(out, "1.JPG", jpeg);
+        const QJsonObject entry = ExportOne(out, "1.jpg", jpeg);
         QVERIFY2(!entry.contains("error"), qPrintable(entry["error"].toString()));
+        QCOMPARE(entry["name"].toString(), QStringLiteral("1.JPG"));
+        QCOMPARE(entry["original"].toString(), QStringLiteral("Bilder/1.jpg"));
+        QCOMPARE(ReadFile(out.Path("Bilder/1.jpg")), jpeg);
         const QString natural = entry["natural"].toString();
-        QCOMPARE(natural == "Bilder/1.JPG", original);
+        QCOMPARE(natural == "Bilder/1.jpg", original);
         QVERIFY2(QFile::exists(out.Path(natural)), qPrintable(natural));
-        QCOMPARE(ReadFile(out.Path("Bilder/1.JPG")), jpeg);
         const QByteArray script = ReadFile(out.Path("pixaro-web/copy/1.js"));
         const QByteArray prefix = "Pixaro.copy(\"1\", \"";
         QVERIFY(script.startsWith(prefix) && script.endsWith("\");\n"));
@@ -118,7 +122,7 @@ class ExportTest : public QObject {
         QString viewer;
         try {
             Picture picture;
-            picture.LoadFromFile(PictureFileAt(out.Path("source-2.BMP").toStdString()));
+            picture.LoadFromFile(PictureFileAt(out.Path("content/2.BMP").toStdString()));
         } catch (const Error& error) {
             viewer = QString::fromStdString(WithFullStop(error.what()));
         }

@@ -116,7 +116,10 @@ std::vector<Kind> Kinds() {
 void WriteTypes(const Folder& out) {
     int number = 0;
     for (const Kind& kind : Kinds()) {
-        out.Write(QStringLiteral("Bilder/%1.%2").arg(++number).arg(kind.extension), kind.make());
+        // Picture 1 named as cameras name their files: the viewer finds it all the same.
+        const QString extension =
+            ++number == 1 ? QString(kind.extension).toLower() : kind.extension;
+        out.Write(QStringLiteral("Bilder/%1.%2").arg(number).arg(extension), kind.make());
         std::printf("%d\t%s\n", number, kind.name);
     }
     out.Write("Splash.JPG", test::EncodeJpeg(test::PhotoLikeImage(320, 240), false));

@@ -96,10 +96,14 @@ QJsonObject ExportPicture(const PictureFile& file, const QString& key, const QSt
         entry["error"] = QString::fromStdString(WithFullStop(ErrorText(error)));
         return entry;
     }
+    // Stored under its name on disk, as a copy of the content folder holds it beside the page.
+    const QString stored =
+        paths::Originals + '/' + QString::fromStdString(std::string(FileNamePart(file.OnDisk)));
     const MappedFile mapped(file.OnDisk);
     const QByteArrayView original = mapped.Bytes();
-    out.Write(paths::Originals + '/' + name, original);
+    out.Write(stored, original);
     WriteCopyScript(out, key, original);
+    entry["original"] = stored;
 
     const bool jpeg = IsJpeg(file);
     const QString extension = jpeg ? QStringLiteral("jpg") : QStringLiteral("png");
@@ -119,7 +123,7 @@ QJsonObject ExportPicture(const PictureFile& file, const QString& key, const QSt
                   Encode(preview2x, jpeg, PreviewQuality));
     }
     if (jpeg && BrowsersShowUnchanged(original, !damage.Warnings().empty())) {
-        entry["natural"] = paths::Originals + '/' + name;
+        entry["natural"] = stored;
         return entry;
     }
     QByteArray natural;

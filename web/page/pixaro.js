@@ -307,7 +307,7 @@
     }
     const { key, entry } = onShow;
     if (location.protocol !== 'file:') {
-      download('Bilder/' + encodeURIComponent(entry.name), entry.name);
+      download(encodeURI(entry.original), entry.name);
       return;
     }
     deliveredBy('pixaro-web/copy/' + key + '.js', copyArrivals, key).then((base64) => {
