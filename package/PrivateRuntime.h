@@ -5,8 +5,13 @@
 namespace pixaro {
 
 // A packaged program carries its own Qt, plugins and fonts in this folder beside itself
-// (package/make_folder.sh makes it).
+// (package/make_folder.sh, package/windows/make_folder.sh make it). Each system's folder has a
+// name of its own, so that one medium can carry both programs side by side.
+#ifdef _WIN32
+inline constexpr char PrivateRuntimeName[] = "pixaro-runtime-windows";
+#else
 inline constexpr char PrivateRuntimeName[] = "pixaro-runtime";
+#endif
 
 // Before the application object exists: when the program's folder holds its private runtime,
 // Qt takes plugins from there alone, never from a Qt installed on the system. Gives the

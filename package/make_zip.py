@@ -1,5 +1,6 @@
 """Packs a folder into a zip archive that is the same byte for byte on every run: names
-sorted, every entry stamped with one time, no owners, fixed permissions.
+sorted, every entry stamped with one time, no owners, fixed permissions (runnable or not, so
+that the Linux program keeps its run bit where an unpacker honours it).
 Usage: make_zip.py FOLDER ARCHIVE SECONDS_SINCE_1970"""
 import os
 import sys
@@ -21,8 +22,10 @@ with zipfile.ZipFile(archive + ".part", "w", zipfile.ZIP_DEFLATED, compresslevel
     for name, path in entries:
         is_folder = os.path.isdir(path)
         info = zipfile.ZipInfo(name + ("/" if is_folder else ""), stamp)
-        info.create_system = 0  # as made on Windows: no Unix permissions
-        info.external_attr = 0x10 if is_folder else 0
+        info.create_system = 3  # Unix permissions, which Windows' unpackers pass over
+        runnable = is_folder or os.access(path, os.X_OK)
+        mode = (0o40755 if is_folder else 0o100755) if runnable else 0o100644
+        info.external_attr = mode << 16 | (0x10 if is_folder else 0)
         info.compress_type = zipfile.ZIP_STORED if is_folder else zipfile.ZIP_DEFLATED
         with open(path, "rb") if not is_folder else open(os.devnull, "rb") as source:
             packed.writestr(info, source.read())

@@ -17,8 +17,9 @@ packages=(
   xvfb xdotool x11-utils imagemagick libjpeg-turbo-progs poppler-utils
   cups printer-driver-cups-pdf
   # packaging: the Wayland platform plugin the folder carries, run paths, bare roots to test in,
-  # a Wayland compositor that draws no window frames to run the folder under
-  qt6-wayland patchelf debootstrap weston
+  # a Wayland compositor that draws no window frames to run the folder under, the medium's
+  # disc image
+  qt6-wayland patchelf debootstrap weston xorriso
   # tests: the accessibility bus and a screen reader's view of it
   dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
   # tests: a CMYK press profile

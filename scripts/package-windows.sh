@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes a catalogue folder for Windows to hand out: pixaro.exe at the top of OUT, its private
-# runtime in OUT/pixaro-runtime, and, when CONTENT is given, that content folder's files; then
+# runtime in OUT/pixaro-runtime-windows, and, when CONTENT is given, that content folder's files; then
 # the reproducible archive OUT.zip beside OUT.
 # Usage: bash scripts/package-windows.sh OUT [CONTENT]
 # Needs the Windows toolchain (scripts/windows/locate-toolchain.sh); exits 77 saying why when

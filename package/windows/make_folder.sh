@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Makes a catalogue folder that runs as it is on Windows: pixaro.exe at its top and its private
 # runtime (libraries, Qt plugins, fonts, translations, licence texts) in the one folder
-# pixaro-runtime beside it.
+# pixaro-runtime-windows beside it.
 # Usage: make_folder.sh PROGRAM QT OUT [CONTENT]
 #   PROGRAM  the cross-built pixaro.exe
 #   QT       the prefix of Qt and the picture libraries for Windows
 #   OUT      the folder to make; an earlier folder made here is replaced
 #   CONTENT  a content folder whose files are copied in as well (its own program is not)
 #
-# The libraries form a private assembly: pixaro.exe's manifest names pixaro-runtime, and
+# The libraries form a private assembly: pixaro.exe's manifest names pixaro-runtime-windows, and
 # Windows looks for it in the folder of that name beside the program before anywhere else, so
 # the libraries need not lie beside pixaro.exe. Plugins and the rest are found by the program
 # itself (package/PrivateRuntime.cpp).
@@ -19,7 +19,7 @@ qt=$2
 out=$3
 content=${4:-}
 host=x86_64-w64-mingw32
-runtime_name=pixaro-runtime
+runtime_name=pixaro-runtime-windows
 runtime=$out/$runtime_name
 
 # shellcheck source=package/folder-steps.sh

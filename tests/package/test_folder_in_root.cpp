@@ -186,6 +186,24 @@ QRect FrameAround(const QImage& screen, QRect client, QRgb background) {
     return frame;
 }
 
+// The mean difference per channel, in levels, between the preview box (338 x 456 from 276, 11)
+// of the window whose client area starts at `window` on `screen` and that of `drawing`, a
+// drawing of the whole window.
+double PreviewDifference(const QImage& screen, QPoint window, const QImage& drawing) {
+    const QRect box(276, 11, 338, 456);
+    if (!screen.rect().contains(box.translated(window)) || !drawing.rect().contains(box))
+        return 255;
+    qint64 sum = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QRgb a = screen.pixel(window + QPoint(x, y));
+            const QRgb b = drawing.pixel(x, y);
+            sum += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                   std::abs(qBlue(a) - qBlue(b));
+        }
+    return static_cast<double>(sum) / (3.0 * box.width() * box.height());
+}
+
 }  // namespace
 
 class FolderInRootTest : public QObject {
@@ -193,7 +211,16 @@ class FolderInRootTest : public QObject {
 
   private:
     QTemporaryDir work_;
-    QString folder_;  // the folder as made here
+    QString folder_;  // the folder as made here, or the ready one given
+    bool ready_ = false;
+
+    // The program's own drawing of its window showing picture n of the folder's content.
+    QImage Drawing(int n) {
+        const QString file = work_.filePath(QStringLiteral("drawing-%1.png").arg(n));
+        if (Output(PIXARO_PROGRAM_DRAWING, {folder_, QString::number(n), file}) == "<failed>")
+            return {};
+        return QImage(file).convertToFormat(QImage::Format_RGB32);
+    }
 
     // The root as a session sees it: /proc, /dev, an empty /tmp with a home and a private
     // runtime folder, and the folder at `placeHere` (its path as seen from here) on /media.
@@ -220,24 +247,32 @@ class FolderInRootTest : public QObject {
         if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr))
             QSKIP("no mount namespace of our own may be made here");
 
-        // A content folder with picture 1, and a program of its own the folder must not take.
         QVERIFY(work_.isValid());
-        const QString content = work_.filePath("content");
-        QVERIFY(QDir().mkpath(content + "/Bilder"));
-        QImage picture(200, 100, QImage::Format_RGB32);
-        picture.fill(Qt::red);
-        QVERIFY(picture.save(content + "/Bilder/1.BMP", "BMP"));
-        QFile stray(content + "/pixaro");
-        QVERIFY(stray.open(QIODevice::WriteOnly) && stray.write("not the program") > 0);
-        stray.close();
+        // PIXARO_PACKAGE_FOLDER names a ready folder with content of its own (the medium's),
+        // run instead of one made here.
+        folder_ = qEnvironmentVariable("PIXARO_PACKAGE_FOLDER");
+        ready_ = !folder_.isEmpty();
+        if (!ready_) {
+            // A content folder with picture 1, and a program of its own the folder must not take.
+            const QString content = work_.filePath("content");
+            QVERIFY(QDir().mkpath(content + "/Bilder"));
+            QImage picture(200, 100, QImage::Format_RGB32);
+            picture.fill(Qt::red);
+            QVERIFY(picture.save(content + "/Bilder/1.BMP", "BMP"));
+            QFile stray(content + "/pixaro");
+            QVERIFY(stray.open(QIODevice::WriteOnly) && stray.write("not the program") > 0);
+            stray.close();
 
-        folder_ = work_.filePath("Katalog");
-        QVERIFY(Output("bash",
-                       {PIXARO_SOURCE_DIR "/package/make_folder.sh", PIXARO_EXECUTABLE, folder_,
-                        content},
-                       300) != "<failed>");
-        QCOMPARE(QDir(folder_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                 QStringList({"Bilder", "pixaro", "pixaro-runtime"}));
+            folder_ = work_.filePath("Katalog");
+            QVERIFY(Output("bash",
+                           {PIXARO_SOURCE_DIR "/package/make_folder.sh", PIXARO_EXECUTABLE, folder_,
+                            content},
+                           300) != "<failed>");
+            QCOMPARE(
+                QDir(folder_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                QStringList({"Bilder", "pixaro", "pixaro-runtime"}));
+        }
+        QVERIFY2(QFileInfo(folder_ + "/pixaro").isExecutable(), qPrintable(folder_));
         QVERIFY(QFileInfo(folder_ + "/pixaro").size() > 100000);
 
         // Both roots at once: their making mostly waits for the archive and for dpkg.
@@ -335,8 +370,25 @@ class FolderInRootTest : public QObject {
         program.StartProgram({"chroot", root, start}, environment, "/");
         if (QTest::currentTestFailed()) return;
 
-        // Picture 1 (200 x 100) is drawn at the preview's width: 338 x 169 from y 143.
-        QTRY_VERIFY_WITH_TIMEOUT(program.PreviewShows(QRect(0, 143, 338, 169), Qt::red), 10000);
+        if (ready_) {
+            // Picture 1 of its content and, after ">", picture 2, as the program draws them.
+            for (int picture : {1, 2}) {
+                if (picture == 2)
+                    program.Run("xdotool", program.MoveTo({150, 264}) + QStringList{"click", "1"});
+                const QImage drawing = Drawing(picture);
+                QVERIFY(!drawing.isNull());
+                double difference = 255;
+                QTRY_VERIFY2_WITH_TIMEOUT(
+                    (difference = PreviewDifference(program.Screen(), program.Window, drawing)) <=
+                        3,
+                    qPrintable(
+                        QStringLiteral("picture %1: %2 levels off").arg(picture).arg(difference)),
+                    20000);
+            }
+        } else {
+            // Picture 1 (200 x 100) is drawn at the preview's width: 338 x 169 from y 143.
+            QTRY_VERIFY_WITH_TIMEOUT(program.PreviewShows(QRect(0, 143, 338, 169), Qt::red), 10000);
+        }
 
         // The window's texts are drawn, in the folder's fonts where the root has none: "Info"
         // looks as Liberation Sans Bold draws it here (0.45 and more, as hinting differs between

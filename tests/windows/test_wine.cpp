@@ -19,7 +19,10 @@ class WineTest : public QObject {
     QString folder_;  // the Windows folder's copy, with the content
     std::array<QImage, PictureCount> linuxPreviews_;
 
-    static QString WindowsFolder() { return QString::fromUtf8(PIXARO_WINDOWS_FOLDER); }
+    // PIXARO_WINE_FOLDER names a ready folder that holds its content already (the medium's).
+    static QString WindowsFolder() {
+        return qEnvironmentVariable("PIXARO_WINE_FOLDER", QString::fromUtf8(PIXARO_WINDOWS_FOLDER));
+    }
     static QString Demo(const QString& name) {
         return QDir(QString::fromUtf8(PIXARO_DEMO_DIR)).filePath(name);
     }
@@ -170,7 +173,7 @@ class WineTest : public QObject {
 
         folder_ = place_.filePath(QString::fromUtf8("Katalog für Kunden"));
         QVERIFY(CopyTree(WindowsFolder(), folder_));
-        AddContent(folder_);
+        if (!QFileInfo::exists(QDir(folder_).filePath("Bilder"))) AddContent(folder_);
         MakeReadOnly(folder_);
         wine_.Centred = false;
         wine_.StartServer();
