@@ -90,13 +90,16 @@ python3 package/make_zip.py "$made" "$staging/archive.zip" "$SOURCE_DATE_EPOCH"
 # ISO 9660 volume names are at most 32 upper-case letters, digits and underscores; German
 # letters are spelt out as on typewriters.
 volume=$(printf '%s' "${label:-$(basename "$out")}" |
-  sed 's/ä/AE/g; s/Ä/AE/g; s/ö/OE/g; s/Ö/OE/g; s/ü/UE/g; s/Ü/UE/g; s/ß/SS/g' | tr '[:lower:]' '[:upper:]' |
-  tr -c 'A-Z0-9_' '_' | cut -c1-32)
+  sed 's/ä/AE/g; s/Ä/AE/g; s/ö/OE/g; s/Ö/OE/g; s/ü/UE/g; s/Ü/UE/g; s/ß/SS/g' |
+  tr '[:lower:]' '[:upper:]' | tr -c 'A-Z0-9_' '_' | cut -c1-32)
 # The image records each file's time: one for all.
 find "$made" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 # xorriso talks on standard error even when all goes well: shown only when it fails.
-xorriso -as mkisofs -quiet -r -J -joliet-long -V "$volume" \
-  -o "$staging/image.iso" "$made" 2>"$staging/xorriso.log" || { cat "$staging/xorriso.log" >&2; exit 1; }
+if ! xorriso -as mkisofs -quiet -r -J -joliet-long -V "$volume" -o "$staging/image.iso" \
+  "$made" 2>"$staging/xorriso.log"; then
+  cat "$staging/xorriso.log" >&2
+  exit 1
+fi
 rm -rf "$out"
 mv "$made" "$out"
 mv "$staging/archive.zip" "$out.zip"
