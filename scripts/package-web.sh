@@ -22,20 +22,11 @@ if [ -e "$out" ] && [ -n "$(ls -A "$out")" ] && [ ! -f "$out/pixaro-web/catalogu
   echo "$out exists and is no web catalogue; not replacing it" >&2
   exit 1
 fi
-if [ -n "${PIXARO_BUILD_DIR:-}" ]; then
-  build=$(realpath -e "$PIXARO_BUILD_DIR")
-else
-  bash scripts/build.sh release pixaro-check pixaro-web-export
-  build=$PWD/build
-fi
+# shellcheck source=scripts/packing-steps.sh
+. scripts/packing-steps.sh
+use_build pixaro-check pixaro-web-export
 
-status=0
-"$build/check/pixaro-check" "$content" || status=$?
-[ "$status" -le 1 ] || { echo "pixaro-check could not check $content" >&2; exit 1; }
-if [ "$status" -eq 1 ] && ! $force; then
-  echo "$out: not packed, the check found errors (--force packs it anyway)" >&2
-  exit 1
-fi
+check_content "$content" "$out" "$force"
 
 # Made beside OUT under a name of its own, so that neither OUT nor OUT.zip is ever half-written.
 mkdir -p "$(dirname "$out")"

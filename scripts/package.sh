@@ -23,12 +23,9 @@ if [ -e "$out" ] && [ -n "$(ls -A "$out")" ] && [ ! -d "$out/pixaro-runtime" ]; 
   echo "$out exists and is no catalogue folder; not replacing it" >&2
   exit 1
 fi
-if [ -n "${PIXARO_BUILD_DIR:-}" ]; then
-  build=$(realpath -e "$PIXARO_BUILD_DIR")
-else
-  bash scripts/build.sh release pixaro pixaro-check
-  build=$PWD/build
-fi
+# shellcheck source=scripts/packing-steps.sh
+. scripts/packing-steps.sh
+use_build pixaro pixaro-check
 
 # Made and checked beside OUT under a name of its own, so that OUT is never half-written.
 mkdir -p "$(dirname "$out")"
