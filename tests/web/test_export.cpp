@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -201,6 +202,27 @@ class ExportTest : public QObject {
         QVERIFY2(failure.startsWith("cannot write"), qPrintable(failure));
         QVERIFY(
             QDir(parent.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
+
+    // A splash smaller than its window is drawn at its own size: the page shows the window's
+    // colour around it, where a JPEG of the whole window would have it black.
+    void smallSplashKeepsItsSize() {
+        QTemporaryDir content;
+        QDir(content.path()).mkpath("Bilder");
+        WriteFile(content.filePath("Splash.JPG"),
+                  AsQt(test::EncodeJpeg(test::PhotoLikeImage(200, 100), false)));
+        QTemporaryDir parent;
+        const QString out = parent.filePath("web");
+        web::ExportWebFolder(content.path().toStdString(), out.toStdString(), {});
+        QByteArray script = ReadFile(out + "/pixaro-web/catalogue.js");
+        const QByteArray call = "Pixaro.catalogue(";
+        QVERIFY(script.startsWith(call) && script.endsWith(");\n"));
+        const QJsonObject splash =
+            QJsonDocument::fromJson(script.mid(call.size(), script.size() - call.size() - 3))
+                .object()["splash"]
+                .toObject();
+        QCOMPARE(QSize(splash["width"].toInt(), splash["height"].toInt()), QSize(200, 100));
+        QCOMPARE(QImage(out + '/' + splash["src2x"].toString()).size(), QSize(400, 200));
     }
 
     void existingFolderIsNeverReplaced() {

@@ -84,8 +84,9 @@ QByteArray Script(const QString& call, const QJsonValue& argument, const QString
     return (call + '(' + (first.isEmpty() ? QString() : first + ", ")).toUtf8() + json + ");\n";
 }
 
-// A content picture drawn as the window draws it (the background centred in the stage, the
-// splash at the top left of its window), at 1 and 2 device pixels a window pixel.
+// A content picture drawn as the window draws it, at 1 and 2 device pixels a window pixel: the
+// background centred in the stage, the splash at the top left of its window and cut to it
+// (the page shows the window's colour around a smaller one).
 struct StagePicture {
     QImage pixels[2];
     bool jpeg = false;
@@ -98,11 +99,12 @@ StagePicture DrawStagePicture(const PictureFile& file, QSize area, bool centred,
     const QPoint origin = centred ? QPoint((area.width() - natural.width()) / 2,
                                            (area.height() - natural.height()) / 2)
                                   : QPoint(0, 0);
+    const QSize surfaceSize = centred ? area : natural.boundedTo(area);
     StagePicture drawn;
     drawn.jpeg = PictureTypes[*file.Type].Format == PictureFormat::Jpeg;
     for (int scale = 1; scale <= 2; ++scale) {
         QImage& surface = drawn.pixels[scale - 1];
-        surface = QImage(area * scale,
+        surface = QImage(surfaceSize * scale,
                          opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
         surface.fill(opaque ? Qt::white : Qt::transparent);
         surface.setDevicePixelRatio(scale);
