@@ -361,6 +361,7 @@ class SoakTest : public QObject {
     struct Usage {
         qint64 residentKb = 0;
         qsizetype openFiles = 0;
+        QStringList fileTargets;  // what the open descriptors name, to tell a leak by
     };
 
     // The processor time the program has used so far, in clock ticks.
@@ -398,9 +399,11 @@ class SoakTest : public QObject {
             for (const QByteArray& line : status.readAll().split('\n'))
                 if (line.startsWith("VmRSS:"))
                     usage.residentKb = line.mid(6).trimmed().split(' ')[0].toLongLong();
-        usage.openFiles = QDir(process + "fd")
-                              .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
-                              .size();
+        const QDir descriptors(process + "fd");
+        for (const QFileInfo& descriptor :
+             descriptors.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+            usage.fileTargets << descriptor.symLinkTarget();
+        usage.openFiles = usage.fileTargets.size();
         return usage;
     }
 
@@ -488,11 +491,15 @@ class SoakTest : public QObject {
                                     .arg(first.residentKb)
                                     .arg(usage.residentKb)
                                     .arg(round)));
+            QStringList added = usage.fileTargets;
+            for (const QString& target : first.fileTargets) added.removeOne(target);
             QVERIFY2(usage.openFiles <= first.openFiles + 1,
-                     qPrintable(QStringLiteral("%1 open files after round 1, %2 after round %3")
+                     qPrintable(QStringLiteral("%1 open files after round 1, %2 after round %3, "
+                                               "new: %4")
                                     .arg(first.openFiles)
                                     .arg(usage.openFiles)
-                                    .arg(round)));
+                                    .arg(round)
+                                    .arg(added.join(", "))));
         }
     }
 };
