@@ -63,6 +63,8 @@ QJsonObject WindowData() {
              QJsonObject{
                  {"width", PrintBoxWidth}, {"height", PrintBoxHeight}, {"margin", PrintMargin}}},
             {"panStep", design::PanStep},
+            {"splashWindow",
+             QJsonObject{{"width", design::SplashWidth}, {"height", design::SplashHeight}}},
             {"splashMilliseconds", design::SplashTimeMs},
             {"marqueeMilliseconds", design::MarqueeIntervalMs},
             {"controls", Controls()},

@@ -629,6 +629,8 @@
   // The splash stands over the window while picture 1 comes in, never in its way.
   function showSplash() {
     const { src, src2x, width, height } = data.splash;
+    ui.splash.style.width = data.splashWindow.width + 'px';
+    ui.splash.style.height = data.splashWindow.height + 'px';
     const img = ui.splash.querySelector('img');
     img.width = width;
     img.height = height;
