@@ -399,10 +399,15 @@ class SoakTest : public QObject {
             for (const QByteArray& line : status.readAll().split('\n'))
                 if (line.startsWith("VmRSS:"))
                     usage.residentKb = line.mid(6).trimmed().split(' ')[0].toLongLong();
+        // Every thread of the toolkit's own worker pools (smooth scaling) holds an event
+        // descriptor; the pools grow with the load and shed threads idle for 30 s, so their
+        // number says nothing of paging. What a leak would leave is files, pipes and sockets.
         const QDir descriptors(process + "fd");
         for (const QFileInfo& descriptor :
              descriptors.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
-            usage.fileTargets << descriptor.symLinkTarget();
+            if (const QString target = descriptor.symLinkTarget();
+                !target.endsWith("anon_inode:[eventfd]"))
+                usage.fileTargets << target;
         usage.openFiles = usage.fileTargets.size();
         return usage;
     }
