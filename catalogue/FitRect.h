@@ -4,13 +4,6 @@
 
 namespace pixaro {
 
-// The main window's client area and the preview's box in its normal view: the sizes a
-// content folder's pictures are made for.
-inline constexpr std::int32_t StageWidth = 640;
-inline constexpr std::int32_t StageHeight = 480;
-inline constexpr std::int32_t PreviewBoxWidth = 338;
-inline constexpr std::int32_t PreviewBoxHeight = 456;
-
 enum class Placement { Centred, TopLeft };
 
 struct FitRectangle {

@@ -18,6 +18,7 @@
 #include "base/Error.h"
 #include "catalogue/ContentFolder.h"
 #include "catalogue/FitRect.h"
+#include "catalogue/WindowDesign.h"
 #include "check/ContentNames.h"
 #include "check/FileSignature.h"
 #include "picture/DecodeWarnings.h"
@@ -55,10 +56,6 @@ std::string NameOf(const std::string& path) { return path.substr(path.find_last_
 // "/c/Bilder/1" -> "/c/Bilder/"
 std::string FolderOf(const std::string& path) { return path.substr(0, path.find_last_of('/') + 1); }
 
-// The splash window's client area, which shows the splash picture at its natural size.
-constexpr int SplashWidth = 320;
-constexpr int SplashHeight = 240;
-
 std::string WithSlash(std::string folder) {
     if (folder.empty() || folder.back() != '/') folder += '/';
     return folder;
@@ -88,7 +85,7 @@ Outcome Examine(const PictureFile& file, QSize cell) {
     Outcome outcome;
     const DecodeWarningListener listener;
     Picture picture;
-    QImage preview(PreviewBoxWidth, PreviewBoxHeight, QImage::Format_RGB32);
+    QImage preview(design::PreviewBoxWidth, design::PreviewBoxHeight, QImage::Format_RGB32);
     preview.fill(Qt::white);
     const auto start = std::chrono::steady_clock::now();
     try {
@@ -225,8 +222,9 @@ void AddWindowSizeFinding(const Job& job, const Outcome& outcome, std::vector<Fi
         int width;
         int height;
     };
-    static const Window Windows[] = {{"background", "background-size", StageWidth, StageHeight},
-                                     {"splash", "splash-size", SplashWidth, SplashHeight}};
+    static const Window Windows[] = {
+        {"background", "background-size", design::StageWidth, design::StageHeight},
+        {"splash", "splash-size", design::SplashWidth, design::SplashHeight}};
     for (const Window& window : Windows) {
         if (job.role != window.role) continue;
         if (outcome.width == window.width && outcome.height == window.height) return;
@@ -270,12 +268,12 @@ bool Report::HasError() const {
 
 QSize CellSizeFor(std::size_t pictures) {
     // About 200 previews at full size; beyond that every cell shrinks alike.
-    constexpr double Budget = 200.0 * PreviewBoxWidth * PreviewBoxHeight;
+    constexpr double Budget = 200.0 * design::PreviewBoxWidth * design::PreviewBoxHeight;
     const double scale =
         std::min(1.0, std::sqrt(Budget / (static_cast<double>(std::max<std::size_t>(pictures, 1)) *
-                                          PreviewBoxWidth * PreviewBoxHeight)));
-    return {std::max(1, static_cast<int>(PreviewBoxWidth * scale)),
-            std::max(1, static_cast<int>(PreviewBoxHeight * scale))};
+                                          design::PreviewBoxWidth * design::PreviewBoxHeight)));
+    return {std::max(1, static_cast<int>(design::PreviewBoxWidth * scale)),
+            std::max(1, static_cast<int>(design::PreviewBoxHeight * scale))};
 }
 
 Report CheckFolder(const std::string& folder, const Options& options) {

@@ -1,7 +1,7 @@
 // The label-buttons' colour feedback, Info and Exit.
+#include "catalogue/WindowDesign.h"
 #include "ui/Dialogs.h"
 #include "ui/MainWindow.h"
-#include "ui/WindowDesign.h"
 
 namespace pixaro {
 

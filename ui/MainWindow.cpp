@@ -7,6 +7,7 @@
 
 #include "assets/Assets.h"
 #include "catalogue/FitRect.h"
+#include "catalogue/WindowDesign.h"
 #include "output/PrintPicture.h"
 #include "ui/Accessible.h"
 #include "ui/BusyCursor.h"
@@ -14,7 +15,6 @@
 #include "ui/Fonts.h"
 #include "ui/SplashWindow.h"
 #include "ui/StartUpPictures.h"
-#include "ui/WindowDesign.h"
 
 namespace pixaro {
 

@@ -13,10 +13,10 @@
 #include "catalogue/Browsing.h"
 #include "catalogue/ContentFolder.h"
 #include "catalogue/FitRect.h"
+#include "catalogue/WindowDesign.h"
 #include "ui/Controls.h"
 #include "ui/PointerRouter.h"
 #include "ui/PreparedPictures.h"
-#include "ui/WindowDesign.h"
 
 class QShortcut;
 
@@ -109,8 +109,8 @@ class MainWindow : public QWidget {
     // The pictures drawn ahead for the next display steps.
     PreparedPictures& Prepared() { return *prepared_; }
 
-    static constexpr int ClientWidth = StageWidth;
-    static constexpr int ClientHeight = StageHeight;
+    static constexpr int ClientWidth = design::StageWidth;
+    static constexpr int ClientHeight = design::StageHeight;
     // The preview's normal place and size; being there decides which way a double-click goes.
     static constexpr QRect PreviewHome{design::Preview.Left, design::Preview.Top,
                                        design::Preview.Width, design::Preview.Height};

@@ -6,8 +6,8 @@
 #include <QShowEvent>
 #include <algorithm>
 
+#include "catalogue/WindowDesign.h"
 #include "ui/DefaultErrorDialog.h"
-#include "ui/WindowDesign.h"
 
 namespace pixaro {
 

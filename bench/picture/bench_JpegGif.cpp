@@ -23,6 +23,7 @@
 #include "Encode.h"
 #include "ProcessMemory.h"
 #include "catalogue/FitRect.h"
+#include "catalogue/WindowDesign.h"
 #include "picture/Picture.h"
 #include "picture/PixelBuffer.h"
 
@@ -88,9 +89,9 @@ Cost RunHere(const std::function<void()>& work) {
 // One display step: load into the holder, then draw fitted into a fresh white surface.
 void LoadAndDraw(Picture& holder, const std::string& path) {
     holder.LoadFromFile(PictureFileAt(path));
-    const FitRectangle fit = FitRect(holder.Width(), holder.Height(), PreviewBoxWidth,
-                                     PreviewBoxHeight, Placement::Centred);
-    QImage surface(PreviewBoxWidth, PreviewBoxHeight, QImage::Format_RGB32);
+    const FitRectangle fit = FitRect(holder.Width(), holder.Height(), design::PreviewBoxWidth,
+                                     design::PreviewBoxHeight, Placement::Centred);
+    QImage surface(design::PreviewBoxWidth, design::PreviewBoxHeight, QImage::Format_RGB32);
     surface.fill(Qt::white);
     QPainter painter(&surface);
     holder.graphic()->Draw(painter,
@@ -180,7 +181,7 @@ int main(int argc, char** argv) {
                    Measure({"djpeg", "-outfile", "/dev/null", path}, path));
         const long peak = PeakBytes(path);
         const long budget = long{6000} * 4000 * 4 + static_cast<long>(file.size()) +
-                            long{PreviewBoxWidth} * PreviewBoxHeight * 4;
+                            long{design::PreviewBoxWidth} * design::PreviewBoxHeight * 4;
         std::printf("  peak memory %.1f MB of pixels + file + surface %.1f MB (%.3f)\n",
                     static_cast<double>(peak) / 1e6, static_cast<double>(budget) / 1e6,
                     static_cast<double>(peak) / static_cast<double>(budget));

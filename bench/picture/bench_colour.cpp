@@ -18,6 +18,7 @@
 #include "Encode.h"
 #include "Profiles.h"
 #include "catalogue/FitRect.h"
+#include "catalogue/WindowDesign.h"
 #include "picture/Picture.h"
 
 using namespace pixaro;
@@ -49,8 +50,8 @@ void KeepBest(Cost& best, const std::function<void()>& work) {
 // One display step into a white box of `box` size (the preview, or the natural size).
 void LoadAndDraw(Picture& holder, const std::string& path, bool zoomed) {
     holder.LoadFromFile(PictureFileAt(path));
-    const QSize box =
-        zoomed ? QSize(holder.Width(), holder.Height()) : QSize(PreviewBoxWidth, PreviewBoxHeight);
+    const QSize box = zoomed ? QSize(holder.Width(), holder.Height())
+                             : QSize(design::PreviewBoxWidth, design::PreviewBoxHeight);
     const FitRectangle fit =
         FitRect(holder.Width(), holder.Height(), box.width(), box.height(), Placement::Centred);
     QImage surface(box, QImage::Format_RGB32);

@@ -28,6 +28,7 @@
 #include "Encode.h"
 #include "ProcessMemory.h"
 #include "catalogue/FitRect.h"
+#include "catalogue/WindowDesign.h"
 #include "output/PrintPicture.h"
 #include "picture/JpegBands.h"
 #include "picture/Picture.h"
@@ -120,11 +121,11 @@ QRect Fitted(int width, int height, int boxWidth, int boxHeight, Placement place
 // One display step of the preview: load into the holder, draw fitted into a white surface.
 void ShowInPreview(Picture& holder, const std::string& path) {
     holder.LoadFromFile(PictureFileAt(path));
-    QImage surface(PreviewBoxWidth, PreviewBoxHeight, QImage::Format_RGB32);
+    QImage surface(design::PreviewBoxWidth, design::PreviewBoxHeight, QImage::Format_RGB32);
     surface.fill(Qt::white);
     QPainter painter(&surface);
-    holder.graphic()->Draw(painter, Fitted(holder.Width(), holder.Height(), PreviewBoxWidth,
-                                           PreviewBoxHeight, Placement::Centred));
+    holder.graphic()->Draw(painter, Fitted(holder.Width(), holder.Height(), design::PreviewBoxWidth,
+                                           design::PreviewBoxHeight, Placement::Centred));
 }
 
 struct Ratio {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Encode.h"
+#include "catalogue/WindowDesign.h"
 #include "check/CatalogueCheck.h"
 #include "check/ContactSheet.h"
 #include "harness/FolderListing.h"
@@ -557,8 +558,9 @@ class TestCheck : public QObject {
         const int pictures = run.json.value("pictures").toInt();
         QCOMPARE(pictures, 12);
         const QImage sheet = QImage(sheetPath).convertToFormat(QImage::Format_RGB32);
-        const check::SheetLayout layout = check::PngLayout({PreviewBoxWidth, PreviewBoxHeight},
-                                                           static_cast<std::size_t>(pictures));
+        const check::SheetLayout layout =
+            check::PngLayout({design::PreviewBoxWidth, design::PreviewBoxHeight},
+                             static_cast<std::size_t>(pictures));
         QCOMPARE(sheet.size(), layout.SheetSize(static_cast<std::size_t>(pictures)));
         MainWindow form(demo.path().toStdString() + "/");
         for (int number = 1; number <= pictures; ++number) {
@@ -580,7 +582,8 @@ class TestCheck : public QObject {
         QTemporaryDir out;
         QCOMPARE(RunCheck({"--sheet", out.filePath("s.png"), content.Path("")}).status, 1);
         const QImage sheet(out.filePath("s.png"));
-        const check::SheetLayout layout = check::PngLayout({PreviewBoxWidth, PreviewBoxHeight}, 5);
+        const check::SheetLayout layout =
+            check::PngLayout({design::PreviewBoxWidth, design::PreviewBoxHeight}, 5);
         const QColor red(0xd0, 0, 0);
         for (std::size_t index = 0; index < 5; ++index) {
             const QRect cell = layout.CellRect(index);

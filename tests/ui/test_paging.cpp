@@ -14,7 +14,7 @@ namespace {
 
 // The colour in the middle of the preview, where every test picture lies.
 QColor PreviewMiddle(MainWindow& form) {
-    return Preview(form).pixelColor(PreviewBoxWidth / 2, PreviewBoxHeight / 2);
+    return Preview(form).pixelColor(design::PreviewBoxWidth / 2, design::PreviewBoxHeight / 2);
 }
 
 std::vector<std::string> Paths(const ContentFolder& content, const QStringList& relative) {

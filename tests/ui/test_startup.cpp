@@ -385,7 +385,7 @@ class StartupTest : public QObject {
         QVERIFY(std::rename(content.StdPath("Bilder/new.BMP").c_str(),
                             content.StdPath("Bilder/1.BMP").c_str()) == 0);
         windows.main->ShowMainWindow();
-        QCOMPARE(Preview(*windows.main).pixelColor(PreviewBoxWidth / 2, PreviewBoxHeight / 2),
+        QCOMPARE(Preview(*windows.main).pixelColor(design::PreviewBoxWidth / 2, design::PreviewBoxHeight / 2),
                  QColor(Qt::yellow));
         QVERIFY(dialogs.Boxes.empty());
     }

@@ -4,8 +4,8 @@
 
 #include "catalogue/FitRect.h"
 #include "catalogue/Numbering.h"
+#include "catalogue/WindowDesign.h"
 #include "output/CopyPicture.h"
-#include "ui/WindowDesign.h"
 #include "web/export/PagePicture.h"
 
 namespace pixaro::web {
@@ -57,7 +57,7 @@ QJsonObject Texts() {
 
 QJsonObject WindowData() {
     return {{"title", Text(design::WindowTitle)},
-            {"stage", QJsonObject{{"width", StageWidth}, {"height", StageHeight}}},
+            {"stage", QJsonObject{{"width", design::StageWidth}, {"height", design::StageHeight}}},
             {"previewBox", Control(design::Preview)},
             {"page",
              QJsonObject{

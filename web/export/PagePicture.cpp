@@ -6,6 +6,7 @@
 
 #include "base/Error.h"
 #include "catalogue/FitRect.h"
+#include "catalogue/WindowDesign.h"
 #include "picture/DecodeWarnings.h"
 #include "picture/JpegCoding.h"
 #include "picture/Picture.h"
@@ -86,8 +87,8 @@ QJsonObject ExportPicture(const PictureFile& file, const QString& key, const QSt
     FitRectangle fit;
     try {
         picture.LoadFromFile(file);
-        fit = FitRect(picture.Width(), picture.Height(), PreviewBoxWidth, PreviewBoxHeight,
-                      Placement::Centred);
+        fit = FitRect(picture.Width(), picture.Height(), design::PreviewBoxWidth,
+                      design::PreviewBoxHeight, Placement::Centred);
         // The larger first: its decode serves the smaller draw too.
         preview2x = DrawOnWhite(picture, SizeOf(fit), 2);
         preview = DrawOnWhite(picture, SizeOf(fit), 1);

@@ -19,8 +19,8 @@
 #include "base/Error.h"
 #include "catalogue/Browsing.h"
 #include "catalogue/ContentFolder.h"
+#include "catalogue/WindowDesign.h"
 #include "picture/Picture.h"
-#include "ui/WindowDesign.h"
 #include "web/export/Encoding.h"
 #include "web/export/FolderWriter.h"
 #include "web/export/PageData.h"
@@ -171,7 +171,8 @@ class Exporter {
         const PictureFile background = FindPictureFile(BackgroundBase(folder_));
         std::optional<StagePicture> drawn;
         if (background.Exists())
-            drawn = DrawOrReport(background, {StageWidth, StageHeight}, true, true, data);
+            drawn = DrawOrReport(background, {design::StageWidth, design::StageHeight}, true, true,
+                                 data);
         data["background"] = drawn ? WriteStagePicture(*drawn, QStringLiteral("background"))
                                    : WriteBuiltInBackground();
     }
@@ -207,7 +208,10 @@ class Exporter {
         const QString two = paths::Assets + "/background@2x.jpg";
         out_.Write(one, BuiltInBackgroundJpeg(1));
         out_.Write(two, BuiltInBackgroundJpeg(2));
-        return {{"src", one}, {"src2x", two}, {"width", StageWidth}, {"height", StageHeight}};
+        return {{"src", one},
+                {"src2x", two},
+                {"width", design::StageWidth},
+                {"height", design::StageHeight}};
     }
 
     // The order form and the prize text as pages of their own; the prize text only where the

@@ -6,9 +6,14 @@
 #include <array>
 #include <string_view>
 
-#include "catalogue/FitRect.h"
-
 namespace pixaro::design {
+
+// The main window's client area and the preview's box in its normal view: the sizes a
+// content folder's pictures are made for.
+inline constexpr int StageWidth = 640;
+inline constexpr int StageHeight = 480;
+inline constexpr int PreviewBoxWidth = 338;
+inline constexpr int PreviewBoxHeight = 456;
 
 // A control's place and size in window pixels, its caption and its accessible name.
 struct ControlDesign {
