@@ -5,6 +5,7 @@
 
 #include <QPainter>
 #include <QRect>
+#include <QtMath>
 
 #include "base/Error.h"
 #include "catalogue/FitRect.h"
@@ -79,6 +80,21 @@ void DrawCentred(const Picture& picture, QPainter& painter, int boxWidth, int bo
         FitRect(picture.Width(), picture.Height(), boxWidth, boxHeight, Placement::Centred);
     picture.graphic()->Draw(painter, QRect(QPoint(fit.Left, fit.Top),
                                            QSize(fit.Right - fit.Left, fit.Bottom - fit.Top)));
+}
+
+QImage WhiteSurface(QSize box, qreal pixelRatio) {
+    QImage surface(qCeil(box.width() * pixelRatio), qCeil(box.height() * pixelRatio),
+                   QImage::Format_RGB32);
+    surface.setDevicePixelRatio(pixelRatio);
+    surface.fill(Qt::white);
+    return surface;
+}
+
+QImage FittedSurface(const Picture& picture, QSize box, qreal pixelRatio) {
+    QImage surface = WhiteSurface(box, pixelRatio);
+    QPainter painter(&surface);
+    DrawCentred(picture, painter, box.width(), box.height());
+    return surface;
 }
 
 }  // namespace pixaro

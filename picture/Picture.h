@@ -8,6 +8,8 @@
 #include "catalogue/FileIdentity.h"
 #include "picture/Graphic.h"
 
+#include <QImage>
+
 namespace pixaro {
 
 // Holds one picture at its natural size. A failed load leaves the held picture as it was.
@@ -35,5 +37,11 @@ class Picture {
 // the painter's origin and centred, leaving what the picture does not cover as it is.
 // Throws what FitRect and the picture's first draw throw.
 void DrawCentred(const Picture& picture, QPainter& painter, int boxWidth, int boxHeight);
+
+// A drawing surface of `box` window pixels made in the device pixels of `pixelRatio`, so that
+// what is drawn on it is never enlarged, filled white.
+QImage WhiteSurface(QSize box, qreal pixelRatio);
+// The picture drawn as DrawCentred draws it onto a WhiteSurface of the box.
+QImage FittedSurface(const Picture& picture, QSize box, qreal pixelRatio);
 
 }  // namespace pixaro

@@ -63,14 +63,6 @@ void TextLabel::paintEvent(QPaintEvent*) {
     painter.drawText(rect(), flags, caption_);
 }
 
-QImage WhiteSurface(QSize box, qreal pixelRatio) {
-    QImage surface(qCeil(box.width() * pixelRatio), qCeil(box.height() * pixelRatio),
-                   QImage::Format_RGB32);
-    surface.setDevicePixelRatio(pixelRatio);
-    surface.fill(Qt::white);
-    return surface;
-}
-
 PictureView::PictureView(QWidget* parent, bool centred) : DrawnControl(parent), centred_(centred) {}
 
 void PictureView::LoadFromFile(const PictureFile& file) {

@@ -9,10 +9,16 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <string_view>
 
 #include "picture/Picture.h"
 
 namespace pixaro {
+
+// The design's texts, which are UTF-8, for the toolkit.
+inline QString Utf8Text(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
 
 inline const QColor TextWhite{255, 255, 255};
 inline const QColor TextYellow{255, 255, 0};
@@ -85,10 +91,6 @@ class HotArea : public DrawnControl {
   public:
     using DrawnControl::DrawnControl;
 };
-
-// A drawing surface of `box` window pixels made in the device pixels of `pixelRatio`, so that
-// what is drawn on it is never enlarged, filled white.
-QImage WhiteSurface(QSize box, qreal pixelRatio);
 
 // An image control. It shows either a loaded picture (Picture) or its own drawing surface
 // (the canvas). Centred controls place what they show at natural size in their middle, the

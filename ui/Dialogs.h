@@ -10,4 +10,7 @@ UserDialogs& Dialogs();
 // nullptr puts the real dialogs back.
 void SetDialogs(UserDialogs* replacement);
 
+// The Info message: how to page, enlarge and pan, one line a paragraph.
+void ShowInfoMessage();
+
 }  // namespace pixaro

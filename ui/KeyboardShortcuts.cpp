@@ -1,69 +1,58 @@
-// The keyboard's way to the label-buttons and to zoom and pan. The list keeps the focus and
-// every key it uses: these shortcuts take only keys it leaves alone.
+#include "ui/KeyboardShortcuts.h"
+
 #include <QKeySequence>
 #include <QShortcut>
+#include <QWidget>
+#include <algorithm>
 
 #include "ui/DefaultErrorDialog.h"
-#include "ui/MainWindow.h"
 
 namespace pixaro {
 
-void MainWindow::CreateShortcuts() {
-    auto bind = [this](const QKeySequence& keys, auto action) {
-        auto* shortcut = new QShortcut(keys, this);
-        connect(shortcut, &QShortcut::activated, this, [action] { HandleEvent(action); });
-        return shortcut;
-    };
-    bind(Qt::Key_Left, [this] { LeftKey(); });
-    bind(Qt::Key_Right, [this] { RightKey(); });
-    bind(Qt::Key_Return, [this] { EnterKey(); });
-    bind(Qt::Key_Enter, [this] { EnterKey(); });
-    bind(Qt::Key_Escape, [this] { EscapeKey(); });
-    bind(Qt::CTRL | Qt::Key_P, [this] { PressLabelButton(ui_.printButton); });
-    bind(Qt::CTRL | Qt::Key_S, [this] { PressLabelButton(ui_.copyButton); });
-    bind(Qt::Key_F1, [this] { PressLabelButton(ui_.infoButton); });
-    bind(QKeySequence::Close, [this] { Exit(); });
-    zoomPanKeys_ = {bind(Qt::Key_Up, [this] { UpKey(); }),
-                    bind(Qt::Key_Down, [this] { DownKey(); })};
-    for (QShortcut* shortcut : zoomPanKeys_) shortcut->setEnabled(false);
+namespace {
+
+bool OnlyWhileEnlarged(const std::vector<Command>& commands) {
+    return std::all_of(commands.begin(), commands.end(), [](Command command) {
+        return DesignOf(command).When == KeysWork::WhileEnlarged;
+    });
 }
 
-void MainWindow::PressLabelButton(TextLabel* button) {
-    if (button->isVisible() && button->Events.Click) button->Events.Click(button);
+}  // namespace
+
+KeyboardShortcuts::KeyboardShortcuts(QWidget& window, Available available, Run run)
+    : available_(std::move(available)), run_(std::move(run)) {
+    for (const CommandDesign& row : Commands) {
+        for (std::string_view name : row.Keys) {
+            if (name.empty()) continue;
+            const QKeySequence sequence = QKeySequence::fromString(
+                QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())),
+                QKeySequence::PortableText);
+            auto known = std::find_if(keys_.begin(), keys_.end(), [&](const Key& key) {
+                return key.Shortcut->key() == sequence;
+            });
+            if (known == keys_.end())
+                known = keys_.insert(keys_.end(), Key{new QShortcut(sequence, &window), {}});
+            known->Commands.push_back(row.Id);
+        }
+    }
+    for (std::size_t index = 0; index < keys_.size(); ++index) {
+        QObject::connect(keys_[index].Shortcut, &QShortcut::activated, keys_[index].Shortcut,
+                         [this, index] { HandleEvent([&] { Press(keys_[index]); }); });
+    }
+    FollowZoom(false);
 }
 
-// In zoom an arrow key shows more of the picture on its side, as a scroll bar would.
-void MainWindow::LeftKey() {
-    if (zoom_.active)
-        PanBy(PanStep, 0);
-    else
-        PressLabelButton(ui_.previousButton);
+void KeyboardShortcuts::FollowZoom(bool enlarged) {
+    for (const Key& key : keys_)
+        key.Shortcut->setEnabled(enlarged || !OnlyWhileEnlarged(key.Commands));
 }
 
-void MainWindow::RightKey() {
-    if (zoom_.active)
-        PanBy(-PanStep, 0);
-    else
-        PressLabelButton(ui_.nextButton);
-}
-
-void MainWindow::UpKey() {
-    if (zoom_.active) PanBy(0, PanStep);
-}
-
-void MainWindow::DownKey() {
-    if (zoom_.active) PanBy(0, -PanStep);
-}
-
-// Enter stands for the double-click on the preview; with nothing on show there is nothing
-// to enlarge.
-void MainWindow::EnterKey() {
-    if (zoom_.active || !browsing_.PathOnShow().empty()) ToggleZoom();
-}
-
-// The way out of the enlarged picture people try first.
-void MainWindow::EscapeKey() {
-    if (zoom_.active) ToggleZoom();
+void KeyboardShortcuts::Press(const Key& key) const {
+    for (Command command : key.Commands) {
+        if (!available_(command)) continue;
+        run_(command);
+        return;
+    }
 }
 
 }  // namespace pixaro

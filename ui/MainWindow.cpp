@@ -1,28 +1,21 @@
 #include "ui/MainWindow.h"
 
 #include <QGuiApplication>
-#include <QPainter>
 #include <QScreen>
 #include <QWindow>
 
 #include "assets/Assets.h"
-#include "catalogue/FitRect.h"
 #include "catalogue/WindowDesign.h"
-#include "output/PrintPicture.h"
 #include "ui/Accessible.h"
-#include "ui/BusyCursor.h"
 #include "ui/DefaultErrorDialog.h"
+#include "ui/Dialogs.h"
+#include "ui/Editor.h"
 #include "ui/Fonts.h"
 #include "ui/SplashWindow.h"
-#include "ui/StartUpPictures.h"
 
 namespace pixaro {
 
 namespace {
-
-QString Text(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
 
 void Place(QWidget* control, const design::ControlDesign& design) {
     control->setGeometry(design.Left, design.Top, design.Width, design.Height);
@@ -34,31 +27,41 @@ MainWindow::MainWindow(std::string programFolder, StartUpPictures* startUp)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
-      browsing_(std::move(programFolder)),
+      session_(
+          programFolder,
+          [programFolder](const std::string& path) { StartEditor(programFolder, path); }, startUp),
       router_(new PointerRouter(this)),
-      printing_(std::make_unique<PicturePrinting>()),
-      prepared_(std::make_unique<PreparedPictures>()),
-      startUp_(startUp) {
-    setWindowTitle(Text(design::WindowTitle));
-    setWindowIcon(ProgramIcon());
-    setFixedSize(ClientWidth, ClientHeight);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, TextWhite);
-    setPalette(white);
-    setAutoFillBackground(true);
-    setFont(WindowsFont(QStringLiteral("MS Sans Serif"), 11));
-    InstallControlAccessibility();
-    ui_ = CreateControls();
-    WireEvents();
-    DescribeControls();
-    CreateShortcuts();
+      ui_(CreateControls()),
+      feedback_({ui_.infoButton, ui_.firstButton, ui_.lastButton, ui_.previousButton,
+                 ui_.nextButton, ui_.copyButton, ui_.exitButton, ui_.printButton}),
+      marquee_(*ui_.prizeMarquee, *ui_.prizeArea),
+      zoom_(*this, *ui_.preview, session_, [this](bool shown) { ShowNormalView(shown); }),
+      output_(session_),
+      keyboard_(
+          *this, [this](Command command) { return Available(command); },
+          [this](Command command) { Run(command); }) {
+    BindCommands();
+    BindFeedback();
+    BindZoomPointer();
+    session_.OnViewChanged = [this](const SessionView& view) { ShowView(view); };
 }
 
 MainWindow::~MainWindow() = default;
 
 void MainWindow::UseSplashWindow(SplashWindow& splash) { splash_ = &splash; }
 
+// The stage first: the list takes the window's font.
 MainWindow::Widgets MainWindow::CreateControls() {
+    setWindowTitle(Utf8Text(design::WindowTitle));
+    setWindowIcon(ProgramIcon());
+    setFixedSize(design::StageWidth, design::StageHeight);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, TextWhite);
+    setPalette(white);
+    setAutoFillBackground(true);
+    setFont(WindowsFont(QStringLiteral("MS Sans Serif"), 11));
+    InstallControlAccessibility();
+
     const QFont buttonFont = WindowsFont(QStringLiteral("Arial"), 24, true);
     const QFont pathFont = WindowsFont(QStringLiteral("Times New Roman"), 15);
     auto makeLabel = [this](const design::ControlDesign& design, const QFont& font,
@@ -68,7 +71,7 @@ MainWindow::Widgets MainWindow::CreateControls() {
         label->setFont(font);
         label->SetFontColor(color);
         label->Alignment = alignment;
-        label->SetCaption(Text(design.Caption));
+        label->SetCaption(Utf8Text(design.Caption));
         return label;
     };
     auto makeButton = [&](const design::ControlDesign& design) {
@@ -80,8 +83,8 @@ MainWindow::Widgets MainWindow::CreateControls() {
     // Creation order is stacking order: a later control lies above an earlier one.
     Widgets ui;
     ui.background = new PictureView(this, true);
-    ui.background->setGeometry(0, 0, ClientWidth, ClientHeight);
-    ui.background->SetBitmap(StartUpBackground(ui.background->devicePixelRatioF()));
+    ui.background->setGeometry(0, 0, design::StageWidth, design::StageHeight);
+    ui.background->SetBitmap(session_.StartUpBackground(ui.background->devicePixelRatioF()));
     ui.captionLabel = makeLabel(design::CaptionLabel, pathFont, TextYellow, Qt::AlignLeft);
     ui.counterLabel = makeLabel(design::CounterLabel, pathFont, TextWhite, Qt::AlignRight);
     ui.infoButton = makeButton(design::InfoButton);
@@ -92,9 +95,6 @@ MainWindow::Widgets MainWindow::CreateControls() {
     ui.copyButton = makeButton(design::CopyButton);
     ui.exitButton = makeButton(design::ExitButton);
     ui.printButton = makeButton(design::PrintButton);
-    ui.pictureHolder = new PictureView(this, false);
-    ui.pictureHolder->setGeometry(224, 40, 25, 25);
-    ui.pictureHolder->hide();
     ui.orderFormLink = makeLabel(design::OrderFormLink,
                                  WindowsFont(QStringLiteral("MS Sans Serif"), 11, false, true),
                                  TextYellow, Qt::AlignLeft);
@@ -104,6 +104,7 @@ MainWindow::Widgets MainWindow::CreateControls() {
     ui.prizeMarquee =
         makeLabel(design::PrizeMarquee, WindowsFont(QStringLiteral("Arial"), 19, true), TextRed,
                   Qt::AlignLeft);
+    ui.prizeMarquee->setAccessibleName(Utf8Text(design::PrizeMarquee.AccessibleName));
     ui.prizeMarquee->hide();
     ui.zoomHint = makeLabel(design::ZoomHint, WindowsFont(QStringLiteral("Arial"), 11), TextWhite,
                             Qt::AlignHCenter);
@@ -113,101 +114,157 @@ MainWindow::Widgets MainWindow::CreateControls() {
     ui.prizeArea->setCursor(Qt::PointingHandCursor);
     ui.prizeArea->hide();
     ui.preview = new PictureView(this, false);
-    ui.preview->setGeometry(PreviewHome);
+    Place(ui.preview, design::Preview);
     ui.preview->setCursor(Qt::PointingHandCursor);
-    ui.preview->Hint = Text(design::PreviewHint);
+    ui.preview->Hint = Utf8Text(design::PreviewHint);
     ui.pictureList = new PictureList(this, design::ListItemHeight);
     Place(ui.pictureList, design::PictureList);
     ui.pictureList->setCursor(Qt::PointingHandCursor);
     ui.pictureList->viewport()->setCursor(Qt::PointingHandCursor);
+    ui.pictureList->setAccessibleName(Utf8Text(design::PictureList.AccessibleName));
+    ui.pictureList->SelectionChanged = [this](QObject*) { ShowListChoice(); };
     router_->AddWindowedChild(ui.pictureList->viewport());
     setFocusProxy(ui.pictureList);
-
-    ui.marqueeTimer = new QTimer(this);
-    ui.marqueeTimer->setInterval(design::MarqueeIntervalMs);
     return ui;
 }
 
-void MainWindow::WireEvents() {
-    ui_.firstButton->Events.Click = Action(&MainWindow::GoFirst);
-    ui_.lastButton->Events.Click = Action(&MainWindow::GoLast);
-    ui_.previousButton->Events.Click = Action(&MainWindow::GoPrevious);
-    ui_.nextButton->Events.Click = Action(&MainWindow::GoNext);
-    ui_.copyButton->Events.Click = Action(&MainWindow::CopyShown);
-    ui_.printButton->Events.Click = Action(&MainWindow::PrintShown);
-    ui_.pictureList->SelectionChanged = Action(&MainWindow::ShowListChoice);
-    ui_.infoButton->Events.Click = Action(&MainWindow::ShowInfo);
-    ui_.exitButton->Events.Click = Action(&MainWindow::Exit);
-    for (TextLabel* button : LabelButtons()) {
+DrawnControl* MainWindow::ControlOf(Command command) const {
+    switch (command) {
+        case Command::First:
+            return ui_.firstButton;
+        case Command::Previous:
+            return ui_.previousButton;
+        case Command::Next:
+            return ui_.nextButton;
+        case Command::Last:
+            return ui_.lastButton;
+        case Command::Info:
+            return ui_.infoButton;
+        case Command::Print:
+            return ui_.printButton;
+        case Command::Copy:
+            return ui_.copyButton;
+        case Command::Exit:
+            return ui_.exitButton;
+        case Command::OrderForm:
+            return ui_.orderFormLink;
+        case Command::PrizeGame:
+            return ui_.prizeArea;
+        case Command::Zoom:
+            return ui_.preview;
+        case Command::LeaveZoom:
+        case Command::PanLeft:
+        case Command::PanRight:
+        case Command::PanUp:
+        case Command::PanDown:
+            return nullptr;
+    }
+    return nullptr;
+}
+
+void MainWindow::Run(Command command) {
+    switch (command) {
+        case Command::First:
+            return session_.Go(Browsing::Step::First);
+        case Command::Previous:
+            return session_.Go(Browsing::Step::Previous);
+        case Command::Next:
+            return session_.Go(Browsing::Step::Next);
+        case Command::Last:
+            return session_.Go(Browsing::Step::Last);
+        case Command::Info:
+            return ShowInfoMessage();
+        case Command::Print:
+            return output_.Print();
+        case Command::Copy:
+            return output_.Copy();
+        case Command::Exit:
+            close();
+            return;
+        case Command::OrderForm:
+            return session_.OpenOrderForm();
+        case Command::PrizeGame:
+            return session_.PlayPrizeGame();
+        case Command::Zoom:
+        case Command::LeaveZoom:
+            return zoom_.Toggle();
+        // In zoom an arrow key shows more of the picture on its side, as a scroll bar would.
+        case Command::PanLeft:
+            return zoom_.PanBy(design::PanStep, 0);
+        case Command::PanRight:
+            return zoom_.PanBy(-design::PanStep, 0);
+        case Command::PanUp:
+            return zoom_.PanBy(0, design::PanStep);
+        case Command::PanDown:
+            return zoom_.PanBy(0, -design::PanStep);
+    }
+}
+
+bool MainWindow::Available(Command command) const {
+    switch (DesignOf(command).When) {
+        case KeysWork::WhileControlShows:
+            return ControlOf(command)->isVisible();
+        case KeysWork::WhileEnlarged:
+            return zoom_.Active();
+        case KeysWork::WhilePictureShows:
+            return zoom_.Active() || !session_.PathOnShow().empty();
+        case KeysWork::Always:
+            return true;
+    }
+    return false;
+}
+
+void MainWindow::BindCommands() {
+    for (const CommandDesign& row : Commands) {
+        DrawnControl* control = ControlOf(row.Id);
+        if (!control) continue;
+        const ControlHandler run = [this, command = row.Id](QObject*) { Run(command); };
+        switch (row.RunBy) {
+            case Gesture::Click:
+                control->Events.Click = run;
+                control->OnPress = run;
+                break;
+            case Gesture::AnyRelease:
+                // Any button's release runs it, wherever its press was.
+                control->Events.Release = [run](QObject* sender, Qt::MouseButton, PointerState, int,
+                                                int) { run(sender); };
+                control->OnPress = run;
+                break;
+            case Gesture::DoubleClick:
+                control->Events.DoubleClick = run;
+                break;
+        }
+        if (!row.Control->AccessibleName.empty())
+            control->setAccessibleName(Utf8Text(row.Control->AccessibleName));
+        control->AccessibleRole = row.RunBy == Gesture::DoubleClick ? QAccessible::Graphic
+                                  : row.Id == Command::OrderForm    ? QAccessible::Link
+                                                                    : QAccessible::Button;
+    }
+}
+
+void MainWindow::BindFeedback() {
+    for (TextLabel* button : feedback_.LabelButtons()) {
         button->Events.Move = [this](QObject* sender, PointerState, int, int) {
-            HighlightButton(sender);
+            feedback_.Highlight(sender);
         };
         button->Events.Press = [this](QObject* sender, Qt::MouseButton, PointerState, int, int) {
-            MarkPressed(sender);
+            feedback_.MarkPressed(sender);
         };
     }
     const std::array<DrawnControl*, 4> resetGroup{ui_.background, ui_.captionLabel,
                                                   ui_.counterLabel, ui_.prizeArea};
     for (DrawnControl* control : resetGroup)
-        control->Events.Move = [this](QObject*, PointerState, int, int) { ResetButtonColours(); };
-    // Any button's release starts the prize game, wherever its press was.
-    ui_.prizeArea->Events.Release = [this](QObject*, Qt::MouseButton, PointerState, int, int) {
-        PlayPrizeGame();
-    };
-    ui_.orderFormLink->Events.Click = Action(&MainWindow::OpenOrderForm);
-    ui_.preview->Events.DoubleClick = Action(&MainWindow::ToggleZoom);
+        control->Events.Move = [this](QObject*, PointerState, int, int) { feedback_.Reset(); };
+}
+
+void MainWindow::BindZoomPointer() {
     ui_.preview->Events.Press = [this](QObject*, Qt::MouseButton, PointerState held, int x, int y) {
-        PressPreview(held, {x, y});
+        zoom_.Press(held, {x, y});
     };
-    ui_.preview->Events.Move = [this](QObject*, PointerState, int x, int y) {
-        DragPreview({x, y});
-    };
+    ui_.preview->Events.Move = [this](QObject*, PointerState, int x, int y) { zoom_.Drag({x, y}); };
     ui_.preview->Events.Release = [this](QObject*, Qt::MouseButton, PointerState, int, int) {
-        EndDrag();
+        zoom_.EndDrag();
     };
-    connect(ui_.marqueeTimer, &QTimer::timeout, this, [this] { TurnMarquee(); });
-    preparationTimer_ = new QTimer(this);
-    preparationTimer_->setSingleShot(true);
-    connect(preparationTimer_, &QTimer::timeout, this, [this] { PrepareNeighbours(); });
-}
-
-void MainWindow::DescribeControls() {
-    const std::array<std::pair<TextLabel*, const design::ControlDesign*>, 8> buttons{{
-        {ui_.firstButton, &design::FirstButton},
-        {ui_.previousButton, &design::PreviousButton},
-        {ui_.nextButton, &design::NextButton},
-        {ui_.lastButton, &design::LastButton},
-        {ui_.infoButton, &design::InfoButton},
-        {ui_.printButton, &design::PrintButton},
-        {ui_.copyButton, &design::CopyButton},
-        {ui_.exitButton, &design::ExitButton},
-    }};
-    for (const auto& [button, design] : buttons) {
-        button->AccessibleRole = QAccessible::Button;
-        button->setAccessibleName(Text(design->AccessibleName));
-        button->OnPress = button->Events.Click;
-    }
-    ui_.preview->AccessibleRole = QAccessible::Graphic;
-    ui_.preview->setAccessibleName(Text(design::Preview.AccessibleName));
-    ui_.pictureList->setAccessibleName(Text(design::PictureList.AccessibleName));
-    ui_.orderFormLink->AccessibleRole = QAccessible::Link;
-    ui_.orderFormLink->OnPress = ui_.orderFormLink->Events.Click;
-    ui_.prizeMarquee->setAccessibleName(Text(design::PrizeMarquee.AccessibleName));
-    ui_.prizeArea->AccessibleRole = QAccessible::Button;
-    ui_.prizeArea->setAccessibleName(Text(design::PrizeArea.AccessibleName));
-    ui_.prizeArea->OnPress = Action(&MainWindow::PlayPrizeGame);
-}
-
-void MainWindow::DescribePreview() {
-    const std::string& onShow = browsing_.PathOnShow();
-    const QString shown = onShow.empty() ? Text(design::NotFoundText) : Text(FileNamePart(onShow));
-    ui_.preview->setAccessibleDescription(
-        QStringLiteral("Bild %1: %2").arg(ui_.counterLabel->Caption(), shown));
-}
-
-std::array<TextLabel*, 8> MainWindow::LabelButtons() const {
-    return {ui_.infoButton, ui_.firstButton, ui_.lastButton, ui_.previousButton,
-            ui_.nextButton, ui_.copyButton,  ui_.exitButton, ui_.printButton};
 }
 
 void MainWindow::ShowMainWindow() {
@@ -222,109 +279,57 @@ void MainWindow::ShowMainWindow() {
             [this] { HandleEvent([this] { FollowScreenRatio(); }); });
 }
 
-void MainWindow::FollowScreenRatio() {
-    PictureView& preview = *ui_.preview;
-    if (browsing_.PathOnShow().empty() || !preview.HasCanvas() ||
-        preview.Canvas().devicePixelRatio() == preview.devicePixelRatioF())
-        return;
-    LoadPicture(PictureFileAt(browsing_.PathOnShow()));
-}
+void MainWindow::FollowScreenRatio() { session_.SetPixelRatio(ui_.preview->devicePixelRatioF()); }
 
 void MainWindow::StartUp() {
-    const std::string& folder = browsing_.Folder();
-    const PictureFile splash = FindPictureFile(SplashBase(folder));
+    session_.SetPixelRatio(ui_.preview->devicePixelRatioF());
+    const PictureFile splash = session_.SplashPicture();
     const bool showSplash = splash.Exists() && splash_;
     if (showSplash) splash_->LoadPicture(splash);
-    const PictureFile background = FindPictureFile(BackgroundBase(folder));
+    const PictureFile background = session_.BackgroundPicture();
     if (background.Exists()) ui_.background->LoadFromFile(background);
-    ui_.orderFormLink->setVisible(FileExists(OrderFormPath(folder)));
-    browsing_.FindContent();
+    ui_.orderFormLink->setVisible(session_.HasOrderForm());
+    session_.FindContent();
     ListEntriesModel& entries = ui_.pictureList->Items;
     entries.Clear();
-    const bool prize = browsing_.HasPrize();
-    ui_.prizeMarquee->setVisible(prize);
-    ui_.prizeArea->setVisible(prize);
-    if (prize) {
-        ui_.marqueeTimer->start();
-        entries.AppendPrizeEntry();
-    } else {
-        ui_.marqueeTimer->stop();
-    }
-    entries.AppendNumberedEntries(browsing_.Numbers().PictureCount);
+    marquee_.Show(session_.HasPrize());
+    if (session_.HasPrize()) entries.AppendPrizeEntry();
+    entries.AppendNumberedEntries(session_.Numbers().PictureCount);
     if (showSplash) splash_->RunModal();
-    AdoptStartUpPicture();
-    ShowCurrentPicture();
+    session_.ShowFirstPicture();
 }
 
-QImage MainWindow::StartUpBackground(qreal pixelRatio) {
-    QImage drawn = startUp_ ? startUp_->TakeBuiltInBackground() : QImage();
-    return !drawn.isNull() && drawn.devicePixelRatio() == pixelRatio
-               ? drawn
-               : BuiltInBackground(pixelRatio);
-}
+void MainWindow::ShowListChoice() { session_.ChooseListRow(ui_.pictureList->ItemIndex()); }
 
-void MainWindow::AdoptStartUpPicture() {
-    if (!startUp_) return;
-    if (auto first = startUp_->TakeFirstPicture())
-        prepared_->Adopt(std::move(*first), PreviewHome.size(), 1);
-    startUp_ = nullptr;
-}
-
-void MainWindow::GoFirst() { ShowNumberedPicture(browsing_.Go(Browsing::Step::First)); }
-
-void MainWindow::GoPrevious() { ShowNumberedPicture(browsing_.Go(Browsing::Step::Previous)); }
-
-void MainWindow::GoNext() { ShowNumberedPicture(browsing_.Go(Browsing::Step::Next)); }
-
-void MainWindow::GoLast() { ShowNumberedPicture(browsing_.Go(Browsing::Step::Last)); }
-
-void MainWindow::ShowListChoice() {
-    if (const auto file = browsing_.ChooseListRow(ui_.pictureList->ItemIndex()))
-        ShowNumberedPicture(*file);
+void MainWindow::ShowView(const SessionView& view) {
+    ui_.counterLabel->SetCaption(Utf8Text(view.Counter));
+    ui_.captionLabel->SetCaption(Utf8Text(view.Caption));
+    ui_.captionLabel->SetFontColor(view.NotFound ? TextRed : TextWhite);
+    if (view.Surface.isNull())
+        ui_.preview->ClearPicture();
     else
-        PlayPrizeGame();
-}
-
-void MainWindow::ShowCurrentPicture() { ShowNumberedPicture(browsing_.CurrentPicture()); }
-
-void MainWindow::ShowNumberedPicture(const PictureFile& file) {
-    // A prepared picture shows at once: no busy cursor for it.
-    std::optional<BusyCursor> busy;
-    if (!PreparedReady(file)) busy.emplace();
-    preparationTimer_->start();
-    ui_.captionLabel->SetFontColor(TextWhite);
-    ui_.counterLabel->SetCaption(Text(browsing_.Counter()));
-    ShowPicture(file);
-}
-
-void MainWindow::ShowPicture(const PictureFile& file) {
-    const auto load = [this](const PictureFile& shown) { LoadPicture(shown, TakePrepared(shown)); };
-    switch (browsing_.Show(file, load)) {
-        case Browsing::Outcome::NotFound:
-            ui_.captionLabel->SetCaption(Text(design::NotFoundText));
-            ui_.captionLabel->SetFontColor(TextRed);
-            ui_.preview->ClearPicture();
-            break;
-        case Browsing::Outcome::Loaded:
-            ui_.captionLabel->SetCaption(Text(file.Path));
-            break;
-        case Browsing::Outcome::AlreadyOnShow:
-            break;
-    }
+        ui_.preview->SetBitmap(view.Surface);
     DescribePreview();
 }
 
-void MainWindow::LoadPicture(const PictureFile& file, std::optional<PreparedPicture> prepared) {
-    ui_.preview->ClearPicture();
-    if (prepared && prepared->Loaded && SameVersion(prepared->Source, IdentityOf(file.OnDisk))) {
-        ui_.pictureHolder->UsePicture(std::move(*prepared->Loaded));
-        return ui_.preview->SetBitmap(std::move(prepared->Canvas));
-    }
-    ui_.pictureHolder->LoadFromFile(file);
-    if (prepared && SameVersion(prepared->Source, ui_.pictureHolder->Picture().Source()))
-        return ui_.preview->SetBitmap(std::move(prepared->Canvas));
-    QPainter painter(&ui_.preview->Canvas());
-    DrawCentred(ui_.pictureHolder->Picture(), painter, ui_.preview->width(), ui_.preview->height());
+void MainWindow::DescribePreview() {
+    const std::string& onShow = session_.PathOnShow();
+    const QString shown =
+        onShow.empty() ? Utf8Text(design::NotFoundText) : Utf8Text(FileNamePart(onShow));
+    ui_.preview->setAccessibleDescription(
+        QStringLiteral("Bild %1: %2").arg(ui_.counterLabel->Caption(), shown));
+}
+
+void MainWindow::ShowNormalView(bool shown) {
+    const std::array<QWidget*, 4> others{ui_.background, ui_.pictureList, ui_.counterLabel,
+                                         ui_.captionLabel};
+    for (QWidget* control : others) control->setVisible(shown);
+    for (const CommandDesign& row : Commands)
+        if (row.HiddenInZoom) ControlOf(row.Id)->setVisible(shown);
+    // Tested afresh: the order form may have come or gone while zoomed.
+    ui_.orderFormLink->setVisible(shown && session_.HasOrderForm());
+    if (session_.HasPrize()) marquee_.Show(shown);
+    keyboard_.FollowZoom(!shown);
 }
 
 }  // namespace pixaro

@@ -1,17 +1,16 @@
-// Copy and Print: the output commands on the picture on show, asking the program's dialogs.
+#include "ui/OutputCommands.h"
+
 #include "output/CopyPicture.h"
-#include "output/PrintPicture.h"
+#include "session/ViewerSession.h"
 #include "ui/Dialogs.h"
-#include "ui/MainWindow.h"
 
 namespace pixaro {
 
-// Looked up afresh: the file may have changed since it was shown.
-void MainWindow::CopyShown() { CopyShownPicture(PictureFileAt(browsing_.PathOnShow()), Dialogs()); }
+void OutputCommands::Copy() { CopyShownPicture(session_.FileOnShow(), Dialogs()); }
 
-void MainWindow::PrintShown() {
-    printing_->PrintShownPicture(browsing_.PathOnShow(), ui_.pictureHolder->Picture().graphic(),
-                                 Dialogs());
+void OutputCommands::Print() {
+    printing_.PrintShownPicture(session_.PathOnShow(), session_.PictureOnShow().graphic(),
+                                Dialogs());
 }
 
 }  // namespace pixaro

@@ -1,9 +1,9 @@
-// Zoom and pan: a double-click on the preview shows the picture at its natural size over the
-// whole window, where a left drag moves it; a second double-click brings the normal view back.
-#include <QShortcut>
+#include "ui/ZoomAndPan.h"
 
-#include "base/Error.h"
-#include "ui/MainWindow.h"
+#include <QWidget>
+#include <utility>
+
+#include "session/ViewerSession.h"
 
 namespace pixaro {
 
@@ -19,91 +19,66 @@ int PanPosition(int candidate, int limit) {
 
 }  // namespace
 
-bool MainWindow::PreviewAtHome() const { return ui_.preview->geometry() == PreviewHome; }
+ZoomAndPan::ZoomAndPan(QWidget& window, PictureView& preview, ViewerSession& session,
+                       NormalView showNormalView)
+    : window_(window),
+      preview_(preview),
+      session_(session),
+      showNormalView_(std::move(showNormalView)) {}
 
-std::array<QWidget*, 12> MainWindow::ZoomHiddenControls() const {
-    return {ui_.background, ui_.firstButton, ui_.previousButton, ui_.nextButton,
-            ui_.lastButton, ui_.infoButton,  ui_.printButton,    ui_.copyButton,
-            ui_.exitButton, ui_.pictureList, ui_.counterLabel,   ui_.captionLabel};
-}
+bool ZoomAndPan::PreviewAtHome() const { return preview_.geometry() == PreviewHome; }
 
-void MainWindow::ToggleZoom() {
-    ui_.preview->ClearPicture();
+void ZoomAndPan::Toggle() {
     if (PreviewAtHome())
-        EnterZoomMode();
+        Enter();
     else
-        LeaveZoomMode();
-    zoom_.dragArmed = false;
+        Leave();
+    dragArmed_ = false;
 }
 
-void MainWindow::EnterZoomMode() {
-    const Picture& held = ui_.pictureHolder->Picture();
-    ui_.preview->setGeometry(0, 0, held.Width(), held.Height());
-    try {
-        ReloadPicture();
-    } catch (...) {
-        // Nothing on show or no longer readable: the normal view stays whole, and the error is
-        // reported as any other.
-        ui_.preview->setGeometry(PreviewHome);
-        throw;
-    }
-    for (QWidget* control : ZoomHiddenControls()) control->hide();
-    ui_.orderFormLink->setVisible(false);
-    if (browsing_.HasPrize()) {
-        ui_.marqueeTimer->stop();
-        ui_.prizeArea->hide();
-        ui_.prizeMarquee->hide();
-    }
-    zoom_.dragging = false;
-    zoom_.active = true;
-    for (QShortcut* shortcut : zoomPanKeys_) shortcut->setEnabled(true);
+// Nothing on show or no longer readable: the session throws before anything here changes, and
+// the normal view stays whole.
+void ZoomAndPan::Enter() {
+    session_.ShowAtNaturalSize();
+    const Picture& shown = session_.PictureOnShow();
+    preview_.setGeometry(0, 0, shown.Width(), shown.Height());
+    showNormalView_(false);
+    dragging_ = false;
+    active_ = true;
 }
 
-void MainWindow::LeaveZoomMode() {
-    zoom_.active = false;
-    for (QShortcut* shortcut : zoomPanKeys_) shortcut->setEnabled(false);
-    ui_.preview->setGeometry(PreviewHome);
-    for (QWidget* control : ZoomHiddenControls()) control->show();
-    // Tested afresh: the order form may have come or gone while zoomed.
-    ui_.orderFormLink->setVisible(FileExists(OrderFormPath(browsing_.Folder())));
-    if (browsing_.HasPrize()) {
-        ui_.prizeArea->show();
-        ui_.prizeMarquee->show();
-        ui_.marqueeTimer->start();
-    }
-    ReloadPicture();
-}
-
-// Each turn draws the picture on show anew; should that fail, nothing is on show any more.
-void MainWindow::ReloadPicture() {
-    browsing_.Reload([this](const PictureFile& file) { LoadPicture(file); });
+void ZoomAndPan::Leave() {
+    active_ = false;
+    preview_.setGeometry(PreviewHome);
+    showNormalView_(true);
+    session_.ShowFitted();
 }
 
 // The toolkit's double-click brings its further press after the double-click handler: in zoom
 // mode just entered, that press only arms, so it never starts a drag from where the preview
 // stood before.
-void MainWindow::PressPreview(PointerState held, QPoint at) {
-    if (!(held.Buttons & Qt::LeftButton) || !zoom_.active) return;
-    if (!zoom_.dragArmed) {
-        zoom_.dragArmed = true;
+void ZoomAndPan::Press(PointerState held, QPoint at) {
+    if (!(held.Buttons & Qt::LeftButton) || !active_) return;
+    if (!dragArmed_) {
+        dragArmed_ = true;
         return;
     }
-    zoom_.dragStart = at;
-    zoom_.dragging = true;
+    dragStart_ = at;
+    dragging_ = true;
 }
 
 // Panning only moves the control: the picture was drawn once at its natural size.
-void MainWindow::DragPreview(QPoint at) {
-    if (PreviewAtHome() || !zoom_.active || !zoom_.dragging) return;
-    PanBy(at.x() - zoom_.dragStart.x(), at.y() - zoom_.dragStart.y());
+void ZoomAndPan::Drag(QPoint at) {
+    if (PreviewAtHome() || !active_ || !dragging_) return;
+    PanBy(at.x() - dragStart_.x(), at.y() - dragStart_.y());
 }
 
-void MainWindow::PanBy(int dx, int dy) {
-    PictureView& preview = *ui_.preview;
-    preview.move(PanPosition(preview.x() + dx, width() - preview.width()), preview.y());
-    preview.move(preview.x(), PanPosition(preview.y() + dy, height() - preview.height()));
+void ZoomAndPan::PanBy(int dx, int dy) {
+    preview_.move(PanPosition(preview_.x() + dx, window_.width() - preview_.width()), preview_.y());
+    preview_.move(preview_.x(),
+                  PanPosition(preview_.y() + dy, window_.height() - preview_.height()));
 }
 
-void MainWindow::EndDrag() { zoom_.dragging = false; }
+void ZoomAndPan::EndDrag() { dragging_ = false; }
 
 }  // namespace pixaro

@@ -2,12 +2,12 @@
 
 #include "assets/Assets.h"
 #include "package/PrivateRuntime.h"
+#include "session/StartUpPictures.h"
 #include "ui/Fonts.h"
 #include "ui/MainWindow.h"
 #include "ui/ProcessHeap.h"
 #include "ui/SharedIconsStyle.h"
 #include "ui/SplashWindow.h"
-#include "ui/StartUpPictures.h"
 #include "ui/Translations.h"
 
 // Reads no arguments and no settings: the program's own folder is its whole configuration.

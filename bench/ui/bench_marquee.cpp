@@ -42,7 +42,7 @@ int main(int argc, char* argv[]) {
     SplashWindow splash;
     form.UseSplashWindow(splash);
     form.ShowMainWindow();
-    if (!form.Parts().marqueeTimer->isActive()) return 2;
+    if (!form.Marquee().Timer().isActive()) return 2;
     QTimer::singleShot(1000, &application, &QCoreApplication::quit);
     QApplication::exec();  // start-up's own work settles first
 

@@ -47,17 +47,17 @@ int main(int argc, char* argv[]) {
     for (int round = 0; round < 5; ++round) {
         // ">" loads 2, "<" loads 1 again: each step reads and decodes a new file.
         ours.push_back(Milliseconds([&] {
-            HandleEvent([&] { form.GoNext(); });
+            HandleEvent([&] { form.Run(Command::Next); });
             form.Parts().preview->repaint();
         }));
         baseline.push_back(Milliseconds([&] { djpeg(second); }));
         ours.push_back(Milliseconds([&] {
-            HandleEvent([&] { form.GoPrevious(); });
+            HandleEvent([&] { form.Run(Command::Previous); });
             form.Parts().preview->repaint();
         }));
         baseline.push_back(Milliseconds([&] { djpeg(first); }));
     }
-    if (form.Browser().PathOnShow() != first.toStdString()) return 2;
+    if (form.Session().PathOnShow() != first.toStdString()) return 2;
     const double mine = Median(ours);
     const double theirs = Median(baseline);
     return Report("next picture (24 MP JPEG)", mine, "djpeg", theirs, 1.10 * theirs, "<= 1.10");

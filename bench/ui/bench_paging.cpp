@@ -83,14 +83,14 @@ double Measure(bool progressive) {
     for (int number = 2; number <= Pictures; ++number) {
         // On a busy machine the worker, which takes only spare time, may not be done yet:
         // the step's own cost is measured once it is.
-        const bool done = form.Prepared().Settled();
-        while (!form.Prepared().Settled()) Look(10);
+        const bool done = form.Session().Prepared().Settled();
+        while (!form.Session().Prepared().Settled()) Look(10);
         (done ? paused : settled).values.push_back(Step(form));
         Look(800);
     }
     // Back to 1 and through again as a held key steps: the events between steps are handled,
     // so the worker sets out on the neighbours and is dropped by the next step.
-    HandleEvent([&] { form.GoFirst(); });
+    HandleEvent([&] { form.Run(Command::First); });
     Figures held;
     for (int number = 2; number <= Pictures - 2; ++number) {
         QCoreApplication::processEvents();

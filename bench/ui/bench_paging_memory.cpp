@@ -30,10 +30,10 @@ struct Run {
 // One step forwards, round to picture 1 after the last, and the preview painted.
 void Step(MainWindow& form) {
     HandleEvent([&] {
-        if (form.Browser().Numbers().CurrentNumber == Pictures)
-            form.GoFirst();
+        if (form.Session().Numbers().CurrentNumber == Pictures)
+            form.Run(Command::First);
         else
-            form.GoNext();
+            form.Run(Command::Next);
     });
     form.Parts().preview->repaint();
 }

@@ -40,7 +40,7 @@ int main(int argc, char* argv[]) {
     form.UseSplashWindow(splash);
     form.ShowMainWindow();
     QCoreApplication::processEvents();
-    const Picture& held = form.Parts().pictureHolder->Picture();
+    const Picture& held = form.Session().PictureOnShow();
     if (held.Width() != 6000) return 2;
 
     // Baseline: the picture already decoded, stretched into the preview's box once.
@@ -66,7 +66,7 @@ int main(int argc, char* argv[]) {
     Send(&form, QEvent::MouseButtonRelease, onPreview, Qt::LeftButton, Qt::NoButton);
     Send(&form, QEvent::MouseButtonDblClick, onPreview, Qt::LeftButton, Qt::LeftButton);
     Send(&form, QEvent::MouseButtonRelease, onPreview, Qt::LeftButton, Qt::NoButton);
-    if (!form.Zoom().active || form.Parts().preview->width() != 6000) return 2;
+    if (!form.Zoom().Active() || form.Parts().preview->width() != 6000) return 2;
     form.repaint();
     Send(&form, QEvent::MouseButtonPress, {600, 440}, Qt::LeftButton, Qt::LeftButton);
     std::vector<double> steps;

@@ -564,8 +564,7 @@ class TestCheck : public QObject {
         QCOMPARE(sheet.size(), layout.SheetSize(static_cast<std::size_t>(pictures)));
         MainWindow form(demo.path().toStdString() + "/");
         for (int number = 1; number <= pictures; ++number) {
-            form.Browser().GoToNumber(static_cast<std::uint16_t>(number));
-            form.ShowCurrentPicture();
+            form.Session().ShowNumber(static_cast<std::uint16_t>(number));
             const QImage preview =
                 form.Parts().preview->Canvas().convertToFormat(QImage::Format_RGB32);
             QVERIFY2(sheet.copy(layout.CellRect(static_cast<std::size_t>(number - 1))) == preview,

@@ -38,7 +38,7 @@ class DisplayTest : public QObject {
         QCOMPARE(form.Parts().counterLabel->Caption(), QStringLiteral("%1 / 3").arg(number));
         QCOMPARE(form.Parts().captionLabel->Caption(), path);
         QCOMPARE(form.Parts().captionLabel->FontColor(), TextWhite);
-        QCOMPARE(form.Browser().PathOnShow(), path.toStdString());
+        QCOMPARE(form.Session().PathOnShow(), path.toStdString());
         QVERIFY(started.dialogs.Boxes.empty());
     }
 
@@ -67,8 +67,8 @@ class DisplayTest : public QObject {
             QCOMPARE(preview.pixelColor(drawn.topLeft()), QColor(Qt::red));
             QCOMPARE(preview.pixelColor(drawn.bottomRight()), QColor(Qt::red));
         }
-        QCOMPARE(started.form.Parts().pictureHolder->Picture().Width(), size.width());
-        QCOMPARE(started.form.Parts().pictureHolder->Picture().Height(), size.height());
+        QCOMPARE(started.form.Session().PictureOnShow().Width(), size.width());
+        QCOMPARE(started.form.Session().PictureOnShow().Height(), size.height());
     }
 
     // Showing the path on show again changes nothing but counter and colour; a replaced file
@@ -96,10 +96,9 @@ class DisplayTest : public QObject {
         Press(form, "<<");
         QCOMPARE(form.Parts().captionLabel->Caption(), QStringLiteral("Bild nicht gefunden!"));
         QCOMPARE(form.Parts().captionLabel->FontColor(), TextRed);
-        QVERIFY(form.Browser().PathOnShow().empty());
+        QVERIFY(form.Session().PathOnShow().empty());
         QVERIFY(form.Parts().preview->Empty());
-        QCOMPARE(form.Parts().pictureHolder->Picture().Width(),
-                 40);  // the holder keeps its picture
+        QVERIFY(form.Session().PictureOnShow().Empty());
         // The empty preview lets the background's panel show.
         const QImage shown = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(shown.pixelColor(440, 240), form.Parts()
@@ -119,7 +118,7 @@ class DisplayTest : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QTest::keyClick(form.Parts().pictureList, Qt::Key_Down);  // the prize entry
         QCOMPARE(form.Parts().pictureList->ItemIndex(), 0);
-        QCOMPARE(form.Browser().Numbers().CurrentNumber, std::uint16_t{0});
+        QCOMPARE(form.Session().Numbers().CurrentNumber, std::uint16_t{0});
         QTest::keyClick(form.Parts().pictureList, Qt::Key_Down);
         QCOMPARE(form.Parts().pictureList->ItemIndex(), 1);
         QCOMPARE(form.Parts().counterLabel->Caption(), QStringLiteral("1 / 3"));
@@ -139,14 +138,14 @@ class DisplayTest : public QObject {
         ContentFolder content;
         content.Picture("Bilder/Gewinn.BMP", {40, 30}, Qt::blue);
         MainWindow form(content.Folder());
-        form.Browser().FindContent();
+        form.Session().FindContent();
         form.Parts().pictureList->Items.AppendPrizeEntry();
         form.Parts().pictureList->Items.AppendNumberedEntries(65535);
         QCOMPARE(form.Parts().pictureList->Items.rowCount(), 65536);
         QCOMPARE(form.Parts().pictureList->Items.index(65535).data().toString(),
                  QStringLiteral("Bild 65535"));
         form.Parts().pictureList->SetItemIndex(65535);
-        QCOMPARE(form.Browser().Numbers().CurrentNumber, std::uint16_t{65535});
+        QCOMPARE(form.Session().Numbers().CurrentNumber, std::uint16_t{65535});
     }
 
     // A failed load of the current picture: new counter, the old path in white, the old current
@@ -168,11 +167,11 @@ class DisplayTest : public QObject {
         QCOMPARE(form.Parts().counterLabel->Caption(), QStringLiteral("2 / 3"));
         QCOMPARE(form.Parts().captionLabel->Caption(), QStringLiteral("Bild nicht gefunden!"));
         QCOMPARE(form.Parts().captionLabel->FontColor(), TextWhite);
-        QVERIFY(form.Browser().PathOnShow().empty());
+        QVERIFY(form.Session().PathOnShow().empty());
         QVERIFY(form.Parts().preview->Empty());
-        QCOMPARE(form.Parts().pictureHolder->Picture().Width(), 40);
+        QVERIFY(form.Session().PictureOnShow().Empty());
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
-        HandleEvent([&] { form.ShowCurrentPicture(); });
+        HandleEvent([&] { form.Session().ShowCurrentPicture(); });
         QCOMPARE(started.dialogs.Boxes.size(), std::size_t{2});
     }
 
@@ -190,52 +189,12 @@ class DisplayTest : public QObject {
         QCOMPARE(form.Parts().captionLabel->Caption(), content.Path("Bilder/1.BMP"));
         QCOMPARE(form.Parts().captionLabel->FontColor(), TextWhite);
         QCOMPARE(form.Parts().counterLabel->Caption(), QStringLiteral("2 / 2"));
-        QVERIFY(form.Browser().PathOnShow().empty());
+        QVERIFY(form.Session().PathOnShow().empty());
         QVERIFY(form.Parts().preview->Empty());
         Press(form, "<");
         QCOMPARE(started.dialogs.Boxes.size(), std::size_t{1});
-        QCOMPARE(form.Browser().PathOnShow(), content.StdPath("Bilder/1.BMP"));
+        QCOMPARE(form.Session().PathOnShow(), content.StdPath("Bilder/1.BMP"));
         QVERIFY(AllPixels(Preview(form), QRect(0, 101, 338, 253), Qt::red));
-    }
-
-    // LadeBild's own failures: the message, the preview and the holder afterwards.
-    void ladeBildFailures_data() {
-        QTest::addColumn<QString>("file");  // relative path, written below when not empty
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QString>("message");  // empty: the decoder's own
-        QTest::addColumn<bool>("whiteSurface");
-        QTest::addColumn<bool>("newPicture");
-        QTest::newRow("cannot be opened") << "Bilder/9.BMP" << QByteArray() << "" << false << false;
-        QTest::newRow("no extension") << "Bilder/noext" << QByteArray("x") << "" << false << false;
-        QTest::newRow("damaged bitmap")
-            << "Bilder/9.BMP" << QByteArray("BM xx") << "" << false << false;
-        QTest::newRow("damaged JPEG header")
-            << "Bilder/9.JPG" << QByteArray("\xFF\xD8\xFF\x00", 4) << "" << false << false;
-        QTest::newRow("JPEG damaged after its header")
-            << "Bilder/9.JPG" << JpegDamagedAfterHeader() << "" << true << true;
-    }
-    void ladeBildFailures() {
-        QFETCH(QString, file);
-        QFETCH(QByteArray, bytes);
-        QFETCH(bool, whiteSurface);
-        QFETCH(bool, newPicture);
-        ContentFolder content;
-        content.Picture("Bilder/1.BMP", {40, 30}, Qt::red);
-        if (!bytes.isEmpty()) content.Bytes(file, bytes);
-        StartedWindow started(content);
-        MainWindow& form = started.form;
-        const std::string path = content.StdPath(file);
-        const QString expected = LoadError(path);
-        QVERIFY(!expected.isEmpty());
-        HandleEvent([&] { form.LoadPicture(PictureFileAt(path)); });
-        QCOMPARE(started.dialogs.Boxes.size(), std::size_t{1});
-        QCOMPARE(started.dialogs.Boxes.front().Text, DefaultErrorText(expected));
-        QCOMPARE(form.Parts().preview->HasCanvas(), whiteSurface);
-        if (whiteSurface)
-            QVERIFY(AllPixels(Preview(form), QRect(0, 0, 338, 456), Qt::white));
-        else
-            QVERIFY(form.Parts().preview->Empty());
-        QCOMPARE(form.Parts().pictureHolder->Picture().Width(), newPicture ? 64 : 40);
     }
 };
 

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "UiFixture.h"
-#include "ui/BusyCursor.h"
+#include "session/BusyCursor.h"
 #include "ui/DefaultErrorDialog.h"
 
 using namespace pixaro;

@@ -23,10 +23,10 @@ class LayoutTest : public QObject {
             {"SBFirst", form.Parts().firstButton},   {"SBLast", form.Parts().lastButton},
             {"SBPrev", form.Parts().previousButton}, {"SBNext", form.Parts().nextButton},
             {"SBCopy", form.Parts().copyButton},     {"SBExit", form.Parts().exitButton},
-            {"SBPrint", form.Parts().printButton},   {"Bildorg", form.Parts().pictureHolder},
-            {"Bestllg", form.Parts().orderFormLink}, {"Gewinn", form.Parts().prizeMarquee},
-            {"Label1", form.Parts().zoomHint},       {"Gewinnshape", form.Parts().prizeArea},
-            {"Bild", form.Parts().preview},          {"Auswahl", form.Parts().pictureList}};
+            {"SBPrint", form.Parts().printButton},   {"Bestllg", form.Parts().orderFormLink},
+            {"Gewinn", form.Parts().prizeMarquee},   {"Label1", form.Parts().zoomHint},
+            {"Gewinnshape", form.Parts().prizeArea}, {"Bild", form.Parts().preview},
+            {"Auswahl", form.Parts().pictureList}};
         return controls.at(name);
     }
 
@@ -88,8 +88,6 @@ class LayoutTest : public QObject {
         button("SBCopy", QRect(8, 376, 65, 33), "Copy");
         button("SBExit", QRect(8, 416, 65, 33), "Exit");
         button("SBPrint", QRect(8, 336, 65, 33), "Print");
-        QTest::newRow("Bildorg") << "Bildorg" << QRect(224, 40, 25, 25) << ""
-                                 << "" << 0 << false << false << none << left << false << arrow;
         const QFont orderFont = WindowsFont("MS Sans Serif", 11, false, true);
         const QFontMetrics orderMetrics(orderFont);
         QTest::newRow("Bestllg") << "Bestllg"
@@ -157,9 +155,9 @@ class LayoutTest : public QObject {
             form.Parts().background,     form.Parts().captionLabel, form.Parts().counterLabel,
             form.Parts().infoButton,     form.Parts().firstButton,  form.Parts().lastButton,
             form.Parts().previousButton, form.Parts().nextButton,   form.Parts().copyButton,
-            form.Parts().exitButton,     form.Parts().printButton,  form.Parts().pictureHolder,
-            form.Parts().orderFormLink,  form.Parts().prizeMarquee, form.Parts().zoomHint,
-            form.Parts().prizeArea,      form.Parts().preview,      form.Parts().pictureList};
+            form.Parts().exitButton,     form.Parts().printButton,  form.Parts().orderFormLink,
+            form.Parts().prizeMarquee,   form.Parts().zoomHint,     form.Parts().prizeArea,
+            form.Parts().preview,        form.Parts().pictureList};
         std::vector<QWidget*> children;
         for (QObject* child : form.children())
             if (auto* widget = qobject_cast<QWidget*>(child); widget && !widget->isWindow())
@@ -167,8 +165,8 @@ class LayoutTest : public QObject {
         QVERIFY(children == expected);
         QCOMPARE(form.Parts().preview->Hint,
                  QStringLiteral("Zum Vergrößern und Verschieben auf dieses Bild doppelklicken!"));
-        QVERIFY(!form.Parts().marqueeTimer->isActive());
-        QCOMPARE(form.Parts().marqueeTimer->interval(), 100);
+        QVERIFY(!form.Marquee().Timer().isActive());
+        QCOMPARE(form.Marquee().Timer().interval(), 100);
     }
 
     // The built-in background fills the window; labels draw only their text over it, and the

@@ -61,9 +61,9 @@ class OrientationInWindowTest : public QObject {
         QVERIFY(dialogs.Boxes.empty());
 
         // Fitted into the preview by the shown size, white around it.
-        QCOMPARE(QSize(form.Parts().pictureHolder->Picture().Width(),
-                       form.Parts().pictureHolder->Picture().Height()),
-                 shown);
+        QCOMPARE(
+            QSize(form.Session().PictureOnShow().Width(), form.Session().PictureOnShow().Height()),
+            shown);
         const FitRectangle fit =
             FitRect(shown.width(), shown.height(), form.Parts().preview->width(),
                     form.Parts().preview->height(), Placement::Centred);

@@ -62,7 +62,7 @@ class OutputHandlersTest : public QObject {
         ContentFolder content;
         StartedWindow started(content);
         MainWindow& form = started.form;
-        QVERIFY(form.Browser().PathOnShow().empty());
+        QVERIFY(form.Session().PathOnShow().empty());
         int asked = 0;
         started.dialogs.CopyTarget = [&](const CopyDialogSetup&) -> std::optional<std::string> {
             ++asked;
@@ -270,7 +270,7 @@ class OutputHandlersTest : public QObject {
         ContentFolder content;
         StartedWindow started(content);
         MainWindow& form = started.form;
-        QVERIFY(form.Browser().PathOnShow().empty());
+        QVERIFY(form.Session().PathOnShow().empty());
         int asked = 0;
         started.dialogs.PrinterChoice = [&](QPrinter&) {
             ++asked;

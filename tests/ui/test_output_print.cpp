@@ -67,7 +67,7 @@ class OutputPrintTest : public QObject {
         ContentFolder content;
         content.Picture("Bilder/1.BMP", size, PictureColour);
         StartedWindow started(content);
-        QCOMPARE(started.form.Parts().pictureHolder->Picture().Width(), size.width());
+        QCOMPARE(started.form.Session().PictureOnShow().Width(), size.width());
 
         QPrinter* printer = nullptr;
         DialogUser user([&](QWidget* dialog) {

@@ -26,7 +26,7 @@ class OutputPrintWithoutDefaultTest : public QObject {
         content.Picture("Bilder/1.BMP", {64, 48}, Qt::blue);
         StartedWindow started(content);
         MainWindow& form = started.form;
-        QVERIFY(!form.Browser().PathOnShow().empty());
+        QVERIFY(!form.Session().PathOnShow().empty());
         int asked = 0;
         started.dialogs.PrinterChoice = [&](QPrinter&) {
             ++asked;

@@ -25,10 +25,10 @@ std::vector<std::string> Paths(const ContentFolder& content, const QStringList& 
 }
 
 // Waits until the worker has drawn what the window wants around the picture on show.
-#define WAIT_PREPARED(form, content, ...)                                              \
-    do {                                                                               \
-        QTRY_VERIFY((form).Prepared().WantedPaths() == Paths(content, {__VA_ARGS__})); \
-        QTRY_VERIFY((form).Prepared().Settled());                                      \
+#define WAIT_PREPARED(form, content, ...)                                                        \
+    do {                                                                                         \
+        QTRY_VERIFY((form).Session().Prepared().WantedPaths() == Paths(content, {__VA_ARGS__})); \
+        QTRY_VERIFY((form).Session().Prepared().Settled());                                      \
     } while (false)
 
 void Numbered(const ContentFolder& content, int count) {
@@ -58,12 +58,12 @@ class PagingTest : public QObject {
         StartedWindow started(content);
         MainWindow& form = started.form;
         WAIT_PREPARED(form, content, "Bilder/2.JPG");
-        QCOMPARE(form.Prepared().ReadyPaths(), Paths(content, {"Bilder/2.JPG"}));
+        QCOMPARE(form.Session().Prepared().ReadyPaths(), Paths(content, {"Bilder/2.JPG"}));
         Press(form, ">");
-        QCOMPARE(form.Browser().PathOnShow(), content.StdPath("Bilder/2.JPG"));
-        QVERIFY(form.Prepared().ReadyPaths().empty());  // taken by the step
+        QCOMPARE(form.Session().PathOnShow(), content.StdPath("Bilder/2.JPG"));
+        QVERIFY(form.Session().Prepared().ReadyPaths().empty());  // taken by the step
         const QImage shown = Preview(form);
-        HandleEvent([&] { form.LoadPicture(PictureFileAt(content.StdPath("Bilder/2.JPG"))); });
+        HandleEvent([&] { form.Session().Redraw(); });
         QCOMPARE(shown, Preview(form));
         QVERIFY(started.dialogs.Boxes.empty());
     }
@@ -81,7 +81,8 @@ class PagingTest : public QObject {
         StartedWindow started(content);
         MainWindow& form = started.form;
         WAIT_PREPARED(form, content, "Bilder/2.BMP", "Bilder/3.BMP");
-        QCOMPARE(form.Prepared().ReadyPaths(), Paths(content, {"Bilder/2.BMP", "Bilder/3.BMP"}));
+        QCOMPARE(form.Session().Prepared().ReadyPaths(),
+                 Paths(content, {"Bilder/2.BMP", "Bilder/3.BMP"}));
         if (inPlace) {
             // Another size of file: the same entry, whatever the clock's grain.
             content.Picture("Bilder/2.BMP", {50, 30}, Qt::yellow);
@@ -92,9 +93,9 @@ class PagingTest : public QObject {
                                 content.StdPath("Bilder/2.BMP").c_str()) == 0);
         }
         Press(form, ">");
-        QCOMPARE(form.Browser().PathOnShow(), content.StdPath("Bilder/2.BMP"));
+        QCOMPARE(form.Session().PathOnShow(), content.StdPath("Bilder/2.BMP"));
         QCOMPARE(PreviewMiddle(form), QColor(Qt::yellow));
-        QCOMPARE(form.Parts().pictureHolder->Picture().Width(), inPlace ? 50 : 40);
+        QCOMPARE(form.Session().PictureOnShow().Width(), inPlace ? 50 : 40);
         // The unchanged neighbour still comes from what was drawn ahead.
         Press(form, ">");
         QCOMPARE(PreviewMiddle(form), QColor(Qt::blue));
@@ -140,11 +141,11 @@ class PagingTest : public QObject {
         WAIT_PREPARED(form, content, "Bilder/2.BMP", "Bilder/3.BMP");
         Press(form, ">");
         // The jump comes while the worker is on the pictures around 2, or done with them.
-        QTRY_VERIFY(form.Prepared().WantedPaths() ==
+        QTRY_VERIFY(form.Session().Prepared().WantedPaths() ==
                     Paths(content, {"Bilder/3.BMP", "Bilder/4.BMP", "Bilder/1.BMP"}));
         Press(form, ">>");
         WAIT_PREPARED(form, content, "Bilder/4.BMP");
-        QCOMPARE(form.Prepared().ReadyPaths(), Paths(content, {"Bilder/4.BMP"}));
+        QCOMPARE(form.Session().Prepared().ReadyPaths(), Paths(content, {"Bilder/4.BMP"}));
         Press(form, "<");
         QCOMPARE(PreviewMiddle(form), QColor(Qt::cyan));
         QVERIFY(started.dialogs.Boxes.empty());

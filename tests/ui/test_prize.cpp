@@ -131,7 +131,7 @@ class PrizeTest : public QObject {
         QFETCH(QString, caption);
         AwkwardFolder content;
         MainWindow form(content.Folder());
-        for (int tick = 0; tick < ticks; ++tick) form.TurnMarquee();
+        for (int tick = 0; tick < ticks; ++tick) form.Marquee().Turn();
         QCOMPARE(form.Parts().prizeMarquee->Caption(), caption);
         QCOMPARE(form.Parts().prizeMarquee->Caption().size(), 36);
     }
@@ -141,7 +141,7 @@ class PrizeTest : public QObject {
         AwkwardFolder content;
         Fill(content, false);
         Started started(content);
-        QVERIFY(started.form.Parts().marqueeTimer->isActive());
+        QVERIFY(started.form.Marquee().Timer().isActive());
         const QString before = started.form.Parts().prizeMarquee->Caption();
         QDialog modal(&started.form);
         QTimer::singleShot(550, &modal, &QDialog::accept);
@@ -169,15 +169,14 @@ class PrizeTest : public QObject {
         FakeOpener opener;
         Started started(content);
         MainWindow& form = started.form;
-        form.Browser().GoToNumber(5);
-        form.ShowCurrentPicture();
+        form.Session().ShowNumber(5);
         Click(&form, OnPrizeArea);
         QCOMPARE(form.Parts().counterLabel->Caption(), QStringLiteral("0 / 12"));
         QCOMPARE(form.Parts().captionLabel->Caption(), content.File("Bilder/Gewinn.BMP"));
         QCOMPARE(form.Parts().captionLabel->FontColor(), TextWhite);
-        QCOMPARE(form.Browser().PathOnShow(), content.File("Bilder/Gewinn.BMP").toStdString());
+        QCOMPARE(form.Session().PathOnShow(), content.File("Bilder/Gewinn.BMP").toStdString());
         QCOMPARE(form.Parts().preview->Canvas().pixelColor(169, 228), QColor(Qt::blue));
-        QCOMPARE(form.Browser().Numbers().CurrentNumber, std::uint16_t{5});
+        QCOMPARE(form.Session().Numbers().CurrentNumber, std::uint16_t{5});
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
         QCOMPARE(opener.WaitFor(1),
                  FakeOpener::OneStart(content.Path(), content.File("Gewinn.txt")));
@@ -245,9 +244,9 @@ class PrizeTest : public QObject {
         Started started(content);
         MainWindow& form = started.form;
         form.Parts().pictureList->SetItemIndex(0);
-        QCOMPARE(form.Browser().Numbers().CurrentNumber, std::uint16_t{0});
+        QCOMPARE(form.Session().Numbers().CurrentNumber, std::uint16_t{0});
         QCOMPARE(form.Parts().counterLabel->Caption(), QStringLiteral("0 / 12"));
-        QCOMPARE(form.Browser().PathOnShow(), content.File("Bilder/Gewinn.BMP").toStdString());
+        QCOMPARE(form.Session().PathOnShow(), content.File("Bilder/Gewinn.BMP").toStdString());
         QTest::qWait(300);
         QVERIFY(opener.Record().isEmpty());  // no prize text
     }
@@ -282,7 +281,7 @@ class PrizeTest : public QObject {
                      DefaultErrorText(LoadError(prize.toStdString())));
         } else {
             QCOMPARE(form.Parts().captionLabel->Caption(), QStringLiteral("Bild nicht gefunden!"));
-            QVERIFY(form.Browser().PathOnShow().empty());
+            QVERIFY(form.Session().PathOnShow().empty());
         }
         QCOMPARE(opener.WaitFor(1).size(), 3);
     }
@@ -299,7 +298,7 @@ class PrizeTest : public QObject {
                  FakeOpener::OneStart(content.Path(), content.File("BESTLLG.TXT")));
         // No test of its own: a removed order form is handed over all the same.
         QFile::remove(content.File("BESTLLG.TXT"));
-        form.OpenOrderForm();
+        form.Run(Command::OrderForm);
         QStringList expected = FakeOpener::OneStart(content.Path(), content.File("BESTLLG.TXT"));
         expected += expected;
         QCOMPARE(opener.WaitFor(2), expected);
@@ -328,13 +327,13 @@ class PrizeTest : public QObject {
         Started started(content);
         MainWindow& form = started.form;
         MainWindow elsewhere(content.File("gone/").toStdString());
-        elsewhere.OpenOrderForm();
+        elsewhere.Run(Command::OrderForm);
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", "/nonexistent");
         Click(&form, OnPrizeArea);
         qputenv("PATH", path);
         QCOMPARE(form.Parts().counterLabel->Caption(), QStringLiteral("0 / 12"));
-        QCOMPARE(form.Browser().PathOnShow(), content.File("Bilder/Gewinn.BMP").toStdString());
+        QCOMPARE(form.Session().PathOnShow(), content.File("Bilder/Gewinn.BMP").toStdString());
         QTest::qWait(300);
         QVERIFY(opener.Record().isEmpty());
         QVERIFY(started.dialogs.Boxes.empty());

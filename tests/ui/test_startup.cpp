@@ -46,8 +46,8 @@ class StartupTest : public QObject {
         QVERIFY(!windows.splash->isVisible());
         QCOMPARE(form.pos(), ScreenCentre(QSize(640, 480)));
         QCOMPARE(form.Parts().pictureList->Items.rowCount(), 0);
-        QCOMPARE(form.Browser().Numbers().PictureCount, std::uint16_t{0});
-        QCOMPARE(form.Browser().Numbers().CurrentNumber, std::uint16_t{1});
+        QCOMPARE(form.Session().Numbers().PictureCount, std::uint16_t{0});
+        QCOMPARE(form.Session().Numbers().CurrentNumber, std::uint16_t{1});
         QCOMPARE(form.Parts().counterLabel->Caption(), QStringLiteral("1 / 0"));
         QCOMPARE(form.Parts().captionLabel->Caption(), QStringLiteral("Bild nicht gefunden!"));
         QCOMPARE(form.Parts().captionLabel->FontColor(), TextRed);
@@ -55,8 +55,8 @@ class StartupTest : public QObject {
         QVERIFY(form.Parts().orderFormLink->isHidden());
         QVERIFY(form.Parts().prizeMarquee->isHidden());
         QVERIFY(form.Parts().prizeArea->isHidden());
-        QVERIFY(!form.Parts().marqueeTimer->isActive());
-        QVERIFY(form.Browser().PrizePath().empty());
+        QVERIFY(!form.Marquee().Timer().isActive());
+        QVERIFY(form.Session().PrizePath().empty());
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QCOMPARE(QApplication::focusWidget(), form.Parts().pictureList);
     }
@@ -75,15 +75,15 @@ class StartupTest : public QObject {
         QVERIFY(dialogs.Boxes.empty());
         QCOMPARE(Entries(*form.Parts().pictureList),
                  QStringList({"Gewinnspiel", "Bild 1", "Bild 2"}));
-        QCOMPARE(form.Browser().PrizePath(), content.StdPath("Bilder/Gewinn.BMP"));
+        QCOMPARE(form.Session().PrizePath(), content.StdPath("Bilder/Gewinn.BMP"));
         QVERIFY(!form.Parts().prizeMarquee->isHidden());
         QVERIFY(!form.Parts().prizeArea->isHidden());
-        QVERIFY(form.Parts().marqueeTimer->isActive());
+        QVERIFY(form.Marquee().Timer().isActive());
         QVERIFY(!form.Parts().orderFormLink->isHidden());
         QCOMPARE(form.Parts().counterLabel->Caption(), QStringLiteral("1 / 2"));
         QCOMPARE(form.Parts().captionLabel->Caption(), content.Path("Bilder/1.BMP"));
         QCOMPARE(form.Parts().captionLabel->FontColor(), TextWhite);
-        QCOMPARE(form.Browser().PathOnShow(), content.StdPath("Bilder/1.BMP"));
+        QCOMPARE(form.Session().PathOnShow(), content.StdPath("Bilder/1.BMP"));
         QVERIFY(form.Parts().pictureList->ItemIndex() == -1);
     }
 
@@ -234,11 +234,11 @@ class StartupTest : public QObject {
         QCOMPARE(splashShows, 0);
         QVERIFY(form.Parts().background->HasCanvas());  // the built-in background stays
         QVERIFY(form.Parts().orderFormLink->isHidden());
-        QVERIFY(form.Browser().PrizePath().empty());
+        QVERIFY(form.Session().PrizePath().empty());
         QVERIFY(form.Parts().prizeMarquee->isHidden());
-        QVERIFY(!form.Parts().marqueeTimer->isActive());
+        QVERIFY(!form.Marquee().Timer().isActive());
         QCOMPARE(form.Parts().pictureList->Items.rowCount(), 0);
-        QCOMPARE(form.Browser().Numbers().PictureCount, std::uint16_t{50});
+        QCOMPARE(form.Session().Numbers().PictureCount, std::uint16_t{50});
         QCOMPARE(form.Parts().counterLabel->Caption(), QStringLiteral("BildNr"));
         QCOMPARE(form.Parts().captionLabel->Caption(), QStringLiteral("Beschr"));
         QVERIFY(form.Parts().preview->Empty());
@@ -385,7 +385,8 @@ class StartupTest : public QObject {
         QVERIFY(std::rename(content.StdPath("Bilder/new.BMP").c_str(),
                             content.StdPath("Bilder/1.BMP").c_str()) == 0);
         windows.main->ShowMainWindow();
-        QCOMPARE(Preview(*windows.main).pixelColor(design::PreviewBoxWidth / 2, design::PreviewBoxHeight / 2),
+        QCOMPARE(Preview(*windows.main)
+                     .pixelColor(design::PreviewBoxWidth / 2, design::PreviewBoxHeight / 2),
                  QColor(Qt::yellow));
         QVERIFY(dialogs.Boxes.empty());
     }
@@ -407,7 +408,7 @@ class StartupTest : public QObject {
         QCOMPARE(form.Parts().counterLabel->Caption(), QStringLiteral("1 / 2"));
         QCOMPARE(form.Parts().captionLabel->Caption(), QStringLiteral("Beschr"));
         QCOMPARE(form.Parts().captionLabel->FontColor(), TextWhite);
-        QVERIFY(form.Browser().PathOnShow().empty());
+        QVERIFY(form.Session().PathOnShow().empty());
         QVERIFY(form.Parts().preview->Empty());
     }
 };

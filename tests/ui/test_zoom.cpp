@@ -86,11 +86,11 @@ class ZoomTest : public QObject {
         QVERIFY(form.Parts().orderFormLink->isHidden());
         QVERIFY(form.Parts().prizeMarquee->isHidden());
         QVERIFY(form.Parts().prizeArea->isHidden());
-        QVERIFY(!form.Parts().marqueeTimer->isActive());
+        QVERIFY(!form.Marquee().Timer().isActive());
         QVERIFY(!form.Parts().zoomHint->isHidden());
-        QVERIFY(form.Zoom().active);
-        QVERIFY(form.Zoom().dragArmed);  // by the press that came with the double-click
-        QVERIFY(!form.Zoom().dragging);
+        QVERIFY(form.Zoom().Active());
+        QVERIFY(form.Zoom().DragArmed());  // by the press that came with the double-click
+        QVERIFY(!form.Zoom().Dragging());
 
         if (orderFormBefore)
             content.Remove("BESTLLG.TXT");
@@ -102,10 +102,10 @@ class ZoomTest : public QObject {
         QCOMPARE(form.Parts().orderFormLink->isHidden(), !orderFormAfter);
         QVERIFY(!form.Parts().prizeMarquee->isHidden());
         QVERIFY(!form.Parts().prizeArea->isHidden());
-        QVERIFY(form.Parts().marqueeTimer->isActive());
-        QVERIFY(!form.Zoom().active);
-        QVERIFY(!form.Zoom().dragArmed);
-        QVERIFY(!form.Zoom().dragging);
+        QVERIFY(form.Marquee().Timer().isActive());
+        QVERIFY(!form.Zoom().Active());
+        QVERIFY(!form.Zoom().DragArmed());
+        QVERIFY(!form.Zoom().Dragging());
         // Fitted again: 338 x 270 from y 93.
         const QImage fitted = Surface(form);
         QCOMPARE(fitted.size(), QSize(338, 456));
@@ -148,14 +148,14 @@ class ZoomTest : public QObject {
         // Panning moves the control only: the file may even be gone.
         content.Remove("Bilder/1.BMP");
         LeftPress(&form, press);
-        QVERIFY(form.Zoom().dragging);
+        QVERIFY(form.Zoom().Dragging());
         for (int step = 0; step < moves.size(); ++step) {
             DragTo(&form, moves[step]);
             QCOMPARE(form.Parts().preview->pos(), places[step]);
             QCOMPARE(form.Parts().preview->size(), picture);
         }
         LeftRelease(&form, moves.back());
-        QVERIFY(!form.Zoom().dragging);
+        QVERIFY(!form.Zoom().Dragging());
         DragTo(&form, {5, 5});
         QCOMPARE(form.Parts().preview->pos(), places.back());
         QCOMPARE(form.Parts().preview->Canvas().cacheKey(), drawn);
@@ -172,8 +172,8 @@ class ZoomTest : public QObject {
         SendMouse(&form, QEvent::MouseButtonPress, OnPreview, Qt::LeftButton, Qt::LeftButton);
         SendMouse(&form, QEvent::MouseButtonRelease, OnPreview, Qt::LeftButton, Qt::NoButton);
         SendMouse(&form, QEvent::MouseButtonDblClick, OnPreview, Qt::LeftButton, Qt::LeftButton);
-        QVERIFY(form.Zoom().active);
-        QVERIFY(!form.Zoom().dragging);
+        QVERIFY(form.Zoom().Active());
+        QVERIFY(!form.Zoom().Dragging());
         DragTo(&form, {100, 50});
         QCOMPARE(form.Parts().preview->pos(), QPoint(0, 0));
         LeftRelease(&form, {100, 50});
@@ -198,7 +198,7 @@ class ZoomTest : public QObject {
         if (what == "press") {
             SendMouse(&form, QEvent::MouseButtonPress, {200, 200}, Qt::RightButton,
                       Qt::RightButton);
-            QVERIFY(!form.Zoom().dragging);
+            QVERIFY(!form.Zoom().Dragging());
             SendMouse(&form, QEvent::MouseMove, {100, 100}, Qt::NoButton, Qt::RightButton);
         } else {
             LeftPress(&form, {200, 200});
@@ -208,11 +208,11 @@ class ZoomTest : public QObject {
             SendMouse(&form, QEvent::MouseButtonPress, {190, 200}, Qt::RightButton, both);
             SendMouse(&form, QEvent::MouseButtonRelease, {190, 200}, Qt::RightButton,
                       Qt::LeftButton);
-            QVERIFY(!form.Zoom().dragging);
+            QVERIFY(!form.Zoom().Dragging());
             DragTo(&form, {100, 100});
         }
         QCOMPARE(form.Parts().preview->pos(), what == "press" ? QPoint(0, 0) : QPoint(-10, 0));
-        QVERIFY(form.Zoom().active);
+        QVERIFY(form.Zoom().Active());
     }
 
     // A second button pressed during a drag takes a new grab point.
@@ -226,7 +226,7 @@ class ZoomTest : public QObject {
         DragTo(&form, {180, 200});  // left -20
         const Qt::MouseButtons both = Qt::LeftButton | Qt::MiddleButton;
         SendMouse(&form, QEvent::MouseButtonPress, {180, 200}, Qt::MiddleButton, both);
-        QCOMPARE(form.Zoom().dragStart.x(), 200);  // the same picture point, now at window x 180
+        QCOMPARE(form.Zoom().DragStart().x(), 200);  // the same picture point, now at window x 180
         DragTo(&form, {170, 200});
         QCOMPARE(form.Parts().preview->pos(), QPoint(-30, 0));
     }
@@ -238,7 +238,7 @@ class ZoomTest : public QObject {
         MainWindow& form = started.form;
         DoubleClick(&form, OnPreview, Qt::RightButton);
         QCOMPARE(form.Parts().preview->geometry(), Home);
-        QVERIFY(!form.Zoom().active);
+        QVERIFY(!form.Zoom().Active());
         QVERIFY(NoneHidden(NormalViewControls(form)));
     }
 
@@ -249,10 +249,10 @@ class ZoomTest : public QObject {
         MainWindow& form = started.form;
         DoubleClick(&form, OnPreview);
         DoubleClick(&form, {500, 400});
-        QVERIFY(form.Zoom().active);
+        QVERIFY(form.Zoom().Active());
         QCOMPARE(form.Parts().preview->geometry(), QRect(0, 0, 300, 200));
         DoubleClick(&form, {20, 20});
-        QVERIFY(!form.Zoom().active);
+        QVERIFY(!form.Zoom().Active());
         QCOMPARE(form.Parts().preview->geometry(), Home);
     }
 
@@ -274,8 +274,8 @@ class ZoomTest : public QObject {
         QString message;
         if (nothingOnShow) {
             content.Remove("Bilder/1.BMP");
-            HandleEvent([&] { form.ShowCurrentPicture(); });  // the not-found state
-            QVERIFY(form.Browser().PathOnShow().empty());
+            HandleEvent([&] { form.Session().ShowCurrentPicture(); });  // the not-found state
+            QVERIFY(form.Session().PathOnShow().empty());
             message =
                 QStringLiteral("Unbekannte Bilddateierweiterung (.)");  // ")" sorts before "."
         } else {
@@ -287,19 +287,19 @@ class ZoomTest : public QObject {
         QCOMPARE(started.dialogs.Boxes[0].Text, message);
         QCOMPARE(started.dialogs.Boxes[0].Icon, QMessageBox::Critical);
         QCOMPARE(form.Parts().preview->geometry(), Home);
-        QVERIFY(!form.Zoom().active);
-        QVERIFY(!form.Zoom().dragArmed);
+        QVERIFY(!form.Zoom().Active());
+        QVERIFY(!form.Zoom().DragArmed());
         QVERIFY(NoneHidden(NormalViewControls(form)));
         QVERIFY(!form.Parts().orderFormLink->isHidden());
-        QVERIFY(form.Parts().marqueeTimer->isActive());
+        QVERIFY(form.Marquee().Timer().isActive());
         // The navigation below the preview's would-be place still answers.
         QCOMPARE(form.Router().ControlAt({160, 275}), form.Parts().nextButton);
-        QVERIFY(form.Browser().PathOnShow().empty());
+        QVERIFY(form.Session().PathOnShow().empty());
         QVERIFY(form.Parts().preview->Empty());
         content.Picture("Bilder/1.BMP", {1000, 800}, Qt::red);
-        HandleEvent([&] { form.ShowCurrentPicture(); });
+        HandleEvent([&] { form.Session().ShowCurrentPicture(); });
         QCOMPARE(started.dialogs.Boxes.size(), std::size_t{1});
-        QCOMPARE(form.Browser().PathOnShow(), content.StdPath("Bilder/1.BMP"));
+        QCOMPARE(form.Session().PathOnShow(), content.StdPath("Bilder/1.BMP"));
         QVERIFY(AllPixels(Surface(form), QRect(0, 93, 338, 270), Qt::red));
     }
 
@@ -313,7 +313,7 @@ class ZoomTest : public QObject {
         StartedWindow started(content);
         MainWindow& form = started.form;
         QVERIFY(started.dialogs.Boxes.empty());
-        QCOMPARE(form.Browser().PathOnShow(), content.StdPath("Bilder/1.JPG"));
+        QCOMPARE(form.Session().PathOnShow(), content.StdPath("Bilder/1.JPG"));
         const QImage preview = Surface(form);
         QVERIFY(!AllPixels(preview, QRect(0, 100, 338, 250), Qt::white));
 
@@ -322,7 +322,7 @@ class ZoomTest : public QObject {
         QCOMPARE(started.dialogs.Boxes[0].Text,
                  DefaultErrorText(QStringLiteral("JPEG-Fehlernr. %1").arg(JERR_BAD_PROGRESSION)));
         QCOMPARE(form.Parts().preview->geometry(), Home);
-        QVERIFY(!form.Zoom().active);
+        QVERIFY(!form.Zoom().Active());
         QVERIFY(NoneHidden(NormalViewControls(form)));
     }
 
@@ -336,7 +336,7 @@ class ZoomTest : public QObject {
         DragTo(&form, {10, 10});
         LeftRelease(&form, {10, 10});
         QCOMPARE(form.Parts().preview->geometry(), Home);
-        QVERIFY(!form.Zoom().dragArmed);
+        QVERIFY(!form.Zoom().DragArmed());
         DoubleClick(&form, OnPreview);
         SendMouse(&form, QEvent::MouseMove, {10, 10}, Qt::NoButton, Qt::NoButton);
         QCOMPARE(form.Parts().preview->pos(), QPoint(0, 0));

@@ -26,8 +26,8 @@ int main(int argc, char* argv[]) {
     window.ShowMainWindow();
     const int number = std::atoi(argv[2]);
     if (number != 1) {
-        window.Browser().GoToNumber(static_cast<std::uint16_t>(number));
-        pixaro::HandleEvent([&] { window.ShowCurrentPicture(); });
+        pixaro::HandleEvent(
+            [&] { window.Session().ShowNumber(static_cast<std::uint16_t>(number)); });
     }
     for (const auto& box : dialogs.Boxes)
         std::printf("%s\t%s\n", qPrintable(box.Caption), qPrintable(box.Text));

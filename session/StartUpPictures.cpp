@@ -1,4 +1,4 @@
-#include "ui/StartUpPictures.h"
+#include "session/StartUpPictures.h"
 
 #include <QPainter>
 #include <chrono>
@@ -7,7 +7,6 @@
 #include "assets/Assets.h"
 #include "catalogue/ContentFolder.h"
 #include "picture/Graphic.h"
-#include "ui/MainWindow.h"
 
 namespace pixaro {
 
@@ -18,8 +17,7 @@ StartUpPictures::StartUpPictures(std::string programFolder)
           try {
               const PictureFile file = FindPictureFile(PictureBase(folder, 1));
               // Kept with its picture: the window then has nothing to read.
-              if (file.Exists())
-                  first = PreparePicture(file, MainWindow::PreviewHome.size(), 1, true);
+              if (file.Exists()) first = PreparePicture(file, PreviewBox, 1, true);
           } catch (const std::exception&) {
               // The window's own start-up meets and reports it.
           }

@@ -1,12 +1,10 @@
-#include "ui/PreparedPictures.h"
+#include "session/PreparedPictures.h"
 
-#include <QPainter>
 #include <QThread>
 #include <exception>
 #include <utility>
 
 #include "picture/Picture.h"
-#include "ui/Controls.h"
 
 namespace pixaro {
 
@@ -16,11 +14,8 @@ std::optional<PreparedPicture> PreparePicture(const PictureFile& file, QSize box
     try {
         Picture picture;
         picture.LoadFromFile(file);
-        QImage canvas = WhiteSurface(box, pixelRatio);
-        QPainter painter(&canvas);
-        DrawCentred(picture, painter, box.width(), box.height());
-        painter.end();
-        PreparedPicture prepared{file, picture.Source(), std::move(canvas), std::nullopt};
+        PreparedPicture prepared{file, picture.Source(), FittedSurface(picture, box, pixelRatio),
+                                 std::nullopt};
         if (keepPicture) prepared.Loaded = std::move(picture);
         return prepared;
     } catch (const std::exception&) {

@@ -13,9 +13,13 @@
 
 #include "catalogue/ContentFolder.h"
 #include "catalogue/FileIdentity.h"
+#include "catalogue/WindowDesign.h"
 #include "picture/Picture.h"
 
 namespace pixaro {
+
+// The preview's box in the normal view, in window pixels.
+inline constexpr QSize PreviewBox{design::PreviewBoxWidth, design::PreviewBoxHeight};
 
 // A picture drawn into a preview's drawing surface ahead of its display step. Pictures drawn
 // ahead keep only the surface: the step reads the file again (no decode) and uses the surface

@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "ui/PreparedPictures.h"
+#include "session/PreparedPictures.h"
 
 namespace pixaro {
 
