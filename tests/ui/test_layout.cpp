@@ -220,9 +220,9 @@ class LayoutTest : public QObject {
         QCOMPARE(QToolTip::text(), form.Parts().preview->Hint);
         QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 4000);
         QVERIFY(clock.elapsed() >= PointerRouter::HintPause + PointerRouter::HintShowTime - 100);
-        // No other control shows a hint.
+        // No other control shows a hint, not even well after a hint's pause.
         SendMouse(&form, QEvent::MouseMove, QPoint(150, 270), Qt::NoButton, Qt::NoButton);
-        QTest::qWait(800);
+        QTest::qWait(PointerRouter::HintPause + 300);
         QVERIFY(!QToolTip::isVisible());
     }
 };
