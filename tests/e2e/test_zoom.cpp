@@ -1,4 +1,6 @@
+#include <QGuiApplication>
 #include <QPainter>
+#include <QStyleHints>
 
 #include "ProgramOnX.h"
 
@@ -30,6 +32,12 @@ class ZoomEndToEndTest : public QObject {
         for (const auto& [point, colour] : expected)
             if (screen.pixelColor(program_.Window + point) != colour) return false;
         return true;
+    }
+
+    // Waits out the toolkit's double-click interval and a margin for the tool's and the
+    // program's delays, so that the next press pairs with no earlier one.
+    static void AwaitDoubleClickInterval() {
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 300);
     }
 
     void DoubleClickAt(QPoint client) {
@@ -74,7 +82,7 @@ class ZoomEndToEndTest : public QObject {
     // A drag far up and left stops where the picture's bottom-right corner meets the
     // window's: the blue square fills the window's last 100 x 100 pixels.
     void dragPansWithinTheClamp() {
-        QTest::qWait(700);  // past the double-click interval
+        AwaitDoubleClickInterval();
         program_.Run("xdotool",
                      program_.MoveTo({600, 440}) + QStringList{"mousedown", "1", "sleep", "0.1"} +
                          program_.MoveTo({400, 300}) + QStringList{"sleep", "0.1"} +
@@ -88,7 +96,7 @@ class ZoomEndToEndTest : public QObject {
 
     // A second double-click brings the normal view back with the picture fitted.
     void secondDoubleClickRestores() {
-        QTest::qWait(700);
+        AwaitDoubleClickInterval();
         DoubleClickAt({320, 240});
         QTRY_VERIFY_WITH_TIMEOUT(Shows({{{276 + 169, 11 + 228}, Qt::gray},
                                         {{276 + 5, 11 + 96}, Qt::red},
@@ -100,5 +108,6 @@ class ZoomEndToEndTest : public QObject {
     }
 };
 
-QTEST_GUILESS_MAIN(ZoomEndToEndTest)
+// A GUI application for the toolkit's style hints; it draws nothing itself.
+QTEST_MAIN(ZoomEndToEndTest)
 #include "test_zoom.moc"

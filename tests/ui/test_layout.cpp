@@ -4,6 +4,7 @@
 #include <map>
 
 #include "UiFixture.h"
+#include "catalogue/WindowDesign.h"
 #include "ui/Fonts.h"
 
 using namespace pixaro;
@@ -11,6 +12,14 @@ using namespace pixaro::test;
 
 Q_DECLARE_METATYPE(Qt::CursorShape)
 Q_DECLARE_METATYPE(Qt::Alignment)
+
+namespace {
+
+QRect Place(const design::ControlDesign& control) {
+    return {control.Left, control.Top, control.Width, control.Height};
+}
+
+}  // namespace
 
 class LayoutTest : public QObject {
     Q_OBJECT
@@ -37,9 +46,10 @@ class LayoutTest : public QObject {
         ContentFolder content;
         MainWindow form(content.Folder());
         QCOMPARE(form.windowTitle(), QStringLiteral("Pixaro"));
-        QCOMPARE(form.size(), QSize(640, 480));
-        QCOMPARE(form.minimumSize(), QSize(640, 480));
-        QCOMPARE(form.maximumSize(), QSize(640, 480));
+        const QSize stage(design::StageWidth, design::StageHeight);
+        QCOMPARE(form.size(), stage);
+        QCOMPARE(form.minimumSize(), stage);
+        QCOMPARE(form.maximumSize(), stage);
         const Qt::WindowFlags flags = form.windowFlags();
         QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
         QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
@@ -70,44 +80,49 @@ class LayoutTest : public QObject {
         const auto arrow = Qt::ArrowCursor;
         const QColor none;
         const Qt::Alignment left = Qt::AlignLeft, centre = Qt::AlignHCenter, right = Qt::AlignRight;
-        auto button = [&](const char* name, QRect geometry, const char* text) {
-            QTest::newRow(name) << name << geometry << text << sans << 24 << true << false
+        auto button = [&](const char* name, const design::ControlDesign& place, const char* text) {
+            QTest::newRow(name) << name << Place(place) << text << sans << 24 << true << false
                                 << QColor(TextWhite) << centre << true << hand;
         };
-        QTest::newRow("Backg") << "Backg" << QRect(0, 0, 640, 480) << ""
+        const QRect stage(0, 0, design::StageWidth, design::StageHeight);
+        QTest::newRow("Backg") << "Backg" << stage << ""
                                << "" << 0 << false << false << none << left << true << arrow;
-        QTest::newRow("Beschr") << "Beschr" << QRect(72, 456, 201, 17) << "Beschr" << serif << 15
-                                << false << false << QColor(TextYellow) << left << true << arrow;
-        QTest::newRow("BildNr") << "BildNr" << QRect(8, 456, 49, 17) << "BildNr" << serif << 15
-                                << false << false << QColor(TextWhite) << right << true << arrow;
-        button("SBInfo", QRect(8, 296, 65, 33), "Info");
-        button("SBFirst", QRect(16, 256, 57, 33), "<<");
-        button("SBLast", QRect(200, 256, 57, 33), ">>");
-        button("SBPrev", QRect(80, 256, 57, 33), "<");
-        button("SBNext", QRect(136, 256, 57, 33), ">");
-        button("SBCopy", QRect(8, 376, 65, 33), "Copy");
-        button("SBExit", QRect(8, 416, 65, 33), "Exit");
-        button("SBPrint", QRect(8, 336, 65, 33), "Print");
+        QTest::newRow("Beschr") << "Beschr" << Place(design::CaptionLabel) << "Beschr" << serif
+                                << 15 << false << false << QColor(TextYellow) << left << true
+                                << arrow;
+        QTest::newRow("BildNr") << "BildNr" << Place(design::CounterLabel) << "BildNr" << serif
+                                << 15 << false << false << QColor(TextWhite) << right << true
+                                << arrow;
+        button("SBInfo", design::InfoButton, "Info");
+        button("SBFirst", design::FirstButton, "<<");
+        button("SBLast", design::LastButton, ">>");
+        button("SBPrev", design::PreviousButton, "<");
+        button("SBNext", design::NextButton, ">");
+        button("SBCopy", design::CopyButton, "Copy");
+        button("SBExit", design::ExitButton, "Exit");
+        button("SBPrint", design::PrintButton, "Print");
+        // The link sizes itself to its text; only its corner is fixed.
         const QFont orderFont = WindowsFont("MS Sans Serif", 11, false, true);
         const QFontMetrics orderMetrics(orderFont);
         QTest::newRow("Bestllg") << "Bestllg"
-                                 << QRect(8, 8, orderMetrics.horizontalAdvance("BESTLLG.TXT"),
+                                 << QRect(design::OrderFormLink.Left, design::OrderFormLink.Top,
+                                          orderMetrics.horizontalAdvance("BESTLLG.TXT"),
                                           orderMetrics.height())
                                  << "BESTLLG.TXT" << sans << 11 << false << true
                                  << QColor(TextYellow) << left << false << hand;
-        QTest::newRow("Gewinn") << "Gewinn" << QRect(16, 120, 225, 22)
+        QTest::newRow("Gewinn") << "Gewinn" << Place(design::PrizeMarquee)
                                 << "Für Gewinnspiel hier klicken...     " << sans << 19 << true
                                 << false << QColor(TextRed) << left << false << arrow;
-        QTest::newRow("Label1") << "Label1" << QRect(48, 226, 177, 33)
+        QTest::newRow("Label1") << "Label1" << Place(design::ZoomHint)
                                 << "Zum Vergrößern und Verschieben auf das große Bild "
                                    "doppelklicken!"
                                 << sans << 11 << false << false << QColor(TextWhite) << centre
                                 << true << arrow;
-        QTest::newRow("Gewinnshape") << "Gewinnshape" << QRect(8, 40, 257, 201) << ""
+        QTest::newRow("Gewinnshape") << "Gewinnshape" << Place(design::PrizeArea) << ""
                                      << "" << 0 << false << false << none << left << false << hand;
-        QTest::newRow("Bild") << "Bild" << QRect(276, 11, 338, 456) << ""
+        QTest::newRow("Bild") << "Bild" << Place(design::Preview) << ""
                               << "" << 0 << false << false << none << left << true << hand;
-        QTest::newRow("Auswahl") << "Auswahl" << QRect(80, 296, 177, 153) << "" << sans << 11
+        QTest::newRow("Auswahl") << "Auswahl" << Place(design::PictureList) << "" << sans << 11
                                  << false << false << none << left << true << hand;
     }
 
@@ -202,9 +217,9 @@ class LayoutTest : public QObject {
         QCOMPARE(QToolTip::text(), form.Parts().preview->Hint);
         QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 4000);
         QVERIFY(clock.elapsed() >= PointerRouter::HintPause + PointerRouter::HintShowTime - 100);
-        // No other control shows a hint.
+        // No other control shows a hint, not even well after a hint's pause.
         SendMouse(&form, QEvent::MouseMove, QPoint(150, 270), Qt::NoButton, Qt::NoButton);
-        QTest::qWait(800);
+        QTest::qWait(PointerRouter::HintPause + 300);
         QVERIFY(!QToolTip::isVisible());
     }
 };

@@ -8,35 +8,99 @@ using namespace pixaro::test;
 
 namespace {
 
-// What one control's handlers saw, in order: "down L 3,4", "move 1,2", "up R 5,6", "click",
-// "dbl".
+// The drawn controls the cases name, by their form names.
+std::map<QString, DrawnControl*> Controls(const MainWindow& form) {
+    return {{"Backg", form.Parts().background},      {"Gewinn", form.Parts().prizeMarquee},
+            {"Gewinnshape", form.Parts().prizeArea}, {"Label1", form.Parts().zoomHint},
+            {"SBPrev", form.Parts().previousButton}, {"SBNext", form.Parts().nextButton},
+            {"Bild", form.Parts().preview},          {"BildNr", form.Parts().counterLabel}};
+}
+
+// What the watched controls' handlers saw, in order: "SBNext down L 3,4", "Bild move 1,2",
+// "SBNext up R 5,6", "SBNext click", "Bild dbl". A handler given another sender than its own
+// control says so, so that every case also checks the sender.
 struct Journal {
-    std::vector<QString> Entries;
-    QObject* LastSender = nullptr;
+    QStringList Entries;
 
     void Watch(DrawnControl* control, const QString& name) {
-        control->Events.Click = [this, name](QObject* sender) { Add(sender, name + " click"); };
-        control->Events.DoubleClick = [this, name](QObject* sender) { Add(sender, name + " dbl"); };
-        control->Events.Press = [this, name](QObject* sender, Qt::MouseButton button, PointerState,
-                                             int x, int y) {
-            Add(sender, QStringLiteral("%1 down %2 %3,%4").arg(name, Button(button)).arg(x).arg(y));
+        control->Events.Click = [=, this](QObject* sender) {
+            Add(control, sender, name + " click");
         };
-        control->Events.Move = [this, name](QObject* sender, PointerState, int x, int y) {
-            Add(sender, QStringLiteral("%1 move %2,%3").arg(name).arg(x).arg(y));
+        control->Events.DoubleClick = [=, this](QObject* sender) {
+            Add(control, sender, name + " dbl");
         };
-        control->Events.Release = [this, name](QObject* sender, Qt::MouseButton button,
-                                               PointerState, int x, int y) {
-            Add(sender, QStringLiteral("%1 up %2 %3,%4").arg(name, Button(button)).arg(x).arg(y));
+        control->Events.Press = [=, this](QObject* sender, Qt::MouseButton button, PointerState,
+                                          int x, int y) {
+            Add(control, sender,
+                QStringLiteral("%1 down %2 %3,%4").arg(name, Button(button)).arg(x).arg(y));
+        };
+        control->Events.Move = [=, this](QObject* sender, PointerState, int x, int y) {
+            Add(control, sender, QStringLiteral("%1 move %2,%3").arg(name).arg(x).arg(y));
+        };
+        control->Events.Release = [=, this](QObject* sender, Qt::MouseButton button, PointerState,
+                                            int x, int y) {
+            Add(control, sender,
+                QStringLiteral("%1 up %2 %3,%4").arg(name, Button(button)).arg(x).arg(y));
         };
     }
     static QString Button(Qt::MouseButton button) {
         return button == Qt::LeftButton ? "L" : button == Qt::RightButton ? "R" : "M";
     }
-    void Add(QObject* sender, const QString& entry) {
-        LastSender = sender;
-        Entries.push_back(entry);
+    void Add(const QObject* control, const QObject* sender, const QString& entry) {
+        Entries.push_back(sender == control ? entry : entry + " from another sender");
     }
 };
+
+Qt::MouseButton ButtonNamed(const QString& name) {
+    return name == "L" ? Qt::LeftButton : name == "R" ? Qt::RightButton : Qt::MiddleButton;
+}
+
+QPoint PointNamed(const QString& xy) {
+    const QStringList parts = xy.split(u',');
+    return {parts[0].toInt(), parts[1].toInt()};
+}
+
+// Runs one case's steps on the window; positions are window coordinates throughout:
+//   "press|double|release L|M|R x,y"  a button event; the buttons held follow from them
+//   "move x,y"                         a move with the buttons held
+//   "lost L"                           the button went up where the window did not see it
+//   "blocked", "deactivated"           a modal dialog blocked the window, it lost activation
+//   "show <name>", "hide <name>"       a control shown or hidden
+//   "list <event>"                     a pointer event arriving at the list instead
+void Run(MainWindow& form, const QStringList& steps) {
+    Qt::MouseButtons held;
+    for (const QString& step : steps) {
+        QStringList words = step.split(u' ');
+        QWidget* target = &form;
+        if (words[0] == "list") {
+            target = form.Parts().pictureList->viewport();
+            words.removeFirst();
+        }
+        const QString& kind = words[0];
+        if (kind == "show" || kind == "hide") {
+            Controls(form).at(words[1])->setVisible(kind == "show");
+        } else if (kind == "lost") {
+            held &= ~ButtonNamed(words[1]);
+        } else if (kind == "blocked" || kind == "deactivated") {
+            QEvent event(kind == "blocked" ? QEvent::WindowBlocked : QEvent::WindowDeactivate);
+            QApplication::sendEvent(&form, &event);
+        } else if (kind == "move") {
+            const QPoint pos = target->mapFrom(&form, PointNamed(words[1]));
+            SendMouse(target, QEvent::MouseMove, pos, Qt::NoButton, held);
+        } else {
+            const Qt::MouseButton button = ButtonNamed(words[1]);
+            const QPoint pos = target->mapFrom(&form, PointNamed(words[2]));
+            QEvent::Type type = QEvent::MouseButtonRelease;
+            if (kind == "release") {
+                held &= ~button;
+            } else {
+                type = kind == "press" ? QEvent::MouseButtonPress : QEvent::MouseButtonDblClick;
+                held |= button;
+            }
+            SendMouse(target, type, pos, button, held);
+        }
+    }
+}
 
 }  // namespace
 
@@ -47,192 +111,125 @@ class RoutingTest : public QObject {
     void initTestCase() { InstallFontSubstitutions(); }
 
     void controlAtPoint_data() {
+        QTest::addColumn<QStringList>("setup");
         QTest::addColumn<QPoint>("pos");
-        QTest::addColumn<bool>("prizeShown");
         QTest::addColumn<QString>("expected");  // empty: the window or the list takes it
 
-        QTest::newRow("background corner") << QPoint(2, 2) << false << "Backg";
-        QTest::newRow("cartoon, prize off") << QPoint(100, 100) << false << "Backg";
-        QTest::newRow("cartoon, prize on") << QPoint(100, 100) << true << "Gewinnshape";
-        QTest::newRow("marquee under hot area") << QPoint(100, 125) << true << "Gewinnshape";
-        QTest::newRow("hint line over hot area edge") << QPoint(100, 230) << false << "Label1";
-        QTest::newRow("hot area over hint line") << QPoint(100, 230) << true << "Gewinnshape";
-        QTest::newRow("hint line over navigation row") << QPoint(100, 257) << false << "Label1";
-        QTest::newRow("navigation below hint line") << QPoint(100, 259) << false << "SBPrev";
-        QTest::newRow("next over previous") << QPoint(136, 270) << false << "SBNext";
-        QTest::newRow("previous") << QPoint(135, 270) << false << "SBPrev";
-        QTest::newRow("preview") << QPoint(300, 100) << false << "Bild";
-        QTest::newRow("list") << QPoint(100, 300) << false << "";
-        QTest::newRow("counter") << QPoint(10, 460) << false << "BildNr";
-        QTest::newRow("holder never takes") << QPoint(230, 45) << false << "Backg";
+        const QStringList prizeOff{"hide Gewinn", "hide Gewinnshape"};
+        const QStringList prizeOn{"show Gewinn", "show Gewinnshape"};
+        QTest::newRow("background corner") << prizeOff << QPoint(2, 2) << "Backg";
+        QTest::newRow("hidden background leaves the window")
+            << QStringList{"hide Backg"} << QPoint(2, 2) << "";
+        QTest::newRow("cartoon, prize off") << prizeOff << QPoint(100, 100) << "Backg";
+        QTest::newRow("cartoon, prize on") << prizeOn << QPoint(100, 100) << "Gewinnshape";
+        QTest::newRow("marquee under hot area") << prizeOn << QPoint(100, 125) << "Gewinnshape";
+        QTest::newRow("hint line over hot area edge") << prizeOff << QPoint(100, 230) << "Label1";
+        QTest::newRow("hot area over hint line") << prizeOn << QPoint(100, 230) << "Gewinnshape";
+        QTest::newRow("hint line over navigation row") << prizeOff << QPoint(100, 257) << "Label1";
+        QTest::newRow("navigation below hint line") << prizeOff << QPoint(100, 259) << "SBPrev";
+        QTest::newRow("next over previous") << prizeOff << QPoint(136, 270) << "SBNext";
+        QTest::newRow("previous") << prizeOff << QPoint(135, 270) << "SBPrev";
+        QTest::newRow("preview") << prizeOff << QPoint(300, 100) << "Bild";
+        QTest::newRow("list") << prizeOff << QPoint(100, 300) << "";
+        QTest::newRow("counter") << prizeOff << QPoint(10, 460) << "BildNr";
+        QTest::newRow("holder never takes") << prizeOff << QPoint(230, 45) << "Backg";
     }
 
     void controlAtPoint() {
+        QFETCH(QStringList, setup);
         QFETCH(QPoint, pos);
-        QFETCH(bool, prizeShown);
         QFETCH(QString, expected);
         ContentFolder content;
         MainWindow form(content.Folder());
-        form.Parts().prizeMarquee->setVisible(prizeShown);
-        form.Parts().prizeArea->setVisible(prizeShown);
-        const std::map<QString, DrawnControl*> names{
-            {"Backg", form.Parts().background},   {"Gewinnshape", form.Parts().prizeArea},
-            {"Label1", form.Parts().zoomHint},    {"SBPrev", form.Parts().previousButton},
-            {"SBNext", form.Parts().nextButton},  {"Bild", form.Parts().preview},
-            {"BildNr", form.Parts().counterLabel}};
-        QCOMPARE(form.Router().ControlAt(pos), expected.isEmpty() ? nullptr : names.at(expected));
+        Run(form, setup);
+        QCOMPARE(form.Router().ControlAt(pos),
+                 expected.isEmpty() ? nullptr : Controls(form).at(expected));
     }
 
-    void hiddenBackgroundLeavesTheWindow() {
-        ContentFolder content;
-        MainWindow form(content.Folder());
-        form.Parts().background->hide();
-        QCOMPARE(form.Router().ControlAt(QPoint(2, 2)), nullptr);
+    // What the watched controls' handlers see of a run of pointer events.
+    void journal_data() {
+        QTest::addColumn<QStringList>("watched");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("journal");
+
+        // A left press holds the pointer: moves and the release reach the pressed control
+        // wherever the pointer is, and a release outside is no click.
+        QTest::newRow("left press holds the pointer")
+            << QStringList{"SBNext", "Bild"}
+            << QStringList{"press L 140,260", "move 300,20", "move -5,700", "release L 300,20"}
+            << QStringList{"SBNext down L 4,4", "SBNext move 164,-236", "SBNext move -141,444",
+                           "SBNext up L 164,-236"};
+
+        // A handler's modal dialog took the release of the preview's press: the hold ends as
+        // soon as the left button is found no longer down, and the next click counts.
+        const QStringList pressedPreview{"press L 300,100", "lost L"};
+        const QStringList nextClicked{"press L 160,275", "release L 160,275"};
+        const QStringList nextClick{"SBNext down L 24,19", "SBNext click", "SBNext up L 24,19"};
+        QTest::newRow("hold ends: nothing between")
+            << QStringList{"SBNext"} << pressedPreview + nextClicked << nextClick;
+        QTest::newRow("hold ends: move without the button")
+            << QStringList{"SBNext"} << pressedPreview + QStringList{"move 160,275"} + nextClicked
+            << QStringList{"SBNext move 24,19"} + nextClick;
+        QTest::newRow("hold ends: right press without it")
+            << QStringList{"SBNext"}
+            << pressedPreview + QStringList{"press R 160,275", "release R 160,275"} + nextClicked
+            << QStringList{"SBNext down R 24,19", "SBNext up R 24,19"} + nextClick;
+        QTest::newRow("hold ends: window blocked")
+            << QStringList{"SBNext"} << pressedPreview + QStringList{"blocked"} + nextClicked
+            << nextClick;
+        QTest::newRow("hold ends: window deactivated")
+            << QStringList{"SBNext"} << pressedPreview + QStringList{"deactivated"} + nextClicked
+            << nextClick;
+
+        QTest::newRow("click is press and release inside")
+            << QStringList{"SBNext"} << QStringList{"press L 140,260", "release L 190,280"}
+            << QStringList{"SBNext down L 4,4", "SBNext click", "SBNext up L 54,24"};
+
+        // Right and middle presses hold nothing: moves and the release go where the pointer is.
+        for (const QString b : {"R", "M"})
+            QTest::newRow(qPrintable(b + " press holds nothing"))
+                << QStringList{"SBNext", "Bild"}
+                << QStringList{"press " + b + " 140,260", "move 300,20", "release " + b + " 300,20"}
+                << QStringList{"SBNext down " + b + " 4,4", "Bild move 24,9",
+                               "Bild up " + b + " 24,9"};
+
+        // The toolkit's double-click: press, release, double-click, release. The double-click
+        // handler runs before the further press, which is no click.
+        QTest::newRow("double-click order")
+            << QStringList{"Bild"}
+            << QStringList{"press L 300,20", "release L 300,20", "double L 300,20",
+                           "release L 300,20"}
+            << QStringList{"Bild down L 24,9", "Bild click",       "Bild up L 24,9",
+                           "Bild dbl",         "Bild down L 24,9", "Bild up L 24,9"};
+        QTest::newRow("right double-click is no double-click")
+            << QStringList{"Bild"} << QStringList{"double R 300,20"}
+            << QStringList{"Bild down R 24,9"};
+
+        QTest::newRow("hidden control takes nothing")
+            << QStringList{"Gewinnshape", "Backg"}
+            << QStringList{"move 100,100", "show Gewinnshape", "move 100,101"}
+            << QStringList{"Backg move 100,100", "Gewinnshape move 92,61"};
+
+        // The toolkit keeps the pointer for the list after any press on it; only a left press
+        // may hold it, so after a right press moves off the list reach the controls there.
+        // 91,307 is the list's viewport point 10,10.
+        QTest::newRow("list holds only for a left press")
+            << QStringList{"SBNext"}
+            << QStringList{"list press R 91,307", "list move 150,270", "list release R 150,270",
+                           "list press L 91,307", "list move 150,270", "list release L 150,270"}
+            << QStringList{"SBNext move 14,14", "SBNext up R 14,14"};
     }
 
-    // A left press holds the pointer: moves and the release reach the pressed control
-    // wherever the pointer is, and a release outside is no click.
-    void leftPressHoldsThePointer() {
+    void journal() {
+        QFETCH(QStringList, watched);
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, journal);
         ContentFolder content;
         MainWindow form(content.Folder());
-        Journal journal;
-        journal.Watch(form.Parts().nextButton, "next");
-        journal.Watch(form.Parts().preview, "bild");
-        SendMouse(&form, QEvent::MouseButtonPress, {140, 260}, Qt::LeftButton, Qt::LeftButton);
-        SendMouse(&form, QEvent::MouseMove, {300, 20}, Qt::NoButton, Qt::LeftButton);
-        SendMouse(&form, QEvent::MouseMove, {-5, 700}, Qt::NoButton, Qt::LeftButton);
-        SendMouse(&form, QEvent::MouseButtonRelease, {300, 20}, Qt::LeftButton, Qt::NoButton);
-        const std::vector<QString> expected{"next down L 4,4", "next move 164,-236",
-                                            "next move -141,444", "next up L 164,-236"};
-        QCOMPARE(journal.Entries, expected);
-        QCOMPARE(journal.LastSender, form.Parts().nextButton);
-    }
-
-    // A handler's modal dialog took the release of the preview's press: the hold ends as soon
-    // as the left button is found no longer down, and the next click counts.
-    void holdEndsWhenTheReleaseWentElsewhere_data() {
-        QTest::addColumn<QString>("between");
-        QTest::newRow("nothing") << "";
-        QTest::newRow("move without the button") << "move";
-        QTest::newRow("right press without it") << "right";
-        QTest::newRow("window blocked") << "blocked";
-        QTest::newRow("window deactivated") << "deactivated";
-    }
-    void holdEndsWhenTheReleaseWentElsewhere() {
-        QFETCH(QString, between);
-        ContentFolder content;
-        MainWindow form(content.Folder());
-        Journal journal;
-        journal.Watch(form.Parts().nextButton, "next");
-        SendMouse(&form, QEvent::MouseButtonPress, {300, 100}, Qt::LeftButton, Qt::LeftButton);
-        if (between == "move")
-            SendMouse(&form, QEvent::MouseMove, {160, 275}, Qt::NoButton, Qt::NoButton);
-        if (between == "right") {
-            SendMouse(&form, QEvent::MouseButtonPress, {160, 275}, Qt::RightButton,
-                      Qt::RightButton);
-            SendMouse(&form, QEvent::MouseButtonRelease, {160, 275}, Qt::RightButton, Qt::NoButton);
-        }
-        if (between == "blocked" || between == "deactivated") {
-            QEvent event(between == "blocked" ? QEvent::WindowBlocked : QEvent::WindowDeactivate);
-            QApplication::sendEvent(&form, &event);
-        }
-        journal.Entries.clear();
-        Click(&form, {160, 275});
-        const std::vector<QString> expected{"next down L 24,19", "next click", "next up L 24,19"};
-        QCOMPARE(journal.Entries, expected);
-    }
-
-    void clickIsPressAndReleaseInside() {
-        ContentFolder content;
-        MainWindow form(content.Folder());
-        Journal journal;
-        journal.Watch(form.Parts().nextButton, "next");
-        SendMouse(&form, QEvent::MouseButtonPress, {140, 260}, Qt::LeftButton, Qt::LeftButton);
-        SendMouse(&form, QEvent::MouseButtonRelease, {190, 280}, Qt::LeftButton, Qt::NoButton);
-        const std::vector<QString> expected{"next down L 4,4", "next click", "next up L 54,24"};
-        QCOMPARE(journal.Entries, expected);
-    }
-
-    // Right and middle presses hold nothing: moves and the release go where the pointer is.
-    void rightPressHoldsNothing() {
-        QFETCH(Qt::MouseButton, button);
-        ContentFolder content;
-        MainWindow form(content.Folder());
-        Journal journal;
-        journal.Watch(form.Parts().nextButton, "next");
-        journal.Watch(form.Parts().preview, "bild");
-        SendMouse(&form, QEvent::MouseButtonPress, {140, 260}, button, button);
-        SendMouse(&form, QEvent::MouseMove, {300, 20}, Qt::NoButton, button);
-        SendMouse(&form, QEvent::MouseButtonRelease, {300, 20}, button, Qt::NoButton);
-        const QString b = Journal::Button(button);
-        const std::vector<QString> expected{"next down " + b + " 4,4", "bild move 24,9",
-                                            "bild up " + b + " 24,9"};
-        QCOMPARE(journal.Entries, expected);
-    }
-    void rightPressHoldsNothing_data() {
-        QTest::addColumn<Qt::MouseButton>("button");
-        QTest::newRow("right") << Qt::RightButton;
-        QTest::newRow("middle") << Qt::MiddleButton;
-    }
-
-    // The toolkit's double-click: press, release, double-click, release. The double-click
-    // handler runs before the further press, which is no click.
-    void doubleClickOrder() {
-        ContentFolder content;
-        MainWindow form(content.Folder());
-        Journal journal;
-        journal.Watch(form.Parts().preview, "bild");
-        SendMouse(&form, QEvent::MouseButtonPress, {300, 20}, Qt::LeftButton, Qt::LeftButton);
-        SendMouse(&form, QEvent::MouseButtonRelease, {300, 20}, Qt::LeftButton, Qt::NoButton);
-        SendMouse(&form, QEvent::MouseButtonDblClick, {300, 20}, Qt::LeftButton, Qt::LeftButton);
-        SendMouse(&form, QEvent::MouseButtonRelease, {300, 20}, Qt::LeftButton, Qt::NoButton);
-        const std::vector<QString> expected{"bild down L 24,9", "bild click",
-                                            "bild up L 24,9",   "bild dbl",
-                                            "bild down L 24,9", "bild up L 24,9"};
-        QCOMPARE(journal.Entries, expected);
-    }
-
-    void rightDoubleClickIsNoDoubleClick() {
-        ContentFolder content;
-        MainWindow form(content.Folder());
-        Journal journal;
-        journal.Watch(form.Parts().preview, "bild");
-        SendMouse(&form, QEvent::MouseButtonDblClick, {300, 20}, Qt::RightButton, Qt::RightButton);
-        const std::vector<QString> expected{"bild down R 24,9"};
-        QCOMPARE(journal.Entries, expected);
-    }
-
-    void hiddenControlTakesNothing() {
-        ContentFolder content;
-        MainWindow form(content.Folder());
-        Journal journal;
-        journal.Watch(form.Parts().prizeArea, "shape");
-        journal.Watch(form.Parts().background, "backg");
-        SendMouse(&form, QEvent::MouseMove, {100, 100}, Qt::NoButton, Qt::NoButton);
-        form.Parts().prizeArea->show();
-        SendMouse(&form, QEvent::MouseMove, {100, 101}, Qt::NoButton, Qt::NoButton);
-        const std::vector<QString> expected{"backg move 100,100", "shape move 92,61"};
-        QCOMPARE(journal.Entries, expected);
-    }
-
-    // The toolkit keeps the pointer for the list after any press on it; only a left press
-    // may hold it, so after a right press moves off the list reach the controls there.
-    void listHoldsOnlyForLeftPress() {
-        ContentFolder content;
-        MainWindow form(content.Folder());
-        Journal journal;
-        journal.Watch(form.Parts().nextButton, "next");
-        QWidget* viewport = form.Parts().pictureList->viewport();
-        const QPoint offList = viewport->mapFrom(&form, QPoint(150, 270));
-        const QPoint onList(10, 10);
-        SendMouse(viewport, QEvent::MouseButtonPress, onList, Qt::RightButton, Qt::RightButton);
-        SendMouse(viewport, QEvent::MouseMove, offList, Qt::NoButton, Qt::RightButton);
-        SendMouse(viewport, QEvent::MouseButtonRelease, offList, Qt::RightButton, Qt::NoButton);
-        SendMouse(viewport, QEvent::MouseButtonPress, onList, Qt::LeftButton, Qt::LeftButton);
-        SendMouse(viewport, QEvent::MouseMove, offList, Qt::NoButton, Qt::LeftButton);
-        SendMouse(viewport, QEvent::MouseButtonRelease, offList, Qt::LeftButton, Qt::NoButton);
-        const std::vector<QString> expected{"next move 14,14", "next up R 14,14"};
-        QCOMPARE(journal.Entries, expected);
+        Journal seen;
+        for (const QString& name : watched) seen.Watch(Controls(form).at(name), name);
+        Run(form, steps);
+        QCOMPARE(seen.Entries, journal);
     }
 
     void cursorFollowsTheControlUnderThePointer() {
