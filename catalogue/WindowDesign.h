@@ -53,6 +53,8 @@ inline constexpr int ListItemHeight = 13;
 inline constexpr std::string_view PreviewHint =
     "Zum Vergrößern und Verschieben auf dieses Bild doppelklicken!";
 inline constexpr std::string_view NotFoundText = "Bild nicht gefunden!";
+// What a screen reader says of the preview: %1 the counter, %2 the file's name or NotFoundText.
+inline constexpr std::string_view PreviewDescription = "Bild %1: %2";
 inline constexpr std::string_view InfoCaption = "Info";
 inline constexpr std::array<std::string_view, 4> InfoLines = {
     "Sie können mit den Buttons '<' und '>' jeweils ein Bild vor bzw. zurück blättern.",

@@ -21,12 +21,25 @@ std::string DialogNameFilter(const std::string& filter) {
     return description + " (" + pattern + ")";
 }
 
+namespace {
+
+// The report with %1 and %2 filled in, each once.
+std::string Report(std::string_view report, const std::string& currentFile,
+                   const std::string& target) {
+    std::string text(report);
+    text.replace(text.find("%1"), 2, currentFile);
+    text.replace(text.find("%2"), 2, target);
+    return text;
+}
+
+}  // namespace
+
 std::string CopySucceededText(const std::string& currentFile, const std::string& target) {
-    return currentFile + " wurde nach " + target + " kopiert.";
+    return Report(CopySucceededReport, currentFile, target);
 }
 
 std::string CopyFailedText(const std::string& currentFile, const std::string& target) {
-    return currentFile + " konnte nicht nach " + target + " kopiert werden!";
+    return Report(CopyFailedReport, currentFile, target);
 }
 
 void CopyShownPicture(const PictureFile& shown, UserDialogs& dialogs) {
@@ -41,7 +54,8 @@ void CopyShownPicture(const PictureFile& shown, UserDialogs& dialogs) {
     const bool copied = shown.Exists() && CopyFileNoReplace(shown.OnDisk, *target);
     const std::string text =
         copied ? CopySucceededText(shown.Path, *target) : CopyFailedText(shown.Path, *target);
-    dialogs.ShowMessage(QStringLiteral("Info"), QString::fromStdString(text), QMessageBox::NoIcon);
+    dialogs.ShowMessage(QString::fromUtf8(CopyReportCaption), QString::fromStdString(text),
+                        QMessageBox::NoIcon);
 }
 
 }  // namespace pixaro

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "catalogue/ContentFolder.h"
+#include "output/OutputTexts.h"
 
 namespace pixaro {
 
@@ -26,8 +27,6 @@ std::string DialogNameFilter(const std::string& filter);
 
 std::string CopySucceededText(const std::string& currentFile, const std::string& target);
 std::string CopyFailedText(const std::string& currentFile, const std::string& target);
-inline constexpr const char* NoPictureText = "Bild konnte nicht gefunden werden!";
-inline constexpr const char* NoPictureCaption = "Fehler";
 
 // The copy command: sets up and shows the copy dialog, copies the bytes of the shown file's
 // entry on disk to the chosen path without ever replacing a file, and reports the outcome

@@ -6,15 +6,13 @@
 
 #include "base/Error.h"
 #include "catalogue/FitRect.h"
+#include "output/OutputTexts.h"
 #include "output/UserDialogs.h"
 #include "picture/Graphic.h"
 
 namespace pixaro {
 
 namespace {
-
-const char* const InvalidPrinterText = "Ausgewählter Drucker ist ungültig";
-const char* const NoDefaultPrinterText = "Zur Zeit ist kein Standard-Drucker gewählt";
 
 // Paint on the printable area with no margin of our own: zero margins, which the printer's
 // minimum (its unprintable border) overrides.

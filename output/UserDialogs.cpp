@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 
 #include "output/CopyPicture.h"
+#include "output/OutputTexts.h"
 #include "output/PicturePreview.h"
 
 namespace pixaro {
@@ -44,7 +45,7 @@ std::string FolderOf(const std::string& path) {
 
 std::unique_ptr<QFileDialog> MakeCopyDialog(const CopyDialogSetup& setup, QWidget* parent,
                                             const std::string& folder) {
-    auto dialog = std::make_unique<QFileDialog>(parent, QString::fromUtf8("Kopieren nach"));
+    auto dialog = std::make_unique<QFileDialog>(parent, QString::fromUtf8(CopyDialogTitle));
     dialog->setObjectName(QStringLiteral("CopyPicture"));
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setOption(QFileDialog::DontConfirmOverwrite);

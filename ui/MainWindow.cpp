@@ -317,7 +317,7 @@ void MainWindow::DescribePreview() {
     const QString shown =
         onShow.empty() ? Utf8Text(design::NotFoundText) : Utf8Text(FileNamePart(onShow));
     ui_.preview->setAccessibleDescription(
-        QStringLiteral("Bild %1: %2").arg(ui_.counterLabel->Caption(), shown));
+        Utf8Text(design::PreviewDescription).arg(ui_.counterLabel->Caption(), shown));
 }
 
 void MainWindow::ShowNormalView(bool shown) {
