@@ -46,7 +46,7 @@ void CopyShownPicture(const PictureFile& shown, UserDialogs& dialogs) {
     const std::optional<CopyDialogSetup> setup = CopySetupFor(shown);
     if (!setup) {
         dialogs.ShowMessage(QString::fromUtf8(NoPictureCaption), QString::fromUtf8(NoPictureText),
-                            QMessageBox::NoIcon);
+                            MessageIcon::None);
         return;
     }
     const std::optional<std::string> target = dialogs.AskCopyTarget(*setup);
@@ -55,7 +55,7 @@ void CopyShownPicture(const PictureFile& shown, UserDialogs& dialogs) {
     const std::string text =
         copied ? CopySucceededText(shown.Path, *target) : CopyFailedText(shown.Path, *target);
     dialogs.ShowMessage(QString::fromUtf8(CopyReportCaption), QString::fromStdString(text),
-                        QMessageBox::NoIcon);
+                        MessageIcon::None);
 }
 
 }  // namespace pixaro

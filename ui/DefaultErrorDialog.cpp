@@ -24,7 +24,7 @@ QString ErrorMessage(const std::exception& error) {
 
 void ShowDefaultErrorDialog(const std::exception& error) {
     Dialogs().ShowMessage(ApplicationTitle(QCoreApplication::applicationFilePath()),
-                          DefaultErrorText(ErrorMessage(error)), QMessageBox::Critical);
+                          DefaultErrorText(ErrorMessage(error)), MessageIcon::Stop);
 }
 
 }  // namespace pixaro

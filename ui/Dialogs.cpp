@@ -29,7 +29,7 @@ UserDialogs& Dialogs() {
 void SetDialogs(UserDialogs* replacement) { replacementDialogs = replacement; }
 
 void ShowInfoMessage() {
-    Dialogs().ShowMessage(Utf8Text(design::InfoCaption), InfoText(), QMessageBox::NoIcon);
+    Dialogs().ShowMessage(Utf8Text(design::InfoCaption), InfoText(), MessageIcon::None);
 }
 
 }  // namespace pixaro

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "output/UserDialogs.h"
+#include "ui/ToolkitDialogs.h"
 
 namespace pixaro {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "output/CopyPicture.h"
-#include "output/UserDialogs.h"
+#include "ui/ToolkitDialogs.h"
 
 namespace pixaro::test {
 
@@ -18,7 +18,7 @@ class AnsweringDialogs : public UserDialogs {
     struct Box {
         QString Caption;
         QString Text;
-        QMessageBox::Icon Icon;
+        MessageIcon Icon;
         bool operator==(const Box&) const = default;
     };
 
@@ -37,7 +37,7 @@ class AnsweringDialogs : public UserDialogs {
         ++PrinterDialogs;
         return PrinterChoice ? PrinterChoice(printer) : real_.ChoosePrinter(printer);
     }
-    void ShowMessage(const QString& caption, const QString& text, QMessageBox::Icon icon) override {
+    void ShowMessage(const QString& caption, const QString& text, MessageIcon icon) override {
         Boxes.push_back({caption, text, icon});
     }
 

@@ -24,8 +24,8 @@
 #include "harness/Corpus.h"
 #include "output/CopyPicture.h"
 #include "output/NoReplaceCopy.h"
-#include "output/PicturePreview.h"
-#include "output/UserDialogs.h"
+#include "ui/PicturePreview.h"
+#include "ui/ToolkitDialogs.h"
 
 using namespace pixaro;
 using namespace pixaro::test;
@@ -425,13 +425,13 @@ void TestCopy::copyCommand() {
     }
     std::vector<AnsweringDialogs::Box> expected;
     if (shownName.isEmpty())
-        expected.push_back({"Fehler", NoPictureText, QMessageBox::NoIcon});
+        expected.push_back({"Fehler", NoPictureText, MessageIcon::None});
     else if (!caption.isEmpty())
         expected.push_back(
             {caption,
              QString::fromStdString(succeeded ? CopySucceededText(currentFile, Std(target))
                                               : CopyFailedText(currentFile, Std(target))),
-             QMessageBox::NoIcon});
+             MessageIcon::None});
     QCOMPARE(dialogs.Boxes, expected);
     QCOMPARE(ReadAll(dir.filePath("Ziel/da.BMP")), QByteArray("schon da"));
     QCOMPARE(QFileInfo::exists(dir.filePath("Ziel/neu.BMP")), succeeded);
@@ -554,7 +554,7 @@ void TestCopy::messageBoxBreaksLines() {
         box->accept();
     });
     answer.start(10);
-    ToolkitDialogs().ShowMessage("Info", "eins\rzwei\r\ndrei", QMessageBox::NoIcon);
+    ToolkitDialogs().ShowMessage("Info", "eins\rzwei\r\ndrei", MessageIcon::None);
     QCOMPARE(shown, "eins\nzwei\ndrei");
     QCOMPARE(icon, QMessageBox::NoIcon);
 }

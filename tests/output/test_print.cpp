@@ -16,6 +16,7 @@
 #include "output/PrintPicture.h"
 #include "picture/Picture.h"
 #include "picture/RasterGraphic.h"
+#include "ui/ToolkitDialogs.h"
 
 using namespace pixaro;
 using namespace pixaro::test;

@@ -10,7 +10,7 @@
 #include <QtTest>
 
 #include "output/CopyPicture.h"
-#include "output/UserDialogs.h"
+#include "ui/ToolkitDialogs.h"
 #include "ui/Translations.h"
 
 using namespace pixaro;

@@ -163,7 +163,7 @@ class DisplayTest : public QObject {
         const QString message = DefaultErrorText(LoadError(content.StdPath("Bilder/2.BMP")));
         QCOMPARE(started.dialogs.Boxes.size(), std::size_t{1});
         QCOMPARE(started.dialogs.Boxes.back().Text, message);
-        QCOMPARE(started.dialogs.Boxes.back().Icon, QMessageBox::Critical);
+        QCOMPARE(started.dialogs.Boxes.back().Icon, MessageIcon::Stop);
         QCOMPARE(form.Parts().counterLabel->Caption(), QStringLiteral("2 / 3"));
         QCOMPARE(form.Parts().captionLabel->Caption(), QStringLiteral("Bild nicht gefunden!"));
         QCOMPARE(form.Parts().captionLabel->FontColor(), TextWhite);

@@ -1,3 +1,4 @@
+#include <QMessageBox>
 #include <QtTest>
 #include <new>
 #include <stdexcept>
@@ -76,7 +77,7 @@ class ErrorDialogTest : public QObject {
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
         QCOMPARE(dialogs.Boxes.size(), std::size_t{1});
         QCOMPARE(dialogs.Boxes.front().Text, QStringLiteral("Datei x kann nicht geöffnet werden."));
-        QCOMPARE(dialogs.Boxes.front().Icon, QMessageBox::Critical);
+        QCOMPARE(dialogs.Boxes.front().Icon, MessageIcon::Stop);
         QCOMPARE(dialogs.Boxes.front().Caption, QStringLiteral("test_ui_error_dialog"));
     }
 
@@ -110,7 +111,7 @@ class ErrorDialogTest : public QObject {
         });
         QCOMPARE(dialogs.Boxes.size(), std::size_t{1});
         QCOMPARE(dialogs.Boxes[0].Text, text);
-        QCOMPARE(dialogs.Boxes[0].Icon, QMessageBox::Critical);
+        QCOMPARE(dialogs.Boxes[0].Icon, MessageIcon::Stop);
     }
 
     // The real box: a stop icon, one OK button, the title as caption.

@@ -1,3 +1,4 @@
+#include <QMessageBox>
 #include <QtTest>
 
 #include "UiFixture.h"
@@ -203,7 +204,7 @@ class FeedbackTest : public QObject {
         Click(&form, Places.at("Info"));
         QCOMPARE(dialogs.Boxes.size(), std::size_t{1});
         QCOMPARE(dialogs.Boxes[0].Caption, QStringLiteral("Info"));
-        QCOMPARE(dialogs.Boxes[0].Icon, QMessageBox::NoIcon);
+        QCOMPARE(dialogs.Boxes[0].Icon, MessageIcon::None);
         QCOMPARE(dialogs.Boxes[0].Text, InfoLines.join(u'\r'));
         QVERIFY(!dialogs.Boxes[0].Text.contains(u'\n'));
         QVERIFY(form.isVisible());

@@ -10,7 +10,7 @@
 
 #include "OutputFixture.h"
 #include "harness/Corpus.h"
-#include "output/PicturePreview.h"
+#include "ui/PicturePreview.h"
 
 using namespace pixaro;
 using namespace pixaro::test;
@@ -74,7 +74,7 @@ class OutputHandlersTest : public QObject {
         const RecordedDialogs::Box& box = started.dialogs.Boxes.front();
         QCOMPARE(box.Caption, QStringLiteral("Fehler"));
         QCOMPARE(box.Text, QStringLiteral("Bild konnte nicht gefunden werden!"));
-        QCOMPARE(box.Icon, QMessageBox::NoIcon);
+        QCOMPARE(box.Icon, MessageIcon::None);
     }
 
     // The real dialog as the handler opens it, then confirmed with a full path typed in: it
@@ -129,7 +129,7 @@ class OutputHandlersTest : public QObject {
         QCOMPARE(started.dialogs.Boxes.size(), 1u);
         const RecordedDialogs::Box& box = started.dialogs.Boxes.front();
         QCOMPARE(box.Caption, QStringLiteral("Info"));
-        QCOMPARE(box.Icon, QMessageBox::NoIcon);
+        QCOMPARE(box.Icon, MessageIcon::None);
         if (existing.isNull()) {
             QCOMPARE(box.Text, Copied(gif.source, target));
             QCOMPARE(ReadAll(target), ReadAll(gif.source));
@@ -190,7 +190,7 @@ class OutputHandlersTest : public QObject {
         QCOMPARE(started.dialogs.Boxes.size(), 1u);
         const RecordedDialogs::Box& box = started.dialogs.Boxes.front();
         QCOMPARE(box.Caption, QStringLiteral("Info"));
-        QCOMPARE(box.Icon, QMessageBox::NoIcon);
+        QCOMPARE(box.Icon, MessageIcon::None);
         QCOMPARE(box.Text, copied ? Copied(gif.source, target) : NotCopied(gif.source, target));
         QStringList entriesAfter = entriesBefore;
         if (copied) {

@@ -39,7 +39,7 @@ class OutputPrintWithoutDefaultTest : public QObject {
         const RecordedDialogs::Box& box = started.dialogs.Boxes.front();
         QCOMPARE(box.Caption, QStringLiteral("test_output_print_without_default"));
         QCOMPARE(box.Text, QStringLiteral("Zur Zeit ist kein Standard-Drucker gewählt."));
-        QCOMPARE(box.Icon, QMessageBox::Critical);
+        QCOMPARE(box.Icon, MessageIcon::Stop);
         QCOMPARE(AllJobs(), jobsBefore);
         QCOMPARE(PdfFiles("PixaroPDF"), QStringList());
     }

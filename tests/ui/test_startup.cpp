@@ -229,7 +229,7 @@ class StartupTest : public QObject {
         QCOMPARE(box.Text, DefaultErrorText(LoadError(content.StdPath("Splash.BMP"))));
         QVERIFY(!box.Text.isEmpty());
         QCOMPARE(box.Caption, ApplicationTitle(QCoreApplication::applicationFilePath()));
-        QCOMPARE(box.Icon, QMessageBox::Critical);
+        QCOMPARE(box.Icon, MessageIcon::Stop);
         QVERIFY(form.isVisible());
         QCOMPARE(splashShows, 0);
         QVERIFY(form.Parts().background->HasCanvas());  // the built-in background stays

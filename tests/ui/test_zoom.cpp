@@ -285,7 +285,7 @@ class ZoomTest : public QObject {
         DoubleClick(&form, OnPreview);
         QCOMPARE(started.dialogs.Boxes.size(), std::size_t{1});
         QCOMPARE(started.dialogs.Boxes[0].Text, message);
-        QCOMPARE(started.dialogs.Boxes[0].Icon, QMessageBox::Critical);
+        QCOMPARE(started.dialogs.Boxes[0].Icon, MessageIcon::Stop);
         QCOMPARE(form.Parts().preview->geometry(), Home);
         QVERIFY(!form.Zoom().Active());
         QVERIFY(!form.Zoom().DragArmed());

@@ -1,4 +1,4 @@
-#include "output/PicturePreview.h"
+#include "ui/PicturePreview.h"
 
 #include <QFileInfo>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "output/UserDialogs.h"
+#include "ui/ToolkitDialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -6,12 +6,13 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QStandardPaths>
 
 #include "output/CopyPicture.h"
 #include "output/OutputTexts.h"
-#include "output/PicturePreview.h"
+#include "ui/PicturePreview.h"
 
 namespace pixaro {
 
@@ -87,12 +88,12 @@ bool ToolkitDialogs::ChoosePrinter(QPrinter& printer) {
     return MakePrintDialog(printer, Parent())->exec() == QDialog::Accepted;
 }
 
-void ToolkitDialogs::ShowMessage(const QString& caption, const QString& text,
-                                 QMessageBox::Icon icon) {
+void ToolkitDialogs::ShowMessage(const QString& caption, const QString& text, MessageIcon icon) {
     // A lone carriage return separates lines in our messages; the box breaks at line feeds.
     QString lines = text;
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-    QMessageBox box(icon, caption, lines, QMessageBox::Ok, Parent());
+    QMessageBox box(icon == MessageIcon::Stop ? QMessageBox::Critical : QMessageBox::NoIcon,
+                    caption, lines, QMessageBox::Ok, Parent());
     box.exec();
 }
 
