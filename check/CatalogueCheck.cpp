@@ -49,13 +49,16 @@ std::string Describe(const Job& job) {
     return "the " + job.role + " picture";
 }
 
-std::string NameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+std::string NameOf(const std::string& path) { return std::string(FileNamePart(path)); }
 
 // "/c/Bilder/1" -> "/c/Bilder/"
-std::string FolderOf(const std::string& path) { return path.substr(0, path.find_last_of('/') + 1); }
+std::string FolderOf(const std::string& path) {
+    return path.substr(0, path.find_last_of(FolderSeparators) + 1);
+}
 
-std::string WithSlash(std::string folder) {
-    if (folder.empty() || folder.back() != '/') folder += '/';
+std::string WithSeparator(std::string folder) {
+    if (folder.empty() || FolderSeparators.find(folder.back()) == std::string_view::npos)
+        folder += PathSeparator;
     return folder;
 }
 
@@ -277,7 +280,7 @@ QSize CellSizeFor(std::size_t pictures) {
 Report CheckFolder(const std::string& folder, const Options& options) {
     // The viewer names its content by absolute paths; so does the report.
     const std::string root =
-        WithSlash(std::filesystem::absolute(folder).lexically_normal().string());
+        WithSeparator(std::filesystem::absolute(folder).lexically_normal().string());
     if (KindAt(root) != PathKind::Folder) throw std::runtime_error(folder + " is not a folder");
     if (!ListFolder(root, [](std::string_view, ListedKind) {}))
         throw std::runtime_error(folder + " cannot be read");

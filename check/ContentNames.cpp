@@ -166,7 +166,7 @@ void CheckMeantAsContent(const std::string& root, bool inCatalogue, const std::s
     // "rename it to 7.JPG", "move it to Bilder/7.JPG", "move it beside the program as Splash.JPG"
     const auto destination = [&](const std::string& verbless) {
         if (meant->inCatalogue == inCatalogue) return "rename it to " + verbless;
-        if (meant->inCatalogue) return "move it to " + CatalogueFolder + "/" + verbless;
+        if (meant->inCatalogue) return "move it to " + CatalogueFolder + PathSeparator + verbless;
         return "move it beside the program as " + verbless;
     };
     std::string message = name + " is never shown as " + meant->subject + ": " +
@@ -274,7 +274,8 @@ std::string EmptyCatalogueHint(const std::string& root) {
     std::string folder = root.substr(0, root.size() - 1);
     if (EqualsIgnoringCase(FileNamePart(folder), CatalogueFolder))
         return "; this folder is itself a " + CatalogueFolder +
-               " folder: check the folder above it, " + folder.substr(0, folder.rfind('/') + 1);
+               " folder: check the folder above it, " +
+               folder.substr(0, folder.find_last_of(FolderSeparators) + 1);
     return "; the numbered pictures lie beside the program: move them into a sub-folder " +
            CatalogueFolder;
 }
