@@ -1,8 +1,5 @@
 #include "check/CatalogueCheck.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <QPainter>
 #include <algorithm>
 #include <atomic>
@@ -10,13 +7,14 @@
 #include <cmath>
 #include <condition_variable>
 #include <filesystem>
-#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
 
 #include "base/Error.h"
 #include "catalogue/ContentFolder.h"
+#include "catalogue/FileIdentity.h"
+#include "catalogue/FileSystem.h"
 #include "catalogue/FitRect.h"
 #include "catalogue/WindowDesign.h"
 #include "check/ContentNames.h"
@@ -51,19 +49,22 @@ std::string Describe(const Job& job) {
     return "the " + job.role + " picture";
 }
 
-std::string NameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+std::string NameOf(const std::string& path) { return std::string(FileNamePart(path)); }
 
 // "/c/Bilder/1" -> "/c/Bilder/"
-std::string FolderOf(const std::string& path) { return path.substr(0, path.find_last_of('/') + 1); }
+std::string FolderOf(const std::string& path) {
+    return path.substr(0, path.find_last_of(FolderSeparators) + 1);
+}
 
-std::string WithSlash(std::string folder) {
-    if (folder.empty() || folder.back() != '/') folder += '/';
+std::string WithSeparator(std::string folder) {
+    if (folder.empty() || FolderSeparators.find(folder.back()) == std::string_view::npos)
+        folder += PathSeparator;
     return folder;
 }
 
 std::int64_t FileSize(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 ? static_cast<std::int64_t>(info.st_size) : 0;
+    const auto identity = IdentityOf(path);
+    return identity ? identity->Size : 0;
 }
 
 // Other types present for the same base as the file the viewer picks.
@@ -279,11 +280,9 @@ QSize CellSizeFor(std::size_t pictures) {
 Report CheckFolder(const std::string& folder, const Options& options) {
     // The viewer names its content by absolute paths; so does the report.
     const std::string root =
-        WithSlash(std::filesystem::absolute(folder).lexically_normal().string());
-    struct stat info {};
-    if (stat(root.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-        throw std::runtime_error(folder + " is not a folder");
-    if (const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(root.c_str()), closedir); !dir)
+        WithSeparator(std::filesystem::absolute(folder).lexically_normal().string());
+    if (KindAt(root) != PathKind::Folder) throw std::runtime_error(folder + " is not a folder");
+    if (!ListFolder(root, [](std::string_view, ListedKind) {}))
         throw std::runtime_error(folder + " cannot be read");
 
     Report report;

@@ -1,14 +1,11 @@
 #include "check/ContentNames.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <map>
-#include <memory>
 #include <optional>
 
 #include "catalogue/ContentFolder.h"
+#include "catalogue/FileSystem.h"
 #include "check/FileSignature.h"
 
 namespace pixaro::check {
@@ -169,7 +166,7 @@ void CheckMeantAsContent(const std::string& root, bool inCatalogue, const std::s
     // "rename it to 7.JPG", "move it to Bilder/7.JPG", "move it beside the program as Splash.JPG"
     const auto destination = [&](const std::string& verbless) {
         if (meant->inCatalogue == inCatalogue) return "rename it to " + verbless;
-        if (meant->inCatalogue) return "move it to " + CatalogueFolder + "/" + verbless;
+        if (meant->inCatalogue) return "move it to " + CatalogueFolder + PathSeparator + verbless;
         return "move it beside the program as " + verbless;
     };
     std::string message = name + " is never shown as " + meant->subject + ": " +
@@ -230,25 +227,28 @@ void CheckGap(const std::string& root, std::uint16_t count, std::vector<Finding>
 
 std::vector<std::string> Listing(const std::string& folder) {
     std::vector<std::string> names;
-    if (folder.empty()) return names;
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
-    if (!dir) return names;
-    while (const dirent* entry = readdir(dir.get())) {
-        const std::string_view name = entry->d_name;
-        if (name != "." && name != "..") names.emplace_back(name);
-    }
+    ListFolder(folder, [&names](std::string_view name, ListedKind) { names.emplace_back(name); });
     std::sort(names.begin(), names.end());
     return names;
 }
 
 std::string NotAFile(const std::string& path) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) return "a link that leads nowhere";
-    if (S_ISREG(info.st_mode)) return {};
-    if (S_ISDIR(info.st_mode)) return "a folder";
-    if (S_ISFIFO(info.st_mode)) return "a FIFO";
-    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return "a device";
-    if (S_ISSOCK(info.st_mode)) return "a socket";
+    switch (KindAt(path)) {
+        case PathKind::Nothing:
+            return "a link that leads nowhere";
+        case PathKind::File:
+            return {};
+        case PathKind::Folder:
+            return "a folder";
+        case PathKind::Fifo:
+            return "a FIFO";
+        case PathKind::Device:
+            return "a device";
+        case PathKind::Socket:
+            return "a socket";
+        case PathKind::Other:
+            break;
+    }
     return "not a regular file";
 }
 
@@ -274,7 +274,8 @@ std::string EmptyCatalogueHint(const std::string& root) {
     std::string folder = root.substr(0, root.size() - 1);
     if (EqualsIgnoringCase(FileNamePart(folder), CatalogueFolder))
         return "; this folder is itself a " + CatalogueFolder +
-               " folder: check the folder above it, " + folder.substr(0, folder.rfind('/') + 1);
+               " folder: check the folder above it, " +
+               folder.substr(0, folder.find_last_of(FolderSeparators) + 1);
     return "; the numbered pictures lie beside the program: move them into a sub-folder " +
            CatalogueFolder;
 }

@@ -89,7 +89,9 @@ std::string ReportText(const Report& report) {
         std::count_if(report.findings.begin(), report.findings.end(),
                       [](const Finding& f) { return f.severity == Severity::Error; });
     const auto warnings = static_cast<std::ptrdiff_t>(report.findings.size()) - errors;
-    text += "\n" + Counted(errors, "error") + ", " + Counted(warnings, "warning") + "\n";
+    // Two appends: GCC 12 warns falsely of overlap on a literal put before a temporary.
+    text += '\n';
+    text += Counted(errors, "error") + ", " + Counted(warnings, "warning") + "\n";
     for (const Severity severity : {Severity::Error, Severity::Warning})
         for (const Finding& finding : report.findings)
             if (finding.severity == severity)

@@ -1,7 +1,5 @@
 // pixaro-check FOLDER: reads a content folder as the viewer started from it would and
 // reports what its recipient would meet. Writes nothing into the folder.
-#include <unistd.h>
-
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +9,7 @@
 #include "check/CatalogueCheck.h"
 #include "check/ContactSheet.h"
 #include "check/Report.h"
+#include "check/platform/Terminal.h"
 
 namespace {
 
@@ -94,7 +93,7 @@ int main(int argc, char* argv[]) {
     pixaro::check::Options options;
     options.slowSeconds = arguments.slowSeconds;
     if (!arguments.sheet.isEmpty()) options.cells = true;
-    if (isatty(STDERR_FILENO))
+    if (pixaro::check::ErrorsGoToTerminal())
         options.progress = [](std::size_t done, std::size_t total) {
             if (total >= PicturesForProgressBar) ShowProgress(done, total);
         };

@@ -21,13 +21,45 @@ const std::string_view FolderSeparators = "/";
 
 namespace {
 
+ListedKind KindListed(const dirent& entry) {
+    if (entry.d_type == DT_REG) return ListedKind::File;
+    if (entry.d_type == DT_DIR) return ListedKind::Folder;
+    return ListedKind::Unknown;
+}
+
+}  // namespace
+
+bool ListFolder(const std::string& folder,
+                const std::function<void(std::string_view name, ListedKind kind)>& visit) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
+    if (!dir) return false;
+    while (const dirent* entry = readdir(dir.get())) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") visit(name, KindListed(*entry));
+    }
+    return true;
+}
+
+PathKind KindAt(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return PathKind::Nothing;
+    if (S_ISREG(info.st_mode)) return PathKind::File;
+    if (S_ISDIR(info.st_mode)) return PathKind::Folder;
+    if (S_ISFIFO(info.st_mode)) return PathKind::Fifo;
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return PathKind::Device;
+    if (S_ISSOCK(info.st_mode)) return PathKind::Socket;
+    return PathKind::Other;
+}
+
+namespace {
+
 // Content folders are made on file systems that ignore case; here, where names keep their
 // case, they are matched without regard to ASCII case. Matching needs the folder's listing; to keep
 // a probe cheap the listing is kept per folder and read again whenever the folder has changed.
 
 struct FolderEntry {
     std::string name;
-    unsigned char type;  // d_type of the listing: DT_REG, DT_DIR, DT_LNK, DT_UNKNOWN...
+    ListedKind kind;
 };
 
 struct FolderStamp {
@@ -64,24 +96,20 @@ class FolderIndex {
         for (auto it = first; it != slots_.end() && it->foldedHash == hash; ++it) {
             const std::string_view candidate = NameOf(*it);
             if (!EqualsIgnoringCase(candidate, name)) continue;
-            if (candidate == name) return FolderEntry{std::string(candidate), it->type};
+            if (candidate == name) return FolderEntry{std::string(candidate), it->kind};
             if (!match || candidate < NameOf(*match)) match = &*it;
         }
         if (!match) return std::nullopt;
-        return FolderEntry{std::string(NameOf(*match)), match->type};
+        return FolderEntry{std::string(NameOf(*match)), match->kind};
     }
 
     static std::optional<FolderIndex> Read(const std::string& folder) {
-        const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
-        if (!dir) return std::nullopt;
         FolderIndex index;
-        while (const dirent* entry = readdir(dir.get())) {
-            const std::string_view name = entry->d_name;
-            if (name == "." || name == "..") continue;
-            index.slots_.push_back(
-                {FoldedHash(name), index.names_.size(), name.size(), entry->d_type});
+        const bool listed = ListFolder(folder, [&index](std::string_view name, ListedKind kind) {
+            index.slots_.push_back({FoldedHash(name), index.names_.size(), name.size(), kind});
             index.names_.append(name);
-        }
+        });
+        if (!listed) return std::nullopt;
         std::sort(index.slots_.begin(), index.slots_.end(),
                   [](const Slot& a, const Slot& b) { return a.foldedHash < b.foldedHash; });
         return index;
@@ -92,7 +120,7 @@ class FolderIndex {
         std::uint64_t foldedHash;
         std::size_t offset;
         std::size_t length;
-        unsigned char type;
+        ListedKind kind;
     };
     std::string_view NameOf(const Slot& slot) const {
         return std::string_view(names_).substr(slot.offset, slot.length);
@@ -144,9 +172,12 @@ std::shared_ptr<const FolderIndex> IndexOf(const std::string& folder) {
     return index;
 }
 
-bool IsFolder(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+bool IsFolder(const std::string& path) { return KindAt(path) == PathKind::Folder; }
+
+// An entry there, links followed, that is no folder.
+bool IsNoFolder(const std::string& path) {
+    const PathKind kind = KindAt(path);
+    return kind != PathKind::Nothing && kind != PathKind::Folder;
 }
 
 // Folder of a path, with its trailing "/"; empty for a bare name.
@@ -178,18 +209,16 @@ std::string ResolveFolder(const std::string& folder) {
 }
 
 bool IsFileEntry(const std::string& folder, const FolderEntry& entry) {
-    if (entry.type == DT_DIR) return false;
-    if (entry.type == DT_REG) return true;
-    // A link or an unknown type: what it leads to decides.
-    struct stat info {};
-    return stat((folder + entry.name).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+    if (entry.kind == ListedKind::Folder) return false;
+    if (entry.kind == ListedKind::File) return true;
+    return IsNoFolder(folder + entry.name);
 }
 
 // Among case variants of one catalogue name the probe picks the exact spelling, else the
 // first in byte order; upper case sorts first, so both rules pick the smallest extension.
 struct CatalogueEntry {
     bool present = false;
-    unsigned char type = DT_UNKNOWN;
+    ListedKind kind = ListedKind::Unknown;
     std::array<char, 3> extension{};  // a copy: the listing reuses its name buffer
     std::string_view Extension() const { return {extension.data(), extension.size()}; }
 };
@@ -198,8 +227,7 @@ struct CatalogueEntry {
 
 std::string ExistingEntry(const std::string& path) {
     std::string onDisk = ResolveOnDisk(path);
-    struct stat info {};
-    if (onDisk.empty() || stat(onDisk.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return {};
+    if (onDisk.empty() || !IsNoFolder(onDisk)) return {};
     return onDisk;
 }
 
@@ -227,19 +255,18 @@ std::string CatalogueFolderOnDisk(const std::string& programFolder) {
 std::uint16_t CountPictures(const std::string& programFolder) {
     // One pass over the catalogue folder's listing answers every probe of the count.
     const std::string folder = CatalogueFolderOnDisk(programFolder);
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(
-        folder.empty() ? nullptr : opendir(folder.c_str()), closedir);
-    if (!dir) return 0;
+    if (folder.empty()) return 0;
     std::vector<std::array<CatalogueEntry, PictureTypes.size()>> entries(0x10000);
-    while (const dirent* entry = readdir(dir.get())) {
-        const auto parsed = ParseCatalogueName(entry->d_name);
-        if (!parsed) continue;
+    const bool listed = ListFolder(folder, [&entries](std::string_view name, ListedKind kind) {
+        const auto parsed = ParseCatalogueName(name);
+        if (!parsed) return;
         CatalogueEntry& slot = entries[parsed->number][parsed->type];
         if (!slot.present || parsed->extension < slot.Extension()) {
-            slot = {true, entry->d_type, {}};
+            slot = {true, kind, {}};
             std::copy(parsed->extension.begin(), parsed->extension.end(), slot.extension.begin());
         }
-    }
+    });
+    if (!listed) return 0;
     std::uint16_t count = 0;
     for (std::uint32_t number = 1; number <= 0xFFFF; ++number) {
         bool found = false;
@@ -248,7 +275,7 @@ std::uint16_t CountPictures(const std::string& programFolder) {
                 found ||
                 (slot.present &&
                  IsFileEntry(folder, {std::to_string(number) + "." + std::string(slot.Extension()),
-                                      slot.type}));
+                                      slot.kind}));
         if (!found) break;
         ++count;
     }

@@ -1,11 +1,16 @@
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QtTest>
+#include <cstring>
 #include <fstream>
+#include <map>
 
 #include "catalogue/ContentFolder.h"
+#include "catalogue/FileSystem.h"
 
 using namespace pixaro;
 
@@ -22,6 +27,10 @@ class ContentFolderTest : public QObject {
     void exactSpellingPreferred();
     void seesFilesAddedAfterAListing();
     void countsTheLargestCatalogue();
+    void listingNamesEveryEntryOnce();
+    void listingTellsAnEmptyFolderFromNone();
+    void kindAtFollowsLinks();
+    void kindAtTellsWhatIsNoFile();
 
   private:
     std::string folder() const { return dir_->path().toStdString() + "/"; }
@@ -136,6 +145,63 @@ void ContentFolderTest::countsTheLargestCatalogue() {
     for (int number = 1; number <= 65536; ++number)
         std::ofstream(folder() + "Bilder/" + std::to_string(number) + ".GIF");
     QCOMPARE(int{CountPictures(folder())}, 65535);
+}
+
+void ContentFolderTest::listingNamesEveryEntryOnce() {
+    touch("Splash.JPG");
+    QVERIFY(QDir().mkpath(QString::fromStdString(folder() + "Bilder")));
+    QCOMPARE(symlink("Splash.JPG", (folder() + "Backg.JPG").c_str()), 0);
+    std::map<std::string, ListedKind> listed;
+    QVERIFY(ListFolder(folder(), [&listed](std::string_view name, ListedKind kind) {
+        QVERIFY(listed.emplace(name, kind).second);
+    }));
+    QCOMPARE(listed.size(), std::size_t{3});
+    // A listing may leave any kind unknown, but never names a wrong one; a link it never knows.
+    QVERIFY(listed.at("Splash.JPG") != ListedKind::Folder);
+    QVERIFY(listed.at("Bilder") != ListedKind::File);
+    QVERIFY(listed.at("Backg.JPG") == ListedKind::Unknown);
+}
+
+void ContentFolderTest::listingTellsAnEmptyFolderFromNone() {
+    int entries = 0;
+    const auto count = [&entries](std::string_view, ListedKind) { ++entries; };
+    QVERIFY(ListFolder(folder(), count));
+    QVERIFY(!ListFolder(folder() + "Bilder", count));
+    QVERIFY(!ListFolder("", count));
+    QCOMPARE(entries, 0);
+}
+
+void ContentFolderTest::kindAtFollowsLinks() {
+    touch("Bilder/1.JPG");
+    QCOMPARE(symlink("Bilder", (folder() + "pictures").c_str()), 0);
+    QCOMPARE(symlink("Bilder/1.JPG", (folder() + "first").c_str()), 0);
+    QCOMPARE(symlink("missing", (folder() + "nowhere").c_str()), 0);
+    QCOMPARE(KindAt(folder() + "Bilder/1.JPG"), PathKind::File);
+    QCOMPARE(KindAt(folder() + "Bilder"), PathKind::Folder);
+    QCOMPARE(KindAt(folder() + "pictures"), PathKind::Folder);
+    QCOMPARE(KindAt(folder() + "first"), PathKind::File);
+    QCOMPARE(KindAt(folder() + "nowhere"), PathKind::Nothing);
+    QCOMPARE(KindAt(folder() + "missing"), PathKind::Nothing);
+    QCOMPARE(KindAt(""), PathKind::Nothing);
+}
+
+void ContentFolderTest::kindAtTellsWhatIsNoFile() {
+    const std::string fifo = folder() + "fifo";
+    QCOMPARE(mkfifo(fifo.c_str(), 0600), 0);
+    QCOMPARE(KindAt(fifo), PathKind::Fifo);
+    QCOMPARE(KindAt("/dev/null"), PathKind::Device);
+
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = folder() + "socket";
+    QVERIFY(socketPath.size() < sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+    QVERIFY(listening >= 0);
+    const int bound = bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    close(listening);
+    QCOMPARE(bound, 0);
+    QCOMPARE(KindAt(socketPath), PathKind::Socket);
 }
 
 QTEST_GUILESS_MAIN(ContentFolderTest)
