@@ -7,7 +7,7 @@ namespace pixaro {
 Browsing::Browsing(std::string programFolder) : folder_(std::move(programFolder)) {}
 
 void Browsing::FindContent() {
-    prizePath_ = FindPictureFile(PrizeBase(folder_)).Path;
+    prizePath_ = pixaro::PrizePicture(folder_).Path;
     numbers_.PictureCount = CountPictures(folder_);
     numbers_.CurrentNumber = 1;
 }
@@ -42,7 +42,7 @@ PictureFile Browsing::GoToNumber(std::uint16_t number) {
 }
 
 PictureFile Browsing::CurrentPicture() const {
-    return FindPictureFile(PictureBase(folder_, numbers_.CurrentNumber));
+    return NumberedPicture(folder_, numbers_.CurrentNumber);
 }
 
 PictureFile Browsing::PrizePicture() const { return PictureFileAt(prizePath_); }

@@ -92,4 +92,17 @@ std::string PrizeTextPath(const std::string& programFolder) {
     return programFolder + std::string(content::PrizeText);
 }
 
+PictureFile SplashPicture(const std::string& programFolder) {
+    return FindPictureFile(SplashBase(programFolder));
+}
+PictureFile BackgroundPicture(const std::string& programFolder) {
+    return FindPictureFile(BackgroundBase(programFolder));
+}
+PictureFile PrizePicture(const std::string& programFolder) {
+    return FindPictureFile(PrizeBase(programFolder));
+}
+PictureFile NumberedPicture(const std::string& programFolder, std::uint16_t number) {
+    return FindPictureFile(PictureBase(programFolder, number));
+}
+
 }  // namespace pixaro

@@ -72,6 +72,12 @@ std::string PictureBase(const std::string& programFolder, std::uint16_t number);
 std::string OrderFormPath(const std::string& programFolder);
 std::string PrizeTextPath(const std::string& programFolder);
 
+// The content pictures, looked up now by FindPictureFile on their bases.
+PictureFile SplashPicture(const std::string& programFolder);
+PictureFile BackgroundPicture(const std::string& programFolder);
+PictureFile PrizePicture(const std::string& programFolder);
+PictureFile NumberedPicture(const std::string& programFolder, std::uint16_t number);
+
 // A file name that the count takes for a catalogue picture: a number text of 1 to 65,535
 // without leading zeros, then a picture extension in any case ("7.jpg").
 struct CatalogueName {

@@ -15,7 +15,7 @@ StartUpPictures::StartUpPictures(std::string programFolder)
           // The start-up sequence shows picture 1.
           std::optional<PreparedPicture> first;
           try {
-              const PictureFile file = FindPictureFile(PictureBase(folder, 1));
+              const PictureFile file = NumberedPicture(folder, 1);
               // Kept with its picture: the window then has nothing to read.
               if (file.Exists()) first = PreparePicture(file, PreviewBox, 1, true);
           } catch (const std::exception&) {

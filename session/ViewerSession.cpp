@@ -23,11 +23,9 @@ ViewerSession::ViewerSession(std::string programFolder, TextOpener openText,
 
 ViewerSession::~ViewerSession() = default;
 
-PictureFile ViewerSession::SplashPicture() const { return FindPictureFile(SplashBase(Folder())); }
+PictureFile ViewerSession::SplashPicture() const { return pixaro::SplashPicture(Folder()); }
 
-PictureFile ViewerSession::BackgroundPicture() const {
-    return FindPictureFile(BackgroundBase(Folder()));
-}
+PictureFile ViewerSession::BackgroundPicture() const { return pixaro::BackgroundPicture(Folder()); }
 
 bool ViewerSession::HasOrderForm() const { return FileExists(OrderFormPath(Folder())); }
 
@@ -190,8 +188,7 @@ void ViewerSession::PrepareNeighbours() {
     for (const int offset : {direction, 2 * direction, -direction}) {
         const int number = current + offset;
         if (number < 1 || number > numbers.PictureCount) continue;
-        PictureFile file =
-            FindPictureFile(PictureBase(Folder(), static_cast<std::uint16_t>(number)));
+        PictureFile file = NumberedPicture(Folder(), static_cast<std::uint16_t>(number));
         if (file.Exists()) files.push_back(std::move(file));
     }
     prepared_.Prepare(files, PreviewBox, pixelRatio_);

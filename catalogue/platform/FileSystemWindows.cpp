@@ -129,9 +129,8 @@ std::string CatalogueFolderOnDisk(const std::string& programFolder) {
 
 std::uint16_t CountPictures(const std::string& programFolder) {
     std::uint16_t count = 0;
-    while (
-        count < 0xFFFF &&
-        FindPictureFile(PictureBase(programFolder, static_cast<std::uint16_t>(count + 1))).Exists())
+    while (count < 0xFFFF &&
+           NumberedPicture(programFolder, static_cast<std::uint16_t>(count + 1)).Exists())
         ++count;
     return count;
 }

@@ -146,9 +146,8 @@ class Exporter {
     std::vector<QJsonObject> ExportPictures(const Browsing& browsing, std::uint16_t count) {
         std::vector<PictureJob> jobs;
         for (int number = 1; number <= count; ++number)
-            jobs.push_back(
-                {FindPictureFile(PictureBase(folder_, static_cast<std::uint16_t>(number))),
-                 QString::number(number)});
+            jobs.push_back({NumberedPicture(folder_, static_cast<std::uint16_t>(number)),
+                            QString::number(number)});
         if (browsing.HasPrize()) jobs.push_back({browsing.PrizePicture(), QStringLiteral("prize")});
         std::vector<QJsonObject> entries(jobs.size());
         ForEachInParallel(jobs.size(), threads_, [&](std::size_t i) {
@@ -162,13 +161,13 @@ class Exporter {
     // window whose start-up did not stop there: without the splash, on the built-in background.
     void ExportStartUpPictures(QJsonObject& data) {
         data["splash"] = QJsonValue();
-        const PictureFile splash = FindPictureFile(SplashBase(folder_));
+        const PictureFile splash = SplashPicture(folder_);
         if (splash.Exists()) {
             const auto drawn = DrawOrReport(splash, {design::SplashWidth, design::SplashHeight},
                                             false, false, data);
             if (drawn) data["splash"] = WriteStagePicture(*drawn, QStringLiteral("splash"));
         }
-        const PictureFile background = FindPictureFile(BackgroundBase(folder_));
+        const PictureFile background = BackgroundPicture(folder_);
         std::optional<StagePicture> drawn;
         if (background.Exists())
             drawn = DrawOrReport(background, {design::StageWidth, design::StageHeight}, true, true,
