@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "catalogue/Browsing.h"
 #include "catalogue/ContentFolder.h"
@@ -45,6 +46,8 @@ class ViewerSession : public QObject {
     ~ViewerSession() override;
 
     ViewListener OnViewChanged;
+    // Replaces how texts are opened, so that a test can watch the session open them.
+    void OpenTextWith(TextOpener openText) { openText_ = std::move(openText); }
 
     // Content lookups, made when asked: the files may come and go while the program runs.
     PictureFile SplashPicture() const;

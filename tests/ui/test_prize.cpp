@@ -210,6 +210,10 @@ class PrizeTest : public QObject {
         FakeOpener opener;
         Started started(content);
         MainWindow& form = started.form;
+        // Where no start is expected, every opening is watched as it happens.
+        std::vector<std::string> opened;
+        if (starts == 0)
+            form.Session().OpenTextWith([&](const std::string& path) { opened.push_back(path); });
         for (const QString& step : steps) {
             const QStringList words = step.split(u' ');
             const QStringList xy = words[2].split(u',');
@@ -226,8 +230,7 @@ class PrizeTest : public QObject {
         QCOMPARE(form.Parts().counterLabel->Caption(),
                  starts > 0 ? QStringLiteral("0 / 12") : QStringLiteral("1 / 12"));
         if (starts == 0) {
-            QTest::qWait(300);
-            QVERIFY(opener.Record().isEmpty());
+            QVERIFY(opened.empty());
             return;
         }
         QStringList expected;
@@ -240,15 +243,15 @@ class PrizeTest : public QObject {
     void listPrizeEntry() {
         AwkwardFolder content;
         Fill(content, false);
-        FakeOpener opener;
         Started started(content);
         MainWindow& form = started.form;
+        std::vector<std::string> opened;
+        form.Session().OpenTextWith([&](const std::string& path) { opened.push_back(path); });
         form.Parts().pictureList->SetItemIndex(0);
         QCOMPARE(form.Session().Numbers().CurrentNumber, std::uint16_t{0});
         QCOMPARE(form.Parts().counterLabel->Caption(), QStringLiteral("0 / 12"));
         QCOMPARE(form.Session().PathOnShow(), content.File("Bilder/Gewinn.BMP").toStdString());
-        QTest::qWait(300);
-        QVERIFY(opener.Record().isEmpty());  // no prize text
+        QVERIFY(opened.empty());  // no prize text
     }
 
     // The prize picture gone or damaged: the counter already reads "0 / 12", the cursor is
@@ -334,9 +337,12 @@ class PrizeTest : public QObject {
         qputenv("PATH", path);
         QCOMPARE(form.Parts().counterLabel->Caption(), QStringLiteral("0 / 12"));
         QCOMPARE(form.Session().PathOnShow(), content.File("Bilder/Gewinn.BMP").toStdString());
-        QTest::qWait(300);
-        QVERIFY(opener.Record().isEmpty());
         QVERIFY(started.dialogs.Boxes.empty());
+        // A start that goes through: any start of the two above would have begun before it and
+        // be recorded beside it.
+        Click(&form, OnPrizeArea);
+        QCOMPARE(opener.WaitFor(1),
+                 FakeOpener::OneStart(content.Path(), content.File("Gewinn.txt")));
     }
 };
 
