@@ -1,7 +1,7 @@
 // Windows and OS/2 bitmaps, decoded by us, as files and inside metafiles (Bmp.h): Qt's reader
 // leaves pixels uninitialised on damaged run-length data and accepts many damaged files.
 //
-// Damage rules (every violation fails with "Bitmap ist ungültig" and names its Fault):
+// Damage rules (every violation fails with messages::InvalidBitmap and names its Fault):
 // - Truncation: a file may lack the padding bytes of its last row and nothing more. Every
 //   size the header declares (file size, image size, the rows of pixels) must be present up
 //   to that padding. Run-length data must reach the last row or an end-of-bitmap code.
@@ -22,6 +22,7 @@
 #include "base/Error.h"
 #include "picture/ColourProfile.h"
 #include "picture/DecodeWarnings.h"
+#include "picture/Messages.h"
 #include "picture/PixelBuffer.h"
 #include "picture/RasterGraphic.h"
 
@@ -34,7 +35,7 @@ constexpr std::size_t FileHeaderSize = 14;
 // Pixels per metre beyond any scanner or printer: a header claiming it is damaged.
 constexpr std::int32_t MaxResolution = 1'000'000;
 
-[[noreturn]] void Invalid(Fault reason) { throw Error("Bitmap ist ungültig", reason); }
+[[noreturn]] void Invalid(Fault reason) { throw Error(messages::InvalidBitmap, reason); }
 
 // Little-endian reads that refuse to look past the end of the bytes.
 class Reader {

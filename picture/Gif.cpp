@@ -13,6 +13,7 @@
 #include "base/Error.h"
 #include "picture/DecodeWarnings.h"
 #include "picture/Graphic.h"
+#include "picture/Messages.h"
 #include "picture/PixelBuffer.h"
 #include "picture/RasterGraphic.h"
 
@@ -59,7 +60,7 @@ std::pair<int, int> PeekImageSize(const MemoryReader& reader) {
 // text for some codes, so there is a text of ours for those.
 [[noreturn]] void ThrowGifError(int code) {
     const char* text = code != D_GIF_SUCCEEDED ? GifErrorString(code) : nullptr;
-    throw Error(text ? text : "GIF data is damaged", Fault::Damaged);
+    throw Error(text ? text : messages::DamagedGif, Fault::Damaged);
 }
 
 struct GifCloser {
@@ -152,7 +153,7 @@ std::unique_ptr<Graphic> DecodeGif(Bytes file) {
     GifHandle gif(DGifOpen(&reader, ReadFromMemory, &openError));
     if (!gif) ThrowGifError(openError);
     if (gif->SWidth <= 0 || gif->SHeight <= 0)
-        throw Error("Invalid GIF screen size", Fault::BadHeader);
+        throw Error(messages::InvalidGifScreen, Fault::BadHeader);
     CheckPictureSize(gif->SWidth, gif->SHeight);
 
     QImage screen =
