@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/Error.h"
+#include "picture/ByteView.h"
 #include "picture/DecodeWarnings.h"
 #include "picture/Graphic.h"
 #include "picture/Messages.h"
@@ -48,12 +49,10 @@ int ReadFromMemory(GifFileType* gif, GifByteType* buffer, int wanted) {
 // Width and height of the image descriptor that starts at the reader's position (after
 // its separator), or 0 × 0 when it is cut off.
 std::pair<int, int> PeekImageSize(const MemoryReader& reader) {
-    const std::size_t at = reader.position;
-    if (reader.file.size() < at + 9) return {0, 0};
-    const auto word = [&](std::size_t offset) {
-        return reader.file[at + offset] | reader.file[at + offset + 1] << 8;
-    };
-    return {word(4), word(6)};
+    constexpr std::size_t DescriptorSize = 9;
+    const ByteView descriptor = ByteView(reader.file).From(reader.position);
+    if (!descriptor.Has(0, DescriptorSize)) return {0, 0};
+    return {descriptor.U16(4), descriptor.U16(6)};
 }
 
 // giflib's English text for its error code. The code can stay unset and giflib has no

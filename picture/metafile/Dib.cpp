@@ -5,15 +5,9 @@
 
 namespace pixaro::metafile {
 
-namespace {
-
-ByteSpan SpanOf(const ByteView& view) { return ByteSpan(view.Data(), view.Size()); }
-
-}  // namespace
-
 QImage DecodeDib(const ByteView& info, const ByteView& bits) {
     try {
-        return pixaro::DecodeDib(SpanOf(info), SpanOf(bits), MaxDibPixels);
+        return pixaro::DecodeDib(info.Span(), bits.Span(), MaxDibPixels);
     } catch (const Error&) {
         return {};
     }
@@ -21,7 +15,7 @@ QImage DecodeDib(const ByteView& info, const ByteView& bits) {
 
 QImage DecodePackedDib(const ByteView& packed) {
     try {
-        return pixaro::DecodePackedDib(SpanOf(packed), MaxDibPixels);
+        return pixaro::DecodePackedDib(packed.Span(), MaxDibPixels);
     } catch (const Error&) {
         return {};
     }

@@ -2,7 +2,7 @@
 
 #include <QImage>
 
-#include "picture/metafile/ByteView.h"
+#include "picture/ByteView.h"
 
 namespace pixaro::metafile {
 

@@ -12,7 +12,7 @@
 #include <QPen>
 #include <QTransform>
 
-#include "picture/metafile/ByteView.h"
+#include "picture/ByteView.h"
 #include "picture/metafile/Canvas.h"
 
 namespace pixaro::metafile {

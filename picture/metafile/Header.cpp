@@ -5,9 +5,9 @@
 #include <string>
 
 #include "base/Error.h"
+#include "picture/ByteView.h"
 #include "picture/DecodeWarnings.h"
 #include "picture/Messages.h"
-#include "picture/metafile/ByteView.h"
 
 namespace pixaro::metafile {
 

@@ -7,7 +7,7 @@
 #include <QColor>
 #include <QString>
 
-#include "picture/metafile/ByteView.h"
+#include "picture/ByteView.h"
 #include "picture/metafile/Fonts.h"
 #include "picture/metafile/Header.h"
 
