@@ -26,7 +26,6 @@ QRectF CopiedPart(const QRectF& destination, const QRectF& source, const QRectF&
                   onBitmap.height() * sy);
 }
 
-constexpr std::size_t MaxSavedStates = 1024;
 double ParametricAngle(const QRectF& box, QPointF point) {
     const QPointF center = box.center();
     const double dx = (point.x() - center.x()) / (box.width() / 2);

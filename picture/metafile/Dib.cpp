@@ -7,7 +7,7 @@ namespace pixaro::metafile {
 
 QImage DecodeDib(const ByteView& info, const ByteView& bits) {
     try {
-        return pixaro::DecodeDib(info.Span(), bits.Span(), MaxDibPixels);
+        return pixaro::DecodeDib(info.Span(), bits.Span(), MaxBitmapPixels);
     } catch (const Error&) {
         return {};
     }
@@ -15,7 +15,7 @@ QImage DecodeDib(const ByteView& info, const ByteView& bits) {
 
 QImage DecodePackedDib(const ByteView& packed) {
     try {
-        return pixaro::DecodePackedDib(packed.Span(), MaxDibPixels);
+        return pixaro::DecodePackedDib(packed.Span(), MaxBitmapPixels);
     } catch (const Error&) {
         return {};
     }

@@ -6,9 +6,9 @@
 
 namespace pixaro::metafile {
 
-// Bitmaps with more pixels than this are skipped: a metafile's bitmap never costs more
-// memory than the preview needs many times over.
-inline constexpr long long MaxDibPixels = 1LL << 24;
+// Bitmaps with more pixels than this are skipped, whatever their kind: a metafile's bitmap
+// never costs more memory than the preview needs many times over.
+inline constexpr long long MaxBitmapPixels = 1LL << 24;
 
 // Decodes a device-independent bitmap with the bitmap file decoder: `info` holds the header
 // and colour table, `bits` the pixel rows. Returns a null image when the bitmap is damaged or

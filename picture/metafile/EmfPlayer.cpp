@@ -14,7 +14,6 @@ namespace {
 using namespace emf;
 
 constexpr std::uint32_t StockObject = 0x80000000;
-constexpr std::size_t MaxRegionRects = 4096;
 constexpr std::size_t MaxUserDashes = 16;
 
 QPointF PointL(const ByteView& r, std::size_t offset) {
@@ -56,11 +55,6 @@ std::vector<QPolygonF> PolyPolyPoints(const ByteView& r, bool small) {
         used += count;
     }
     return result;
-}
-
-QTransform XForm(const ByteView& r, std::size_t offset) {
-    return QTransform(r.F32(offset), r.F32(offset + 4), r.F32(offset + 8), r.F32(offset + 12),
-                      r.F32(offset + 16), r.F32(offset + 20));
 }
 
 Region ReadRegionData(const ByteView& data) {
@@ -164,7 +158,6 @@ class EmfPlayer {
     void BlendedBitmap(std::uint32_t type, const ByteView& r);
     void MaskedBitmap(const ByteView& r);
     void ParallelogramBitmap(const ByteView& r);
-    const Brush* BrushAt(std::uint32_t index) const;
     void CreateExtPen(const ByteView& r);
     void ClipRegion(const ByteView& r);
 
@@ -231,10 +224,10 @@ bool EmfPlayer::Play(std::uint32_t type, const ByteView& r) {
             canvas_.RestoreDc(r.I32(8));
             break;
         case EmrSetWorldTransform:
-            canvas_.SetWorldTransform(XForm(r, 8));
+            canvas_.SetWorldTransform(XFormAt(r, 8));
             break;
         case EmrModifyWorldTransform:
-            canvas_.ModifyWorldTransform(XForm(r, 8), r.I32(32));
+            canvas_.ModifyWorldTransform(XFormAt(r, 8), r.I32(32));
             break;
 
         case EmrSelectObject: {
@@ -276,18 +269,9 @@ bool EmfPlayer::Play(std::uint32_t type, const ByteView& r) {
         case EmrCreatePalette:
             canvas_.Objects().Put(r.U32(8), Palette{});
             break;
-        case EmrExtCreateFontIndirectW: {
-            LogicalFont font;
-            font.height = r.I32(12);
-            font.width = r.I32(16);
-            font.escapement = r.I32(20);
-            font.weight = r.I32(28);
-            ReadFontFlags(r, 32, font);
-            for (std::size_t i = 0; i < 32 && r.Has(40 + 2 * i, 2) && r.U16(40 + 2 * i); ++i)
-                font.face.append(QChar(r.U16(40 + 2 * i)));
-            canvas_.Objects().Put(r.U32(8), font);
+        case EmrExtCreateFontIndirectW:
+            canvas_.Objects().Put(r.U32(8), ReadLogFont(r.From(12), EmfLogFont));
             break;
-        }
 
         case EmrMoveToEx:
             canvas_.MoveTo(PointL(r, 8));
@@ -413,11 +397,11 @@ bool EmfPlayer::Play(std::uint32_t type, const ByteView& r) {
             ClipRegion(r);
             break;
         case EmrFillRgn:
-            if (const Brush* brush = BrushAt(r.U32(28)))
+            if (const Brush* brush = canvas_.Objects().FindAs<Brush>(r.U32(28)))
                 canvas_.FillRegion(RegionOf(r, 24, 32), *brush);
             break;
         case EmrFrameRgn:
-            if (const Brush* brush = BrushAt(r.U32(28)))
+            if (const Brush* brush = canvas_.Objects().FindAs<Brush>(r.U32(28)))
                 canvas_.FrameRegion(RegionOf(r, 24, 40), *brush, QSizeF(r.I32(32), r.I32(36)));
             break;
         case EmrInvertRgn:
@@ -518,11 +502,6 @@ void EmfPlayer::ClipRegion(const ByteView& r) {
     const std::uint32_t mode = r.U32(12);
     if (mode < 1 || mode > 5) return;
     canvas_.SelectClipRegion(RegionOf(r, 8, 16), static_cast<RegionMode>(mode), true);
-}
-
-const Brush* EmfPlayer::BrushAt(std::uint32_t index) const {
-    const GdiObject* object = canvas_.Objects().Find(index);
-    return object ? std::get_if<Brush>(object) : nullptr;
 }
 
 void EmfPlayer::Text(const ByteView& r, std::size_t at, bool wide) {

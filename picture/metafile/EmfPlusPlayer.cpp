@@ -6,7 +6,9 @@
 #include <QFont>
 #include <QLinearGradient>
 
+#include "picture/metafile/Dib.h"
 #include "picture/metafile/RecordTypes.h"
+#include "picture/metafile/Records.h"
 #include "picture/metafile/TextLayout.h"
 
 namespace pixaro::metafile {
@@ -88,11 +90,6 @@ QColor Argb(std::uint32_t value) { return QColor::fromRgba(value); }
 QRectF RectF(const ByteView& r, std::size_t at, bool compressed) {
     if (compressed) return QRectF(r.I16(at), r.I16(at + 2), r.I16(at + 4), r.I16(at + 6));
     return QRectF(r.F32(at), r.F32(at + 4), r.F32(at + 8), r.F32(at + 12));
-}
-
-QTransform Matrix(const ByteView& r, std::size_t at) {
-    return QTransform(r.F32(at), r.F32(at + 4), r.F32(at + 8), r.F32(at + 12), r.F32(at + 16),
-                      r.F32(at + 20));
 }
 
 // A 7-bit or 15-bit signed integer of a relative point; `at` moves past it.
@@ -307,13 +304,13 @@ void EmfPlusPlayer::Play(std::uint16_t type, std::uint16_t flags, const ByteView
             Restore(r.U32(0));
             break;
         case emfplus::SetWorldTransform:
-            world_ = Matrix(r, 0);
+            world_ = XFormAt(r, 0);
             break;
         case emfplus::ResetWorldTransform:
             world_.reset();
             break;
         case emfplus::MultiplyWorldTransform:
-            MultiplyWorld(Matrix(r, 0), flags);
+            MultiplyWorld(XFormAt(r, 0), flags);
             break;
         case emfplus::TranslateWorldTransform:
             MultiplyWorld(QTransform::fromTranslate(r.F32(0), r.F32(4)), flags);
@@ -389,7 +386,7 @@ QBrush EmfPlusPlayer::ReadBrush(const ByteView& r) const {
                                : wrap == 4 ? QGradient::PadSpread
                                            : QGradient::ReflectSpread);
             QBrush brush(gradient);
-            if (brushFlags & 0x2) brush.setTransform(Matrix(r, 48));
+            if (brushFlags & 0x2) brush.setTransform(XFormAt(r, 48));
             return brush;
         }
         default:
@@ -511,7 +508,6 @@ QImage EmfPlusPlayer::ReadImage(const ByteView& r) {
     constexpr std::uint32_t Bitmap = 1, Compressed = 1;
     constexpr std::uint32_t Rgb24 = 0x21808, Rgb32 = 0x22009, Argb32 = 0x26200A,
                             PremultipliedArgb32 = 0xE200B;
-    constexpr std::size_t MaxPixels = 1 << 24;
     if (r.U32(4) != Bitmap) return {};
     const ByteView pixels = r.From(28);
     if (r.U32(24) == Compressed)
@@ -522,8 +518,8 @@ QImage EmfPlusPlayer::ReadImage(const ByteView& r) {
     const std::size_t bytesPerPixel = format == Rgb24 ? 3 : 4;
     if (format != Rgb24 && format != Rgb32 && format != Argb32 && format != PremultipliedArgb32)
         return {};
-    if (width == 0 || height == 0 || width > MaxPixels / height || stride < width * bytesPerPixel ||
-        stride > pixels.Size() / height)
+    if (width == 0 || height == 0 || width > static_cast<std::size_t>(MaxBitmapPixels) / height ||
+        stride < width * bytesPerPixel || stride > pixels.Size() / height)
         return {};
     QImage image(static_cast<int>(width), static_cast<int>(height),
                  format == PremultipliedArgb32 ? QImage::Format_ARGB32_Premultiplied
@@ -632,8 +628,7 @@ void EmfPlusPlayer::Clip(const QPainterPath& area, std::uint16_t flags) {
 }
 
 void EmfPlusPlayer::Save(std::uint32_t index) {
-    constexpr std::size_t MaxSaved = 1024;
-    if (saved_.size() < MaxSaved) saved_.push_back({index, world_, page_, clip_});
+    if (saved_.size() < MaxSavedStates) saved_.push_back({index, world_, page_, clip_});
 }
 
 void EmfPlusPlayer::Restore(std::uint32_t index) {
