@@ -26,4 +26,14 @@ bool MaskSet(const QImage& mask, QPoint at);
 QImage Masked(const QImage& source, const QImage& mask, QPoint sourceOrigin, QPoint maskOrigin,
               bool keepSet);
 
+// The image with the alpha of a 32-bit uncompressed DIB (`info` and `bits`), which the bitmap
+// decoder leaves out; the image as it is for any other DIB.
+QImage WithDibAlpha(const QImage& image, const ByteView& info, const ByteView& bits);
+
+// The image faded to `alpha` (0 to 255) of its opacity.
+QImage WithConstantAlpha(QImage image, int alpha);
+
+// The image with the pixels of the colour `transparent` made transparent.
+QImage WithoutColour(const QImage& image, QRgb transparent);
+
 }  // namespace pixaro::metafile
