@@ -1,7 +1,7 @@
 // Windows and OS/2 bitmaps, decoded by us, as files and inside metafiles (Bmp.h): Qt's reader
 // leaves pixels uninitialised on damaged run-length data and accepts many damaged files.
 //
-// Damage rules (every violation fails with "Bitmap ist ungültig" and names its Fault):
+// Damage rules (every violation fails with messages::InvalidBitmap and names its Fault):
 // - Truncation: a file may lack the padding bytes of its last row and nothing more. Every
 //   size the header declares (file size, image size, the rows of pixels) must be present up
 //   to that padding. Run-length data must reach the last row or an end-of-bitmap code.
@@ -20,8 +20,10 @@
 #include "picture/Bmp.h"
 
 #include "base/Error.h"
+#include "picture/ByteView.h"
 #include "picture/ColourProfile.h"
 #include "picture/DecodeWarnings.h"
+#include "picture/Messages.h"
 #include "picture/PixelBuffer.h"
 #include "picture/RasterGraphic.h"
 
@@ -34,34 +36,17 @@ constexpr std::size_t FileHeaderSize = 14;
 // Pixels per metre beyond any scanner or printer: a header claiming it is damaged.
 constexpr std::int32_t MaxResolution = 1'000'000;
 
-[[noreturn]] void Invalid(Fault reason) { throw Error("Bitmap ist ungültig", reason); }
+[[noreturn]] void Invalid(Fault reason) { throw Error(messages::InvalidBitmap, reason); }
 
-// Little-endian reads that refuse to look past the end of the bytes.
-class Reader {
-  public:
-    explicit Reader(ByteSpan bytes) : bytes_(bytes) {}
-    std::size_t Size() const { return bytes_.size(); }
-    // From `at` to the end.
-    Reader From(std::size_t at) const { return Reader(bytes_.subspan(std::min(at, Size()))); }
-    const std::uint8_t* At(std::size_t at, std::size_t count) const {
-        if (at > bytes_.size() || count > bytes_.size() - at) Invalid(Fault::Truncated);
-        return bytes_.data() + at;
+// Runs a decoding step; a read past the end of the bytes means the file is truncated.
+template <typename Step>
+auto TruncatedWhenShort(Step&& step) {
+    try {
+        return step();
+    } catch (const OutOfBounds&) {
+        Invalid(Fault::Truncated);
     }
-    std::uint8_t U8(std::size_t at) const { return *At(at, 1); }
-    std::uint16_t U16(std::size_t at) const {
-        const std::uint8_t* p = At(at, 2);
-        return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-    }
-    std::uint32_t U32(std::size_t at) const {
-        const std::uint8_t* p = At(at, 4);
-        return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-               std::uint32_t{p[3]} << 24;
-    }
-    std::int32_t I32(std::size_t at) const { return static_cast<std::int32_t>(U32(at)); }
-
-  private:
-    ByteSpan bytes_;
-};
+}
 
 enum class Encoding { Plain, Rle4, Rle8, Rle24 };
 
@@ -165,8 +150,8 @@ std::array<std::uint32_t, 3> DefaultMasks(int bitsPerPixel) {
 
 // Reads the palette and returns where it ends. `declared` is the header's colour count
 // (0: as many as the depth implies, cut short at `pixelOffset` if that lies beyond `start`).
-std::size_t ReadPalette(const Reader& in, Layout& layout, std::size_t start, std::size_t entrySize,
-                        std::uint32_t declared, std::size_t pixelOffset) {
+std::size_t ReadPalette(const ByteView& in, Layout& layout, std::size_t start,
+                        std::size_t entrySize, std::uint32_t declared, std::size_t pixelOffset) {
     std::uint64_t count = declared;
     if (count == 0) {
         count = std::uint64_t{1} << layout.bitsPerPixel;
@@ -195,7 +180,7 @@ struct Header {
     std::uint32_t colours = 0;
 };
 
-Header ReadHeader(const Reader& info) {
+Header ReadHeader(const ByteView& info) {
     Header header;
     header.size = info.U32(0);
     if (!IsKnownHeaderSize(header.size)) Invalid(Fault::BadHeader);
@@ -219,7 +204,7 @@ Header ReadHeader(const Reader& info) {
 }
 
 // Only files are judged by their resolution: a bitmap inside a picture takes the picture's scale.
-void CheckResolution(const Reader& info, const Header& header) {
+void CheckResolution(const ByteView& info, const Header& header) {
     if (header.size < 40) return;
     for (const std::int32_t resolution : {info.I32(24), info.I32(28)})
         if (resolution < 0 || resolution > MaxResolution) Invalid(Fault::BadHeader);
@@ -248,7 +233,7 @@ void ReadGeometry(const Header& header, Layout& layout) {
 }
 
 // Reads the masks and the palette; returns where the palette ends.
-std::size_t ReadColours(const Reader& info, const Header& header, bool bitfields,
+std::size_t ReadColours(const ByteView& info, const Header& header, bool bitfields,
                         std::size_t pixelOffset, Layout& layout) {
     std::size_t paletteStart = header.size;
     layout.masks = DefaultMasks(layout.bitsPerPixel);
@@ -275,7 +260,7 @@ struct Info {
 };
 
 // `pixelOffset` counts from the header's start; 0 when the bits follow the palette.
-Info ReadInfo(const Reader& in, std::size_t pixelOffset) {
+Info ReadInfo(const ByteView& in, std::size_t pixelOffset) {
     Info info;
     info.header = ReadHeader(in);
     Layout& layout = info.layout;
@@ -292,7 +277,7 @@ Info ReadInfo(const Reader& in, std::size_t pixelOffset) {
 
 // The truncation rule: the pixel rows and the image size the header declares must be
 // present, up to the last row's padding; returns the size of that padding.
-std::uint64_t CheckDataPresent(const Reader& bits, const Info& info) {
+std::uint64_t CheckDataPresent(const ByteView& bits, const Info& info) {
     const Layout& layout = info.layout;
     const std::uint64_t available = bits.Size();
     if (available == 0) Invalid(Fault::Truncated);
@@ -370,7 +355,7 @@ RowConverter ConverterFor(const Layout& layout) {
     }
 }
 
-QImage DecodePlain(const Reader& bits, const Layout& layout) {
+QImage DecodePlain(const ByteView& bits, const Layout& layout) {
     QImage image = PixelsFor(layout);
     const std::size_t rowBits = std::size_t(layout.width) * layout.bitsPerPixel;
     const std::size_t stride = (rowBits + 31) / 32 * 4;
@@ -388,7 +373,7 @@ QImage DecodePlain(const Reader& bits, const Layout& layout) {
 // checks the data.
 class RleDecoder {
   public:
-    RleDecoder(const Reader& bits, const Layout& layout, QImage* image)
+    RleDecoder(const ByteView& bits, const Layout& layout, QImage* image)
         : bits_(bits), layout_(layout), image_(image) {}
 
     void Run() {
@@ -487,7 +472,7 @@ class RleDecoder {
         at_ += bytes + (bytes & 1);  // literals are padded to a whole 16-bit word
     }
 
-    const Reader& bits_;
+    const ByteView& bits_;
     const Layout& layout_;
     QImage* image_;
     std::size_t at_ = 0;
@@ -499,7 +484,7 @@ class RleDecoder {
 
 // The data is checked before the picture is allocated: a damaged stream under a forged
 // size costs no memory.
-QImage DecodeRle(const Reader& bits, const Layout& layout) {
+QImage DecodeRle(const ByteView& bits, const Layout& layout) {
     RleDecoder check(bits, layout, nullptr);
     check.Run();
     QImage image = PixelsFor(layout);
@@ -513,12 +498,12 @@ QImage DecodeRle(const Reader& bits, const Layout& layout) {
     return image;
 }
 
-QImage DecodePixels(const Reader& bits, const Layout& layout) {
+QImage DecodePixels(const ByteView& bits, const Layout& layout) {
     return layout.encoding == Encoding::Plain ? DecodePlain(bits, layout) : DecodeRle(bits, layout);
 }
 
 // A bitmap inside another picture, whose size limit is the picture's.
-QImage DecodeBits(Info info, const Reader& bits, std::int64_t maxPixels) {
+QImage DecodeBits(Info info, const ByteView& bits, std::int64_t maxPixels) {
     info.layout.maxPixels = maxPixels;
     CheckDataPresent(bits, info);
     return DecodePixels(bits, info.layout);
@@ -526,7 +511,7 @@ QImage DecodeBits(Info info, const Reader& bits, std::int64_t maxPixels) {
 
 // A version 5 header's embedded ICC profile ("MBED"); empty for linked profiles, the
 // header's own colour spaces, and a profile that lies outside the file.
-ByteSpan EmbeddedProfile(const Reader& info, const Header& header) {
+ByteSpan EmbeddedProfile(const ByteView& info, const Header& header) {
     constexpr std::uint32_t Embedded = 0x4D424544;
     constexpr std::size_t V5HeaderSize = 124;
     if (header.size != V5HeaderSize || info.Size() < V5HeaderSize || info.U32(56) != Embedded)
@@ -537,36 +522,45 @@ ByteSpan EmbeddedProfile(const Reader& info, const Header& header) {
     return ByteSpan(info.At(offset, size), size);
 }
 
-}  // namespace
-
-std::unique_ptr<Graphic> DecodeBmp(Bytes file) {
-    const Reader in(file);
+// The pixels of a bitmap file in sRGB.
+QImage DecodeFile(const ByteView& in) {
     if (in.Size() < FileHeaderSize) Invalid(Fault::Truncated);
     if (in.U8(0) != 'B' || in.U8(1) != 'M') Invalid(Fault::NotThisType);
     const std::uint32_t fileSize = in.U32(2);
     const std::size_t pixelOffset = in.U32(10);
-    const Reader infoBytes = in.From(FileHeaderSize);
+    const ByteView infoBytes = in.From(FileHeaderSize);
     const Info info =
         ReadInfo(infoBytes, pixelOffset > FileHeaderSize ? pixelOffset - FileHeaderSize : 0);
     CheckResolution(infoBytes, info.header);
     // An offset into the headers or the palette cannot be where the pixels are.
-    const Reader bits = in.From(std::max(pixelOffset, FileHeaderSize + info.end));
+    const ByteView bits = in.From(std::max(pixelOffset, FileHeaderSize + info.end));
     if (fileSize > in.Size() + CheckDataPresent(bits, info)) Invalid(Fault::Truncated);
     QImage pixels = DecodePixels(bits, info.layout);
     ConvertToSrgb(
         pixels, SrgbConversion::For(EmbeddedProfile(infoBytes, info.header), DecodedPixels::Rgb32));
+    return pixels;
+}
+
+}  // namespace
+
+std::unique_ptr<Graphic> DecodeBmp(Bytes file) {
+    QImage pixels = TruncatedWhenShort([&] { return DecodeFile(ByteView(file)); });
     return std::make_unique<RasterGraphic>(std::move(pixels));
 }
 
 QImage DecodeDib(ByteSpan info, ByteSpan bits, std::int64_t maxPixels) {
-    // The info block ends where the pixel data begins.
-    return DecodeBits(ReadInfo(Reader(info), info.size()), Reader(bits), maxPixels);
+    return TruncatedWhenShort([&] {
+        // The info block ends where the pixel data begins.
+        return DecodeBits(ReadInfo(ByteView(info), info.size()), ByteView(bits), maxPixels);
+    });
 }
 
 QImage DecodePackedDib(ByteSpan packed, std::int64_t maxPixels) {
-    const Reader in(packed);
-    const Info info = ReadInfo(in, 0);
-    return DecodeBits(info, in.From(info.end), maxPixels);
+    return TruncatedWhenShort([&] {
+        const ByteView in(packed);
+        const Info info = ReadInfo(in, 0);
+        return DecodeBits(info, in.From(info.end), maxPixels);
+    });
 }
 
 }  // namespace pixaro

@@ -4,7 +4,7 @@
 
 #include <QImage>
 
-#include "picture/Bmp.h"
+#include "picture/Graphic.h"
 
 namespace pixaro {
 

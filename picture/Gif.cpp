@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "base/Error.h"
+#include "picture/ByteView.h"
 #include "picture/DecodeWarnings.h"
 #include "picture/Graphic.h"
+#include "picture/Messages.h"
 #include "picture/PixelBuffer.h"
 #include "picture/RasterGraphic.h"
 
@@ -47,19 +49,17 @@ int ReadFromMemory(GifFileType* gif, GifByteType* buffer, int wanted) {
 // Width and height of the image descriptor that starts at the reader's position (after
 // its separator), or 0 × 0 when it is cut off.
 std::pair<int, int> PeekImageSize(const MemoryReader& reader) {
-    const std::size_t at = reader.position;
-    if (reader.file.size() < at + 9) return {0, 0};
-    const auto word = [&](std::size_t offset) {
-        return reader.file[at + offset] | reader.file[at + offset + 1] << 8;
-    };
-    return {word(4), word(6)};
+    constexpr std::size_t DescriptorSize = 9;
+    const ByteView descriptor = ByteView(reader.file).From(reader.position);
+    if (!descriptor.Has(0, DescriptorSize)) return {0, 0};
+    return {descriptor.U16(4), descriptor.U16(6)};
 }
 
 // giflib's English text for its error code. The code can stay unset and giflib has no
 // text for some codes, so there is a text of ours for those.
 [[noreturn]] void ThrowGifError(int code) {
     const char* text = code != D_GIF_SUCCEEDED ? GifErrorString(code) : nullptr;
-    throw Error(text ? text : "GIF data is damaged", Fault::Damaged);
+    throw Error(text ? text : messages::DamagedGif, Fault::Damaged);
 }
 
 struct GifCloser {
@@ -152,7 +152,7 @@ std::unique_ptr<Graphic> DecodeGif(Bytes file) {
     GifHandle gif(DGifOpen(&reader, ReadFromMemory, &openError));
     if (!gif) ThrowGifError(openError);
     if (gif->SWidth <= 0 || gif->SHeight <= 0)
-        throw Error("Invalid GIF screen size", Fault::BadHeader);
+        throw Error(messages::InvalidGifScreen, Fault::BadHeader);
     CheckPictureSize(gif->SWidth, gif->SHeight);
 
     QImage screen =

@@ -43,7 +43,7 @@ inline constexpr std::int64_t MaxPicturePixels = PIXARO_MAX_PICTURE_PIXELS;
 #else
 inline constexpr std::int64_t MaxPicturePixels = std::int64_t{1} << 28;
 #endif
-// Throws "Bild ist zu groß (w × h)" when w × h exceeds MaxPicturePixels.
+// Throws messages::PictureTooLarge when w × h exceeds MaxPicturePixels.
 void CheckPictureSize(std::int64_t width, std::int64_t height);
 
 }  // namespace pixaro

@@ -27,6 +27,7 @@
 #include "picture/JpegCoding.h"
 #include "picture/JpegDcReader.h"
 #include "picture/JpegMetadata.h"
+#include "picture/Messages.h"
 #include "picture/PixelBuffer.h"
 #include "picture/RasterGraphic.h"
 #include "picture/platform/SystemMemory.h"
@@ -77,10 +78,8 @@ void CountWarning(j_common_ptr info, int level) {
     ReportDecodeWarning({*kind, text});
 }
 
-std::string JpegMessage(int code) { return "JPEG-Fehlernr. " + std::to_string(code); }
-
 // One libjpeg decompressor. Each step runs guarded: a libjpeg error
-// jumps back into Guarded, which throws it as "JPEG-Fehlernr. %d". Steps call only C
+// jumps back into Guarded, which throws it as messages::JpegError. Steps call only C
 // functions, so the jump skips no destructor.
 class Decompressor {
   public:
@@ -114,7 +113,7 @@ class Decompressor {
     template <typename Step>
     void Guarded(Step&& step) {
         if (setjmp(errors_.escape))
-            throw Error(JpegMessage(errors_.library.msg_code), Fault::Damaged);
+            throw Error(messages::JpegError(errors_.library.msg_code), Fault::Damaged);
         step();
     }
 

@@ -5,16 +5,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "picture/JpegMarkers.h"
+
 namespace pixaro {
 
 namespace {
 
-std::size_t BigEndian16(const Bytes& file, std::size_t at) {
-    return std::size_t{file[at]} << 8 | file[at + 1];
-}
+using namespace jpeg;
 
 bool IsOtherFrame(std::uint8_t marker) {
-    return marker >= 0xC2 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    return marker >= Sof2 && marker <= Sof15 && marker != Dht && marker != Jpg && marker != Dac;
 }
 
 // The offset of the baseline or extended sequential frame's height, walking the marker
@@ -26,12 +26,12 @@ std::optional<std::size_t> FrameHeightOffset(const Bytes& file, std::size_t data
     while (at + 4 <= dataStart) {
         const std::uint8_t marker = file[at + 1];
         if (file[at] != 0xFF || IsOtherFrame(marker)) return {};
-        if (marker == 0xC0 || marker == 0xC1) {
+        if (marker == Sof0 || marker == Sof1) {
             if (height) return {};
             height = at + 5;
         }
         const std::size_t end = at + 2 + BigEndian16(file, at + 2);
-        if (marker == 0xDA) return end == dataStart ? height : std::nullopt;
+        if (marker == Sos) return end == dataStart ? height : std::nullopt;
         at = end;
     }
     return {};
@@ -53,11 +53,11 @@ std::optional<ScanMarkers> FindScanMarkers(const Bytes& file, std::size_t dataSt
         at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - begin);
         if (at + 1 >= file.size()) return {};
         const std::uint8_t code = file[at + 1];
-        if (code == 0xD9) {
+        if (code == Eoi) {
             markers.end = at;
             return markers;
         }
-        const bool expected = code == 0xD0 + markers.restarts.size() % 8;
+        const bool expected = code == Rst0 + markers.restarts.size() % 8;
         if (code != 0x00 && !expected) return {};
         if (code != 0x00) markers.restarts.push_back(at);
         at += 2;

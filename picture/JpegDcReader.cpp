@@ -17,6 +17,9 @@
 #include <utility>
 #include <vector>
 
+#include "picture/JpegEntropy.h"
+#include "picture/JpegMarkers.h"
+
 namespace pixaro {
 
 bool DcPreciseEnough(int missingBits, int step) {
@@ -26,6 +29,8 @@ bool DcPreciseEnough(int missingBits, int step) {
 }
 
 namespace {
+
+using namespace jpeg;
 
 constexpr int TableSlots = 4;
 constexpr int MaxScanComponents = 4;
@@ -41,10 +46,6 @@ constexpr std::array<int, 64> ZigzagToNatural = {
     0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
     41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
     30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
-
-// The value of a coefficient of `size` bits coded as `raw`: the upper half positive, the
-// lower half negative.
-int Extend(int raw, int size) { return raw < (1 << (size - 1)) ? raw - (1 << size) + 1 : raw; }
 
 // The mean over the pixels of output sample `sample` (of `samples` per block along one
 // axis) of frequency `frequency`'s basis function, with the inverse DCT's scaling. Every
@@ -71,141 +72,6 @@ double BasisMean(int samples, int sample, int frequency) {
     const auto shift = static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(samples)));
     return means[shift][static_cast<std::size_t>(sample)][static_cast<std::size_t>(frequency)];
 }
-
-enum Marker : std::uint8_t {
-    Tem = 0x01,
-    Sof2 = 0xC2,
-    Dht = 0xC4,
-    Rst0 = 0xD0,
-    Rst7 = 0xD7,
-    Soi = 0xD8,
-    Eoi = 0xD9,
-    Sos = 0xDA,
-    Dqt = 0xDB,
-    Dri = 0xDD,
-    App0 = 0xE0,
-    App15 = 0xEF,
-    Com = 0xFE,
-};
-
-// A Huffman table in canonical form: the codes of one length are consecutive numbers.
-class HuffmanTable {
-  public:
-    // From the code counts per length and the symbols of a table definition. False where
-    // libjpeg refuses the table: more than 256 codes, a length overfilled or a code of all
-    // ones; for a DC table also a size category beyond 15.
-    bool Build(const std::uint8_t* counts, const std::uint8_t* symbols, bool dc) {
-        int total = 0;
-        int code = 0;
-        int longest = 0;
-        for (int length = 1; length <= 16; ++length) {
-            const int count = counts[length - 1];
-            if (count > 0) longest = length;
-            first_[length] = code;
-            index_[length] = total;
-            count_[length] = count;
-            code += count;
-            total += count;
-            if (total > 256) return false;
-            if (longest == length && code >= (1 << length)) return false;
-            code <<= 1;
-        }
-        // A length with no code after the longest one is never reached; earlier ones are
-        // checked above as libjpeg does, from the shortest code on.
-        symbols_.assign(symbols, symbols + total);
-        if (dc && std::any_of(symbols_.begin(), symbols_.end(), [](int s) { return s > 15; }))
-            return false;
-        return true;
-    }
-
-    // The symbol whose code the 16 bits `peek` start with, and the code's length; length 0
-    // where no code matches.
-    std::pair<int, int> Match(std::uint32_t peek) const {
-        for (int length = 1; length <= 16; ++length) {
-            const int code = static_cast<int>(peek >> (16 - length));
-            const int offset = code - first_[length];
-            if (offset >= 0 && offset < count_[length])
-                return {symbols_[static_cast<std::size_t>(index_[length] + offset)], length};
-        }
-        return {0, 0};
-    }
-
-  private:
-    std::array<int, 17> first_{};
-    std::array<int, 17> index_{};
-    std::array<int, 17> count_{};
-    std::vector<std::uint8_t> symbols_;
-};
-
-// The entropy-coded bits of a scan: bytes with a 0 after each FF, up to the next marker.
-class BitReader {
-  public:
-    BitReader(const Bytes& file, std::size_t position) : file_(file), position_(position) {}
-
-    // The next `count` bits (up to 16), or -1 where the data ends before them.
-    int Bits(int count) {
-        if (available_ < count) Fill();
-        if (available_ < count) return -1;
-        available_ -= count;
-        return static_cast<int>((buffer_ >> available_) & ((1u << count) - 1));
-    }
-
-    // The next Huffman-coded symbol, or -1 for a code not in the table or data that ends.
-    int Decode(const HuffmanTable& table) {
-        if (available_ < 16) Fill();
-        const int shown = std::min(available_, 16);
-        const auto peek = static_cast<std::uint32_t>(
-            ((buffer_ >> (available_ - shown)) << (16 - shown)) & 0xFFFF);
-        const auto [symbol, length] = table.Match(peek);
-        if (length == 0 || length > available_) return -1;
-        available_ -= length;
-        return symbol;
-    }
-
-    // Passes the restart marker `number` that must follow the bits of an interval; false
-    // for anything else, whole bytes of data left over included.
-    bool Restart(int number) {
-        if (available_ >= 8) return false;
-        available_ = 0;
-        const std::size_t size = file_.size();
-        if (position_ >= size || file_[position_] != 0xFF) return false;
-        while (position_ < size && file_[position_] == 0xFF) ++position_;
-        if (position_ >= size || file_[position_] != Rst0 + number) return false;
-        ++position_;
-        atMarker_ = false;
-        return true;
-    }
-
-    // Where the bytes not yet read start.
-    std::size_t Position() const { return position_; }
-
-  private:
-    void Fill() {
-        while (available_ <= 56 && !atMarker_) {
-            if (position_ >= file_.size()) {
-                atMarker_ = true;
-                break;
-            }
-            const std::uint8_t byte = file_[position_];
-            if (byte == 0xFF) {
-                if (position_ + 1 >= file_.size() || file_[position_ + 1] != 0x00) {
-                    atMarker_ = true;
-                    break;
-                }
-                ++position_;
-            }
-            ++position_;
-            buffer_ = (buffer_ << 8) | byte;
-            available_ += 8;
-        }
-    }
-
-    const Bytes& file_;
-    std::size_t position_;
-    std::uint64_t buffer_ = 0;
-    int available_ = 0;
-    bool atMarker_ = false;
-};
 
 using QuantTable = std::array<int, 64>;  // in coded order
 
@@ -247,9 +113,6 @@ struct Scan {
     bool Dc() const { return ss == 0; }
 };
 
-// Reads a 2-byte big-endian number.
-int Word(const Bytes& file, std::size_t at) { return file[at] << 8 | file[at + 1]; }
-
 // Reads one file. Each step returns false to give up.
 class DcReader {
   public:
@@ -267,7 +130,7 @@ class DcReader {
             // A file that ends early shows what it holds, if that is enough.
             if (marker == Eoi) return DcKnown() ? BuildPicture() : QImage();
             if (at + 2 > file_.size()) return {};
-            const std::size_t length = static_cast<std::size_t>(Word(file_, at));
+            const std::size_t length = static_cast<std::size_t>(BigEndian16(file_, at));
             if (length < 2 || at + length > file_.size()) return {};
             const std::size_t body = at + 2;
             const std::size_t end = at + length;
@@ -305,7 +168,7 @@ class DcReader {
                 return ReadQuantTables(body, end);
             case Dri:
                 if (end - body != 2) return false;
-                restartInterval_ = Word(file_, body);
+                restartInterval_ = BigEndian16(file_, body);
                 return true;
             case Com:
                 return true;
@@ -317,8 +180,8 @@ class DcReader {
     bool ReadFrame(std::size_t body, std::size_t end) {
         if (!components_.empty() || end - body < 6) return false;
         const int precision = file_[body];
-        height_ = Word(file_, body + 1);
-        width_ = Word(file_, body + 3);
+        height_ = BigEndian16(file_, body + 1);
+        width_ = BigEndian16(file_, body + 3);
         const std::size_t count = file_[body + 5];
         const std::size_t wanted = colours_ == JpegColours::Grey ? 1 : 3;
         // A height of 0 comes later in a DNL marker.
@@ -397,7 +260,8 @@ class DcReader {
             if (precision > 1 || slot >= TableSlots || end - body < 1 + size) return false;
             QuantTable& table = quantTables_[slot].emplace();
             for (std::size_t k = 0; k < 64; ++k)
-                table[k] = precision == 0 ? file_[body + 1 + k] : Word(file_, body + 1 + 2 * k);
+                table[k] =
+                    precision == 0 ? file_[body + 1 + k] : BigEndian16(file_, body + 1 + 2 * k);
             body += 1 + size;
         }
         return true;

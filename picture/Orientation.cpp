@@ -7,6 +7,7 @@
 #include <cstring>
 #include <optional>
 
+#include "picture/ByteView.h"
 #include "picture/RasterGraphic.h"
 
 namespace pixaro {
@@ -17,52 +18,32 @@ constexpr std::array<std::uint8_t, 6> ExifSignature = {'E', 'x', 'i', 'f', 0, 0}
 constexpr std::uint16_t OrientationTag = 0x0112;
 constexpr std::uint16_t ShortType = 3;
 constexpr std::size_t IfdEntrySize = 12;
+constexpr std::uint16_t TiffMagic = 42;
 
-// Reads of the TIFF block in its own byte order; nothing outside the block is read.
-class TiffReader {
-  public:
-    explicit TiffReader(ByteSpan tiff) : tiff_(tiff) {}
+// The TIFF block read in the byte order its header names; none when the header is no TIFF
+// header.
+std::optional<ByteView> TiffView(ByteSpan tiff) {
+    if (tiff.size() < 8) return std::nullopt;
+    const bool little = tiff[0] == 'I' && tiff[1] == 'I';
+    if (!little && !(tiff[0] == 'M' && tiff[1] == 'M')) return std::nullopt;
+    const ByteView view(tiff, little ? ByteOrder::LittleEndian : ByteOrder::BigEndian);
+    if (view.U16(2) != TiffMagic) return std::nullopt;
+    return view;
+}
 
-    bool ReadByteOrder() {
-        if (tiff_.size() < 8) return false;
-        if (tiff_[0] == 'I' && tiff_[1] == 'I') {
-            bigEndian_ = false;
-        } else if (tiff_[0] == 'M' && tiff_[1] == 'M') {
-            bigEndian_ = true;
-        } else {
-            return false;
+// The value of the first directory's orientation tag; none where the tag is missing, not a
+// single short, or any read would leave the block.
+std::optional<std::uint16_t> FindOrientationValue(const ByteView& tiff) {
+    try {
+        const std::size_t firstIfd = tiff.U32(4);
+        const std::uint16_t count = tiff.U16(firstIfd);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t entry = firstIfd + 2 + i * IfdEntrySize;
+            if (tiff.U16(entry) != OrientationTag) continue;
+            if (tiff.U16(entry + 2) != ShortType || tiff.U32(entry + 4) != 1u) return std::nullopt;
+            return tiff.U16(entry + 8);
         }
-        return U16(2) == 42;
-    }
-    std::optional<std::uint16_t> U16(std::size_t at) const {
-        if (at > tiff_.size() || tiff_.size() - at < 2) return std::nullopt;
-        const std::uint8_t* p = tiff_.data() + at;
-        return static_cast<std::uint16_t>(bigEndian_ ? p[0] << 8 | p[1] : p[1] << 8 | p[0]);
-    }
-    std::optional<std::uint32_t> U32(std::size_t at) const {
-        const auto high = U16(bigEndian_ ? at : at + 2);
-        const auto low = U16(bigEndian_ ? at + 2 : at);
-        if (!high || !low) return std::nullopt;
-        return std::uint32_t{*high} << 16 | *low;
-    }
-
-  private:
-    ByteSpan tiff_;
-    bool bigEndian_ = false;
-};
-
-std::optional<std::uint16_t> FindOrientationValue(const TiffReader& tiff) {
-    const auto firstIfd = tiff.U32(4);
-    if (!firstIfd) return std::nullopt;
-    const auto count = tiff.U16(*firstIfd);
-    if (!count) return std::nullopt;
-    for (std::size_t i = 0; i < *count; ++i) {
-        const std::size_t entry = std::size_t{*firstIfd} + 2 + i * IfdEntrySize;
-        const auto tag = tiff.U16(entry);
-        if (!tag) return std::nullopt;
-        if (*tag != OrientationTag) continue;
-        if (tiff.U16(entry + 2) != ShortType || tiff.U32(entry + 4) != 1u) return std::nullopt;
-        return tiff.U16(entry + 8);
+    } catch (const OutOfBounds&) {
     }
     return std::nullopt;
 }
@@ -96,9 +77,9 @@ Orientation ExifOrientation(ByteSpan app1) {
     if (app1.size() < ExifSignature.size() ||
         std::memcmp(app1.data(), ExifSignature.data(), ExifSignature.size()) != 0)
         return Orientation::Upright;
-    TiffReader tiff(app1.subspan(ExifSignature.size()));
-    if (!tiff.ReadByteOrder()) return Orientation::Upright;
-    const auto value = FindOrientationValue(tiff);
+    const std::optional<ByteView> tiff = TiffView(app1.subspan(ExifSignature.size()));
+    if (!tiff) return Orientation::Upright;
+    const auto value = FindOrientationValue(*tiff);
     if (!value || *value < 1 || *value > 8) return Orientation::Upright;
     return static_cast<Orientation>(*value);
 }

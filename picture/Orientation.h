@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QSize>
 
-#include "picture/Bmp.h"
+#include "picture/Graphic.h"
 
 class QPainter;
 class QRect;

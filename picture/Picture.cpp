@@ -9,6 +9,7 @@
 
 #include "base/Error.h"
 #include "catalogue/FitRect.h"
+#include "picture/Messages.h"
 #include "picture/platform/WholeFile.h"
 
 namespace pixaro {
@@ -26,7 +27,7 @@ std::unique_ptr<Graphic> Decode(PictureFormat format, Bytes file) {
         case PictureFormat::Metafile:
             return DecodeMetafile(std::move(file));
     }
-    throw Error("Unbekanntes Bildformat", Fault::UnknownType);
+    throw Error(messages::UnknownPictureType, Fault::UnknownType);
 }
 
 // No picture we accept needs more bytes than its largest allowed size at four bytes a
@@ -37,7 +38,7 @@ constexpr std::int64_t MaxPictureFileBytes = 4 * MaxPicturePixels + (std::int64_
 // stream costs a noticeable share of a large JPEG's decode.
 Bytes ReadPictureFile(const PictureFile& picture) {
     const auto cannotOpen = [&] {
-        return Error("Datei " + picture.Path + " kann nicht geöffnet werden", Fault::CannotOpen);
+        return Error(messages::CannotOpenFile(picture.Path), Fault::CannotOpen);
     };
     if (!picture.Exists()) throw cannotOpen();
     Bytes bytes;
@@ -45,7 +46,7 @@ Bytes ReadPictureFile(const PictureFile& picture) {
         case WholeFileRead::Done:
             return bytes;
         case WholeFileRead::TooLarge:
-            throw Error("Datei " + picture.Path + " ist zu groß", Fault::TooLarge);
+            throw Error(messages::FileTooLarge(picture.Path), Fault::TooLarge);
         case WholeFileRead::CannotOpen:
             break;
     }
@@ -56,17 +57,13 @@ Bytes ReadPictureFile(const PictureFile& picture) {
 
 void CheckPictureSize(std::int64_t width, std::int64_t height) {
     if (width > 0 && height > 0 && width * height > MaxPicturePixels)
-        throw Error(
-            "Bild ist zu groß (" + std::to_string(width) + " × " + std::to_string(height) + ")",
-            Fault::TooLarge);
+        throw Error(messages::PictureTooLarge(width, height), Fault::TooLarge);
 }
 
 void Picture::LoadFromFile(const PictureFile& file) {
     if (!file.Type) {
         const std::string_view extension = FileExtension(file.Path);
-        throw Error("Unbekannte Bilddateierweiterung (" +
-                        std::string(extension.empty() ? "." : extension) + ")",
-                    Fault::UnknownType);
+        throw Error(messages::UnknownExtension(extension), Fault::UnknownType);
     }
     // Taken before the bytes: a change while they are read shows as a newer identity.
     const std::optional<FileIdentity> identity = IdentityOf(file.OnDisk);

@@ -16,9 +16,9 @@ namespace pixaro {
 class Picture {
   public:
     // Decodes the file's entry on disk with the decoder of its type.
-    // Throws pixaro::Error: "Unbekannte Bilddateierweiterung (.%s)" when it has no type,
-    // "Datei %s kann nicht geöffnet werden" (with the path as built; also for anything but a
-    // regular file), "Datei %s ist zu groß" or the decoder's own message.
+    // Throws pixaro::Error (Messages.h): UnknownExtension when it has no type, CannotOpenFile
+    // (with the path as built; also for anything but a regular file), FileTooLarge or the
+    // decoder's own message.
     void LoadFromFile(const PictureFile& file);
 
     const Graphic* graphic() const { return graphic_.get(); }

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "base/Error.h"
+#include "picture/Messages.h"
 #include "picture/platform/SystemMemory.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -99,9 +100,7 @@ void ReturnBlock(void* info) {
 }
 
 [[noreturn]] void ThrowOutOfMemory(int width, int height) {
-    throw Error("Zu wenig Arbeitsspeicher für das Bild (" + std::to_string(width) + " × " +
-                    std::to_string(height) + ")",
-                Fault::OutOfMemory);
+    throw Error(messages::NoMemoryForPicture(width, height), Fault::OutOfMemory);
 }
 
 // Zeros a recycled block without touching its whole pages: they are handed back and read

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "base/Error.h"
+#include "picture/ByteView.h"
 #include "picture/Graphic.h"
 #include "picture/metafile/Dib.h"
 #include "picture/metafile/Players.h"
@@ -170,7 +171,7 @@ void PlayWithLog(const pixaro::Bytes& bytes, const mf::Header& header, const mf:
                    QImage::Format_RGB32);
     QPainter painter(&scratch);
     mf::Canvas canvas(painter, scratch.rect(), header);
-    const mf::ByteView view(bytes.data(), bytes.size());
+    const pixaro::ByteView view(bytes.data(), bytes.size());
     if (header.format == mf::Format::PlaceableWmf)
         mf::PlayWmf(view, header, canvas, log);
     else
@@ -230,7 +231,7 @@ bool Draws(const QString& name) {
     return false;
 }
 
-QImage DecodedBitmap(const mf::ByteView& record, const BitmapRecord& where) {
+QImage DecodedBitmap(const pixaro::ByteView& record, const BitmapRecord& where) {
     if (where.format == mf::Format::PlaceableWmf)
         return mf::DecodePackedDib(record.From(where.packedAt));
     const std::size_t infoOffset = record.U32(where.infoAt),
@@ -243,7 +244,7 @@ QImage DecodedBitmap(const mf::ByteView& record, const BitmapRecord& where) {
 
 // The file's only bitmap, when it draws nothing else; a null image otherwise.
 QImage OnlyBitmap(const pixaro::Bytes& bytes, const mf::Header& header) {
-    const mf::ByteView view(bytes.data(), bytes.size());
+    const pixaro::ByteView view(bytes.data(), bytes.size());
     QImage bitmap;
     int bitmaps = 0;
     bool other = false;
@@ -259,7 +260,7 @@ QImage OnlyBitmap(const pixaro::Bytes& bytes, const mf::Header& header) {
                                      : std::size_t{view.U32(event.offset)} * 2;
         try {
             bitmap = DecodedBitmap(view.Sub(event.offset, size), *where);
-        } catch (const mf::OutOfBounds&) {
+        } catch (const pixaro::OutOfBounds&) {
             bitmap = QImage();
         }
     });
@@ -296,7 +297,7 @@ void CheckBitmapOnlyFiles(const QString& corpus) {
 // An EMF's header bounds, inclusive device pixels, mapped onto a surface of its natural
 // size; none unless they are tight (inside the frame, not the whole of it).
 std::optional<QRect> TightBounds(const pixaro::Bytes& bytes, const mf::Header& header) {
-    const mf::ByteView view(bytes.data(), bytes.size());
+    const pixaro::ByteView view(bytes.data(), bytes.size());
     const QRectF bounds(QPointF(view.I32(8), view.I32(12)),
                         QPointF(view.I32(16) + 1, view.I32(20) + 1));
     const QRectF& frame = header.box;

@@ -52,6 +52,9 @@ struct Region {
     std::vector<QRectF> rects;
 };
 
+// A region keeps at most this many rectangles of those its record lists.
+inline constexpr std::size_t MaxRegionRects = 4096;
+
 struct Palette {};
 
 // What a create record that cannot be read leaves in its slot: the slot is taken, as GDI
@@ -69,6 +72,12 @@ class ObjectTable {
     void AddAtLowestFree(GdiObject object);
     void Put(std::uint32_t index, GdiObject object);
     const GdiObject* Find(std::uint32_t index) const;
+    // The object at `index` when it is a T.
+    template <typename T>
+    const T* FindAs(std::uint32_t index) const {
+        const GdiObject* object = Find(index);
+        return object ? std::get_if<T>(object) : nullptr;
+    }
     void Erase(std::uint32_t index);
 
   private:
@@ -84,6 +93,9 @@ inline constexpr int R2Black = 1, R2NotMergePen = 2, R2MaskNotPen = 3, R2NotCopy
                      R2MaskPenNot = 5, R2Not = 6, R2XorPen = 7, R2NotMaskPen = 8, R2MaskPen = 9,
                      R2NotXorPen = 10, R2Nop = 11, R2MergeNotPen = 12, R2CopyPen = 13,
                      R2MergePenNot = 14, R2MergePen = 15, R2White = 16;
+
+// Saved states beyond this many, of GDI's SaveDC and of EMF+'s Save alike, are not kept.
+inline constexpr std::size_t MaxSavedStates = 1024;
 
 // Everything SaveDC keeps and RestoreDC brings back.
 struct DcState {

@@ -1,8 +1,10 @@
-#include <cmath>
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 
 #include "picture/metafile/Dib.h"
+#include "picture/metafile/EmfFields.h"
 #include "picture/metafile/EmfPlusPlayer.h"
 #include "picture/metafile/Players.h"
 #include "picture/metafile/RecordTypes.h"
@@ -13,125 +15,7 @@ namespace {
 
 using namespace emf;
 
-constexpr std::uint32_t StockObject = 0x80000000;
-constexpr std::size_t MaxRegionRects = 4096;
 constexpr std::size_t MaxUserDashes = 16;
-
-QPointF PointL(const ByteView& r, std::size_t offset) {
-    return QPointF(r.I32(offset), r.I32(offset + 4));
-}
-
-QRectF RectL(const ByteView& r, std::size_t offset) {
-    return QRectF(QPointF(r.I32(offset), r.I32(offset + 4)),
-                  QPointF(r.I32(offset + 8), r.I32(offset + 12)));
-}
-
-QPolygonF Points(const ByteView& r, std::size_t offset, std::size_t count, bool small) {
-    const std::size_t size = small ? 4 : 8;
-    if (count > r.Size() / size || !r.Has(offset, count * size)) throw OutOfBounds{};
-    QPolygonF points;
-    points.reserve(static_cast<qsizetype>(count));
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t at = offset + i * size;
-        points.append(small ? QPointF(r.I16(at), r.I16(at + 2)) : PointL(r, at));
-    }
-    return points;
-}
-
-// The point list of a POLY* record: bounds, count, points.
-QPolygonF PolyPoints(const ByteView& r, bool small) { return Points(r, 28, r.U32(24), small); }
-
-std::vector<QPolygonF> PolyPolyPoints(const ByteView& r, bool small) {
-    const std::size_t polygons = r.U32(24);
-    const std::size_t total = r.U32(28);
-    if (polygons > r.Size() / 4) throw OutOfBounds{};
-    std::size_t at = 32 + 4 * polygons;
-    const QPolygonF all = Points(r, at, total, small);
-    std::vector<QPolygonF> result;
-    qsizetype used = 0;
-    for (std::size_t i = 0; i < polygons; ++i) {
-        const qsizetype count = r.U32(32 + 4 * i);
-        if (count > all.size() - used) break;
-        result.push_back(all.mid(used, count));
-        used += count;
-    }
-    return result;
-}
-
-QTransform XForm(const ByteView& r, std::size_t offset) {
-    return QTransform(r.F32(offset), r.F32(offset + 4), r.F32(offset + 8), r.F32(offset + 12),
-                      r.F32(offset + 16), r.F32(offset + 20));
-}
-
-Region ReadRegionData(const ByteView& data) {
-    Region region;
-    const std::size_t headerSize = data.U32(0);
-    const std::size_t count = data.U32(8);
-    for (std::size_t i = 0; i < count && i < MaxRegionRects; ++i) {
-        const std::size_t at = headerSize + 16 * i;
-        if (!data.Has(at, 16)) break;
-        const QRectF rect = RectL(data, at).normalized();
-        region.rects.push_back(rect);
-    }
-    return region;
-}
-
-QImage BitmapOf(const ByteView& r, std::size_t infoOffsetAt, std::size_t bitsOffsetAt) {
-    const std::size_t infoOffset = r.U32(infoOffsetAt), infoSize = r.U32(infoOffsetAt + 4);
-    const std::size_t bitsOffset = r.U32(bitsOffsetAt), bitsSize = r.U32(bitsOffsetAt + 4);
-    if (infoSize == 0 || !r.Has(infoOffset, infoSize)) return {};
-    const ByteView bits =
-        r.Has(bitsOffset, bitsSize) ? r.Sub(bitsOffset, bitsSize) : r.From(bitsOffset);
-    return DecodeDib(r.Sub(infoOffset, infoSize), bits);
-}
-
-GdiObject StockObjectFor(std::uint32_t index) {
-    switch (index & ~StockObject) {
-        case 0:
-            return Brush{BsSolid, Qt::white, 0, {}};
-        case 1:
-            return Brush{BsSolid, QColor(192, 192, 192), 0, {}};
-        case 2:
-            return Brush{BsSolid, QColor(128, 128, 128), 0, {}};
-        case 3:
-            return Brush{BsSolid, QColor(64, 64, 64), 0, {}};
-        case 4:
-            return Brush{BsSolid, Qt::black, 0, {}};
-        case 5:
-            return Brush{BsNull, Qt::black, 0, {}};
-        case 6:
-            return Pen{PsSolid, 0, Qt::white, {}, {}};
-        case 7:
-            return Pen{PsSolid, 0, Qt::black, {}, {}};
-        case 8:
-            return Pen{PsNull, 0, Qt::black, {}, {}};
-        case 18:
-            return Brush{BsSolid, Qt::white, 0, {}};
-        case 19:
-            return Pen{PsSolid, 0, Qt::black, {}, {}};
-        default:
-            return LogicalFont{};
-    }
-}
-
-// The region data of a region record: its size at `sizeAt`, the data at `dataAt`.
-Region RegionOf(const ByteView& r, std::size_t sizeAt, std::size_t dataAt) {
-    const std::size_t size = r.U32(sizeAt);
-    return size > 0 && r.Has(dataAt, size) ? ReadRegionData(r.Sub(dataAt, size)) : Region{};
-}
-
-DecodedText TextOf(const ByteView& characters, bool wide, const LogicalFont& font) {
-    if (!wide) return DecodeAnsiText(characters, font);
-    QString text;
-    text.reserve(static_cast<qsizetype>(characters.Size() / 2));
-    for (std::size_t i = 0; i + 1 < characters.Size(); i += 2)
-        text.append(QChar(characters.U16(i)));
-    text = MapSymbolText(text, font);
-    // A symbol's picture may take two units where its code took one.
-    std::vector<std::size_t> perUnit;
-    for (const QChar unit : text) perUnit.push_back(unit.isLowSurrogate() ? 0 : 1);
-    return {text, perUnit};
-}
 
 bool IsCreateRecord(std::uint32_t type) {
     switch (type) {
@@ -155,6 +39,11 @@ class EmfPlayer {
     bool Play(std::uint32_t type, const ByteView& r);
 
   private:
+    bool PlayState(std::uint32_t type, const ByteView& r);
+    bool PlayObject(std::uint32_t type, const ByteView& r);
+    bool PlayDrawing(std::uint32_t type, const ByteView& r);
+    bool PlayPath(std::uint32_t type, const ByteView& r);
+    bool PlayBitmap(std::uint32_t type, const ByteView& r);
     // One EMRTEXT structure of a text record, starting at `at`.
     void Text(const ByteView& r, std::size_t at, bool wide);
     void PolyText(const ByteView& r, bool wide);
@@ -164,7 +53,6 @@ class EmfPlayer {
     void BlendedBitmap(std::uint32_t type, const ByteView& r);
     void MaskedBitmap(const ByteView& r);
     void ParallelogramBitmap(const ByteView& r);
-    const Brush* BrushAt(std::uint32_t index) const;
     void CreateExtPen(const ByteView& r);
     void ClipRegion(const ByteView& r);
 
@@ -172,98 +60,122 @@ class EmfPlayer {
 };
 
 bool EmfPlayer::Play(std::uint32_t type, const ByteView& r) {
+    // EMF+ comments and records we do not play draw nothing.
+    return PlayState(type, r) || PlayObject(type, r) || PlayDrawing(type, r) || PlayPath(type, r) ||
+           PlayBitmap(type, r);
+}
+
+bool EmfPlayer::PlayState(std::uint32_t type, const ByteView& r) {
     switch (type) {
         case EmrSetWindowExtEx:
             canvas_.SetWindowExt(PointL(r, 8));
-            break;
+            return true;
         case EmrSetWindowOrgEx:
             canvas_.SetWindowOrg(PointL(r, 8));
-            break;
+            return true;
         case EmrSetViewportExtEx:
             canvas_.SetViewportExt(PointL(r, 8));
-            break;
+            return true;
         case EmrSetViewportOrgEx:
             canvas_.SetViewportOrg(PointL(r, 8));
-            break;
+            return true;
         case EmrScaleViewportExtEx:
             canvas_.ScaleViewportExt(r.I32(8), r.I32(12), r.I32(16), r.I32(20));
-            break;
+            return true;
         case EmrScaleWindowExtEx:
             canvas_.ScaleWindowExt(r.I32(8), r.I32(12), r.I32(16), r.I32(20));
-            break;
+            return true;
         case EmrSetBrushOrgEx:
             canvas_.SetBrushOrigin(PointL(r, 8));
-            break;
+            return true;
         case EmrSetTextJustification:
             canvas_.SetTextJustification(r.I32(8), r.I32(12));
-            break;
+            return true;
         case EmrSetMapMode:
             canvas_.SetMapMode(r.I32(8));
-            break;
+            return true;
         case EmrSetBkMode:
             canvas_.SetBackgroundMode(r.U32(8) == 2);
-            break;
+            return true;
         case EmrSetPolyFillMode:
             canvas_.SetPolyFillMode(r.U32(8) == 2);
-            break;
+            return true;
         case EmrSetRop2:
             canvas_.SetRop2(r.I32(8));
-            break;
+            return true;
         case EmrSetStretchBltMode:
             canvas_.SetStretchMode(r.I32(8));
-            break;
+            return true;
         case EmrSetTextAlign:
             canvas_.SetTextAlign(r.I32(8));
-            break;
+            return true;
         case EmrSetTextColor:
             canvas_.SetTextColor(ColorRef(r.U32(8)));
-            break;
+            return true;
         case EmrSetBkColor:
             canvas_.SetBackgroundColor(ColorRef(r.U32(8)));
-            break;
+            return true;
         case EmrSetArcDirection:
             canvas_.SetArcDirection(r.U32(8) == 2);
-            break;
+            return true;
         case EmrSaveDc:
             canvas_.SaveDc();
-            break;
+            return true;
         case EmrRestoreDc:
             canvas_.RestoreDc(r.I32(8));
-            break;
+            return true;
         case EmrSetWorldTransform:
-            canvas_.SetWorldTransform(XForm(r, 8));
-            break;
+            canvas_.SetWorldTransform(XFormAt(r, 8));
+            return true;
         case EmrModifyWorldTransform:
-            canvas_.ModifyWorldTransform(XForm(r, 8), r.I32(32));
-            break;
+            canvas_.ModifyWorldTransform(XFormAt(r, 8), r.I32(32));
+            return true;
+        case EmrExcludeClipRect:
+            canvas_.ExcludeClipRect(RectL(r, 8));
+            return true;
+        case EmrIntersectClipRect:
+            canvas_.IntersectClipRect(RectL(r, 8));
+            return true;
+        case EmrOffsetClipRgn:
+            canvas_.OffsetClip(PointL(r, 8));
+            return true;
+        case EmrExtSelectClipRgn:
+            ClipRegion(r);
+            return true;
+        default:
+            return false;
+    }
+}
 
+bool EmfPlayer::PlayObject(std::uint32_t type, const ByteView& r) {
+    switch (type) {
         case EmrSelectObject: {
             const std::uint32_t index = r.U32(8);
             if (index & StockObject)
                 canvas_.Select(StockObjectFor(index));
             else
                 canvas_.SelectFromTable(index);
-            break;
+            return true;
         }
         case EmrDeleteObject:
             canvas_.Objects().Erase(r.U32(8));
-            break;
+            return true;
         case EmrCreatePen: {
             Pen pen;
             pen.style = r.U32(12);
             pen.width = r.I32(16);
             pen.color = ColorRef(r.U32(24));
             canvas_.Objects().Put(r.U32(8), pen);
-            break;
+            return true;
         }
         case EmrExtCreatePen:
             CreateExtPen(r);
-            break;
+            return true;
         case EmrCreateBrushIndirect:
             canvas_.Objects().Put(r.U32(8),
                                   LogicalBrush(static_cast<int>(r.U32(12)), ColorRef(r.U32(16)),
                                                static_cast<int>(r.U32(20))));
-            break;
+            return true;
         case EmrCreateMonoBrush:
         case EmrCreateDibPatternBrushPt: {
             Brush brush;
@@ -271,186 +183,183 @@ bool EmfPlayer::Play(std::uint32_t type, const ByteView& r) {
             brush.color = Qt::black;
             brush.pattern = BitmapOf(r, 16, 24);
             canvas_.Objects().Put(r.U32(8), brush);
-            break;
+            return true;
         }
         case EmrCreatePalette:
             canvas_.Objects().Put(r.U32(8), Palette{});
-            break;
-        case EmrExtCreateFontIndirectW: {
-            LogicalFont font;
-            font.height = r.I32(12);
-            font.width = r.I32(16);
-            font.escapement = r.I32(20);
-            font.weight = r.I32(28);
-            ReadFontFlags(r, 32, font);
-            for (std::size_t i = 0; i < 32 && r.Has(40 + 2 * i, 2) && r.U16(40 + 2 * i); ++i)
-                font.face.append(QChar(r.U16(40 + 2 * i)));
-            canvas_.Objects().Put(r.U32(8), font);
-            break;
-        }
+            return true;
+        case EmrExtCreateFontIndirectW:
+            canvas_.Objects().Put(r.U32(8), ReadLogFont(r.From(12), EmfLogFont));
+            return true;
+        default:
+            return false;
+    }
+}
 
+bool EmfPlayer::PlayDrawing(std::uint32_t type, const ByteView& r) {
+    switch (type) {
         case EmrMoveToEx:
             canvas_.MoveTo(PointL(r, 8));
-            break;
+            return true;
         case EmrLineTo:
             canvas_.LineTo(PointL(r, 8));
-            break;
+            return true;
         case EmrPolyline:
             canvas_.Polyline(PolyPoints(r, false));
-            break;
+            return true;
         case EmrPolyline16:
             canvas_.Polyline(PolyPoints(r, true));
-            break;
+            return true;
         case EmrPolylineTo:
             canvas_.PolylineTo(PolyPoints(r, false));
-            break;
+            return true;
         case EmrPolylineTo16:
             canvas_.PolylineTo(PolyPoints(r, true));
-            break;
+            return true;
         case EmrPolygon:
             canvas_.Polygon(PolyPoints(r, false));
-            break;
+            return true;
         case EmrPolygon16:
             canvas_.Polygon(PolyPoints(r, true));
-            break;
+            return true;
         case EmrPolyBezier:
             canvas_.PolyBezier(PolyPoints(r, false));
-            break;
+            return true;
         case EmrPolyBezier16:
             canvas_.PolyBezier(PolyPoints(r, true));
-            break;
+            return true;
         case EmrPolyBezierTo:
             canvas_.PolyBezierTo(PolyPoints(r, false));
-            break;
+            return true;
         case EmrPolyBezierTo16:
             canvas_.PolyBezierTo(PolyPoints(r, true));
-            break;
+            return true;
         case EmrPolyPolygon:
             canvas_.PolyPolygon(PolyPolyPoints(r, false));
-            break;
+            return true;
         case EmrPolyPolygon16:
             canvas_.PolyPolygon(PolyPolyPoints(r, true));
-            break;
+            return true;
         case EmrPolyPolyline:
             canvas_.PolyPolyline(PolyPolyPoints(r, false));
-            break;
+            return true;
         case EmrPolyPolyline16:
             canvas_.PolyPolyline(PolyPolyPoints(r, true));
-            break;
+            return true;
         case EmrRectangle:
             canvas_.Rectangle(RectL(r, 8));
-            break;
+            return true;
         case EmrRoundRect:
             canvas_.RoundRect(RectL(r, 8), QSizeF(r.I32(24), r.I32(28)));
-            break;
+            return true;
         case EmrEllipse:
             canvas_.Ellipse(RectL(r, 8));
-            break;
+            return true;
         case EmrArc:
             canvas_.Arc(RectL(r, 8), PointL(r, 24), PointL(r, 32), ArcKind::Arc);
-            break;
+            return true;
         case EmrArcTo:
             canvas_.Arc(RectL(r, 8), PointL(r, 24), PointL(r, 32), ArcKind::ArcTo);
-            break;
+            return true;
         case EmrChord:
             canvas_.Arc(RectL(r, 8), PointL(r, 24), PointL(r, 32), ArcKind::Chord);
-            break;
+            return true;
         case EmrPie:
             canvas_.Arc(RectL(r, 8), PointL(r, 24), PointL(r, 32), ArcKind::Pie);
-            break;
+            return true;
         case EmrAngleArc:
             canvas_.AngleArc(PointL(r, 8), r.U32(16), r.F32(20), r.F32(24));
-            break;
+            return true;
         case EmrSetPixelV:
             canvas_.SetPixel(PointL(r, 8), ColorRef(r.U32(16)));
-            break;
+            return true;
         case EmrExtFloodFill:
             canvas_.FloodFill(PointL(r, 8), ColorRef(r.U32(16)), r.U32(20) == FloodFillSurface);
-            break;
+            return true;
         case EmrExtTextOutA:
             Text(r, 36, false);
-            break;
+            return true;
         case EmrExtTextOutW:
             Text(r, 36, true);
-            break;
-
-        case EmrBeginPath:
-            canvas_.BeginPath();
-            break;
-        case EmrEndPath:
-            canvas_.EndPath();
-            break;
-        case EmrCloseFigure:
-            canvas_.CloseFigure();
-            break;
-        case EmrAbortPath:
-            canvas_.AbortPath();
-            break;
-        case EmrFillPath:
-            canvas_.FillPath();
-            break;
-        case EmrStrokePath:
-            canvas_.StrokePath();
-            break;
-        case EmrStrokeAndFillPath:
-            canvas_.StrokeAndFillPath();
-            break;
-        case EmrSelectClipPath: {
-            const std::uint32_t mode = r.U32(8);
-            if (mode >= 1 && mode <= 5) canvas_.SelectClipPath(static_cast<RegionMode>(mode));
-            break;
-        }
-        case EmrExcludeClipRect:
-            canvas_.ExcludeClipRect(RectL(r, 8));
-            break;
-        case EmrIntersectClipRect:
-            canvas_.IntersectClipRect(RectL(r, 8));
-            break;
-        case EmrOffsetClipRgn:
-            canvas_.OffsetClip(PointL(r, 8));
-            break;
-        case EmrExtSelectClipRgn:
-            ClipRegion(r);
-            break;
+            return true;
         case EmrFillRgn:
-            if (const Brush* brush = BrushAt(r.U32(28)))
+            if (const Brush* brush = canvas_.Objects().FindAs<Brush>(r.U32(28)))
                 canvas_.FillRegion(RegionOf(r, 24, 32), *brush);
-            break;
+            return true;
         case EmrFrameRgn:
-            if (const Brush* brush = BrushAt(r.U32(28)))
+            if (const Brush* brush = canvas_.Objects().FindAs<Brush>(r.U32(28)))
                 canvas_.FrameRegion(RegionOf(r, 24, 40), *brush, QSizeF(r.I32(32), r.I32(36)));
-            break;
+            return true;
         case EmrInvertRgn:
             canvas_.InvertRegion(RegionOf(r, 24, 28));
-            break;
+            return true;
         case EmrPaintRgn:
             canvas_.FillRegion(RegionOf(r, 24, 28), canvas_.State().brush);
-            break;
+            return true;
         case EmrGradientFill:
             GradientFill(r);
-            break;
+            return true;
         case EmrSmallTextOut:
             SmallText(r);
-            break;
+            return true;
         case EmrPolyTextOutA:
         case EmrPolyTextOutW:
             PolyText(r, type == EmrPolyTextOutW);
-            break;
+            return true;
         case EmrPolyDraw:
         case EmrPolyDraw16:
             PolyDraw(r, type == EmrPolyDraw16);
-            break;
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool EmfPlayer::PlayPath(std::uint32_t type, const ByteView& r) {
+    switch (type) {
+        case EmrBeginPath:
+            canvas_.BeginPath();
+            return true;
+        case EmrEndPath:
+            canvas_.EndPath();
+            return true;
+        case EmrCloseFigure:
+            canvas_.CloseFigure();
+            return true;
+        case EmrAbortPath:
+            canvas_.AbortPath();
+            return true;
+        case EmrFillPath:
+            canvas_.FillPath();
+            return true;
+        case EmrStrokePath:
+            canvas_.StrokePath();
+            return true;
+        case EmrStrokeAndFillPath:
+            canvas_.StrokeAndFillPath();
+            return true;
+        case EmrSelectClipPath: {
+            const std::uint32_t mode = r.U32(8);
+            if (mode >= 1 && mode <= 5) canvas_.SelectClipPath(static_cast<RegionMode>(mode));
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+bool EmfPlayer::PlayBitmap(std::uint32_t type, const ByteView& r) {
+    switch (type) {
         case EmrAlphaBlend:
         case EmrTransparentBlt:
             BlendedBitmap(type, r);
-            break;
+            return true;
         case EmrMaskBlt:
             MaskedBitmap(r);
-            break;
+            return true;
         case EmrPlgBlt:
             ParallelogramBitmap(r);
-            break;
-
+            return true;
         case EmrBitBlt:
         case EmrStretchBlt: {
             const QRectF destination(r.I32(24), r.I32(28), r.I32(32), r.I32(36));
@@ -458,18 +367,18 @@ bool EmfPlayer::Play(std::uint32_t type, const ByteView& r) {
             const QImage image = BitmapOf(r, 84, 92);
             if (image.isNull()) {
                 canvas_.PatBlt(destination, rop);
-                break;
+                return true;
             }
             const QSizeF sourceSize =
                 type == EmrStretchBlt ? QSizeF(r.I32(100), r.I32(104)) : destination.size();
             canvas_.Bitmap(destination, image, QRectF(QPointF(r.I32(44), r.I32(48)), sourceSize),
                            rop);
-            break;
+            return true;
         }
         case EmrStretchDiBits:
         case EmrSetDiBitsToDevice: {
             const QImage image = BitmapOf(r, 48, 56);
-            if (image.isNull()) break;
+            if (image.isNull()) return true;
             const bool stretch = type == EmrStretchDiBits;
             const double sourceWidth = r.I32(40), sourceHeight = r.I32(44);
             const QRectF destination(r.I32(24), r.I32(28), stretch ? r.I32(72) : sourceWidth,
@@ -478,12 +387,11 @@ bool EmfPlayer::Play(std::uint32_t type, const ByteView& r) {
             const QRectF source(r.I32(32), image.height() - r.I32(36) - sourceHeight, sourceWidth,
                                 sourceHeight);
             canvas_.Bitmap(destination, image, source, stretch ? r.U32(68) : 0xCC0020);
-            break;
+            return true;
         }
         default:
-            return false;  // EMF+ comments and records we do not play draw nothing
+            return false;
     }
-    return true;
 }
 
 void EmfPlayer::CreateExtPen(const ByteView& r) {
@@ -518,11 +426,6 @@ void EmfPlayer::ClipRegion(const ByteView& r) {
     const std::uint32_t mode = r.U32(12);
     if (mode < 1 || mode > 5) return;
     canvas_.SelectClipRegion(RegionOf(r, 8, 16), static_cast<RegionMode>(mode), true);
-}
-
-const Brush* EmfPlayer::BrushAt(std::uint32_t index) const {
-    const GdiObject* object = canvas_.Objects().Find(index);
-    return object ? std::get_if<Brush>(object) : nullptr;
 }
 
 void EmfPlayer::Text(const ByteView& r, std::size_t at, bool wide) {
@@ -597,49 +500,6 @@ void EmfPlayer::GradientFill(const ByteView& r) {
         shapes.push_back({r.U32(at), r.U32(at + 4), corners == 3 ? r.U32(at + 8) : 0});
     canvas_.GradientFill(vertices, shapes, static_cast<GradientMode>(mode));
 }
-
-namespace {
-
-// The alpha of a 32-bit uncompressed DIB, which the bitmap decoder leaves out.
-QImage WithDibAlpha(const QImage& image, const ByteView& info, const ByteView& bits) {
-    if (info.Size() < 16 || info.U16(14) != 32 || info.U32(16) != 0) return image;
-    const std::size_t width = static_cast<std::size_t>(image.width());
-    if (!bits.Has(0, width * 4 * static_cast<std::size_t>(image.height()))) return image;
-    const bool bottomUp = info.I32(8) > 0;
-    QImage result = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < result.height(); ++y) {
-        const std::size_t row = static_cast<std::size_t>(bottomUp ? result.height() - 1 - y : y);
-        auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
-        for (std::size_t x = 0; x < width; ++x) {
-            const std::size_t at = (row * width + x) * 4;
-            line[x] = qRgba(bits.U8(at + 2), bits.U8(at + 1), bits.U8(at), bits.U8(at + 3));
-        }
-    }
-    return result;
-}
-
-QImage WithConstantAlpha(QImage image, int alpha) {
-    if (alpha >= 255) return image;
-    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QImage faded(image.size(), QImage::Format_ARGB32_Premultiplied);
-    faded.fill(Qt::transparent);
-    QPainter painter(&faded);
-    painter.setOpacity(alpha / 255.0);
-    painter.drawImage(0, 0, image);
-    return faded;
-}
-
-QImage WithoutColour(const QImage& image, QRgb transparent) {
-    QImage result = image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < result.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
-        for (int x = 0; x < result.width(); ++x)
-            if ((line[x] & 0xFFFFFF) == (transparent & 0xFFFFFF)) line[x] = 0;
-    }
-    return result;
-}
-
-}  // namespace
 
 // A blit through a mask with a four-part raster operation.
 void EmfPlayer::MaskedBitmap(const ByteView& r) {

@@ -4,21 +4,25 @@
 #include <cmath>
 
 #include <QFont>
-#include <QLinearGradient>
 
 #include "picture/metafile/RecordTypes.h"
+#include "picture/metafile/Records.h"
 #include "picture/metafile/TextLayout.h"
 
 namespace pixaro::metafile {
 
 namespace {
 
-constexpr std::uint16_t ColourFlag = 0x8000;      // a brush given as its ARGB colour
-constexpr std::uint16_t CompressedFlag = 0x4000;  // 16-bit integer coordinates
-constexpr std::uint16_t ClosedFlag = 0x2000;      // DrawLines: closes the figure
-constexpr std::uint16_t AppendFlag = 0x2000;      // transform applied after the world's
-constexpr std::uint16_t RelativeFlag = 0x0800;    // points relative to the previous one
-constexpr std::uint32_t PathRleTypes = 0x1000;
+using emfplus::Argb;
+using emfplus::CompressedFlag;
+using emfplus::ReadPoints;
+using emfplus::RectF;
+using emfplus::RelativeFlag;
+using emfplus::UnitToDevice;
+
+constexpr std::uint16_t ColourFlag = 0x8000;  // a brush given as its ARGB colour
+constexpr std::uint16_t ClosedFlag = 0x2000;  // DrawLines: closes the figure
+constexpr std::uint16_t AppendFlag = 0x2000;  // transform applied after the world's
 constexpr std::size_t MaxObjects = 64;
 
 bool IsGdiDrawingRecord(std::uint32_t type) {
@@ -78,53 +82,14 @@ bool IsGdiDrawingRecord(std::uint32_t type) {
     }
 }
 
-Qt::PenCapStyle CapStyle(std::uint32_t cap) {
-    constexpr std::uint32_t Square = 1, Round = 2;
-    return cap == Round ? Qt::RoundCap : cap == Square ? Qt::SquareCap : Qt::FlatCap;
-}
-
-QColor Argb(std::uint32_t value) { return QColor::fromRgba(value); }
-
-QRectF RectF(const ByteView& r, std::size_t at, bool compressed) {
-    if (compressed) return QRectF(r.I16(at), r.I16(at + 2), r.I16(at + 4), r.I16(at + 6));
-    return QRectF(r.F32(at), r.F32(at + 4), r.F32(at + 8), r.F32(at + 12));
-}
-
-QTransform Matrix(const ByteView& r, std::size_t at) {
-    return QTransform(r.F32(at), r.F32(at + 4), r.F32(at + 8), r.F32(at + 12), r.F32(at + 16),
-                      r.F32(at + 20));
-}
-
-// A 7-bit or 15-bit signed integer of a relative point; `at` moves past it.
-int RelativeCoordinate(const ByteView& r, std::size_t& at) {
-    const std::uint8_t first = r.U8(at++);
-    if (!(first & 0x80)) return (first & 0x40) ? first - 0x80 : first;
-    const int value = (first & 0x7F) << 8 | r.U8(at++);
-    return (value & 0x4000) ? value - 0x8000 : value;
-}
-
-// `count` points from `at`: floats, 16-bit integers or relative offsets; `at` moves past them.
-QPolygonF ReadPoints(const ByteView& r, std::size_t& at, std::size_t count, bool compressed,
-                     bool relative) {
-    if (count > r.Size()) throw OutOfBounds{};
-    QPolygonF points;
-    points.reserve(static_cast<qsizetype>(count));
-    QPointF last;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (relative) {
-            const int dx = RelativeCoordinate(r, at);
-            const int dy = RelativeCoordinate(r, at);
-            last += QPointF(dx, dy);
-            points.append(last);
-        } else if (compressed) {
-            points.append(QPointF(r.I16(at), r.I16(at + 2)));
-            at += 4;
-        } else {
-            points.append(QPointF(r.F32(at), r.F32(at + 4)));
-            at += 8;
-        }
-    }
-    return points;
+// The rectangles of a rectangle record: their count at `countAt`, then the rectangles.
+QPainterPath RectsPath(const ByteView& r, std::size_t countAt, bool compressed) {
+    const std::size_t count = r.U32(countAt), size = compressed ? 8 : 16;
+    if (count > r.Size() / size) throw OutOfBounds{};
+    QPainterPath path;
+    for (std::size_t i = 0; i < count; ++i)
+        path.addRect(RectF(r, countAt + 4 + i * size, compressed));
+    return path;
 }
 
 QPolygonF PointsOf(std::uint16_t flags, const ByteView& r, std::size_t countAt) {
@@ -224,8 +189,74 @@ void EmfPlusPlayer::BeginShape(const QTransform& inner) {
 }
 
 void EmfPlusPlayer::Play(std::uint16_t type, std::uint16_t flags, const ByteView& r) {
+    // Records of other types draw nothing and change nothing.
+    if (!PlayDrawing(type, flags, r)) PlayState(type, flags, r);
+}
+
+bool EmfPlusPlayer::PlayDrawing(std::uint16_t type, std::uint16_t flags, const ByteView& r) {
     const std::uint32_t id = flags & 0xFF;
     const bool compressed = flags & CompressedFlag;
+    switch (type) {
+        case emfplus::FillRects:
+            Fill(RectsPath(r, 4, compressed), BrushOf(flags, r.U32(0)));
+            return true;
+        case emfplus::DrawRects:
+            Stroke(RectsPath(r, 0, compressed), PenAt(id));
+            return true;
+        case emfplus::FillPolygon: {
+            QPainterPath path;
+            path.addPolygon(PointsOf(flags, r, 4));
+            path.closeSubpath();
+            Fill(path, BrushOf(flags, r.U32(0)));
+            return true;
+        }
+        case emfplus::DrawLines: {
+            QPainterPath path;
+            path.addPolygon(PointsOf(flags, r, 0));
+            if (flags & ClosedFlag) path.closeSubpath();
+            Stroke(path, PenAt(id));
+            return true;
+        }
+        case emfplus::FillEllipse:
+            Fill(EllipsePath(RectF(r, 4, compressed)), BrushOf(flags, r.U32(0)));
+            return true;
+        case emfplus::DrawEllipse:
+            Stroke(EllipsePath(RectF(r, 0, compressed)), PenAt(id));
+            return true;
+        case emfplus::FillPie:
+            Fill(ArcPath(RectF(r, 12, compressed), r.F32(4), r.F32(8), true),
+                 BrushOf(flags, r.U32(0)));
+            return true;
+        case emfplus::DrawPie:
+        case emfplus::DrawArc:
+            Stroke(ArcPath(RectF(r, 8, compressed), r.F32(0), r.F32(4), type == emfplus::DrawPie),
+                   PenAt(id));
+            return true;
+        case emfplus::FillPath:
+            Fill(ObjectAt<QPainterPath>(id), BrushOf(flags, r.U32(0)));
+            return true;
+        case emfplus::DrawPath:
+            Stroke(ObjectAt<QPainterPath>(id), PenAt(r.U32(0)));
+            return true;
+        case emfplus::DrawString:
+            DrawString(flags, r);
+            return true;
+        case emfplus::DrawImage: {
+            const QRectF box = RectF(r, 24, compressed);
+            DrawImage(id, RectF(r, 8, false),
+                      QPolygonF({box.topLeft(), box.topRight(), box.bottomLeft()}));
+            return true;
+        }
+        case emfplus::DrawImagePoints:
+            DrawImage(id, RectF(r, 8, false), PointsOf(flags, r, 24));
+            return true;
+        default:
+            return false;
+    }
+}
+
+void EmfPlusPlayer::PlayState(std::uint16_t type, std::uint16_t flags, const ByteView& r) {
+    const std::uint32_t id = flags & 0xFF;
     switch (type) {
         case emfplus::Header:
             dpiX_ = r.U32(8) > 0 ? r.U32(8) : dpiX_;
@@ -234,72 +265,6 @@ void EmfPlusPlayer::Play(std::uint16_t type, std::uint16_t flags, const ByteView
         case emfplus::Object:
             ReadObject(flags, r);
             break;
-        case emfplus::FillRects: {
-            const QBrush brush = BrushOf(flags, r.U32(0));
-            const std::size_t count = r.U32(4), size = compressed ? 8 : 16;
-            if (count > r.Size() / size) throw OutOfBounds{};
-            QPainterPath path;
-            for (std::size_t i = 0; i < count; ++i)
-                path.addRect(RectF(r, 8 + i * size, compressed));
-            Fill(path, brush);
-            break;
-        }
-        case emfplus::DrawRects: {
-            const std::size_t count = r.U32(0), size = compressed ? 8 : 16;
-            if (count > r.Size() / size) throw OutOfBounds{};
-            QPainterPath path;
-            for (std::size_t i = 0; i < count; ++i)
-                path.addRect(RectF(r, 4 + i * size, compressed));
-            Stroke(path, PenAt(id));
-            break;
-        }
-        case emfplus::FillPolygon: {
-            QPainterPath path;
-            path.addPolygon(PointsOf(flags, r, 4));
-            path.closeSubpath();
-            Fill(path, BrushOf(flags, r.U32(0)));
-            break;
-        }
-        case emfplus::DrawLines: {
-            QPainterPath path;
-            path.addPolygon(PointsOf(flags, r, 0));
-            if (flags & ClosedFlag) path.closeSubpath();
-            Stroke(path, PenAt(id));
-            break;
-        }
-        case emfplus::FillEllipse:
-            Fill(EllipsePath(RectF(r, 4, compressed)), BrushOf(flags, r.U32(0)));
-            break;
-        case emfplus::DrawEllipse:
-            Stroke(EllipsePath(RectF(r, 0, compressed)), PenAt(id));
-            break;
-        case emfplus::FillPie:
-            Fill(ArcPath(RectF(r, 12, compressed), r.F32(4), r.F32(8), true),
-                 BrushOf(flags, r.U32(0)));
-            break;
-        case emfplus::DrawPie:
-        case emfplus::DrawArc:
-            Stroke(ArcPath(RectF(r, 8, compressed), r.F32(0), r.F32(4), type == emfplus::DrawPie),
-                   PenAt(id));
-            break;
-        case emfplus::FillPath:
-            Fill(ObjectAt<QPainterPath>(id), BrushOf(flags, r.U32(0)));
-            break;
-        case emfplus::DrawPath:
-            Stroke(ObjectAt<QPainterPath>(id), PenAt(r.U32(0)));
-            break;
-        case emfplus::DrawString:
-            DrawString(flags, r);
-            break;
-        case emfplus::DrawImage: {
-            const QRectF box = RectF(r, 24, compressed);
-            DrawImage(id, RectF(r, 8, false),
-                      QPolygonF({box.topLeft(), box.topRight(), box.bottomLeft()}));
-            break;
-        }
-        case emfplus::DrawImagePoints:
-            DrawImage(id, RectF(r, 8, false), PointsOf(flags, r, 24));
-            break;
         case emfplus::Save:
             Save(r.U32(0));
             break;
@@ -307,13 +272,13 @@ void EmfPlusPlayer::Play(std::uint16_t type, std::uint16_t flags, const ByteView
             Restore(r.U32(0));
             break;
         case emfplus::SetWorldTransform:
-            world_ = Matrix(r, 0);
+            world_ = XFormAt(r, 0);
             break;
         case emfplus::ResetWorldTransform:
             world_.reset();
             break;
         case emfplus::MultiplyWorldTransform:
-            MultiplyWorld(Matrix(r, 0), flags);
+            MultiplyWorld(XFormAt(r, 0), flags);
             break;
         case emfplus::TranslateWorldTransform:
             MultiplyWorld(QTransform::fromTranslate(r.F32(0), r.F32(4)), flags);
@@ -351,195 +316,24 @@ void EmfPlusPlayer::ReadObject(std::uint16_t flags, const ByteView& r) {
     if (id >= MaxObjects) return;
     switch ((flags >> 8) & 0x7F) {
         case emfplus::BrushObject:
-            objects_[id] = ReadBrush(r);
+            objects_[id] = emfplus::ReadBrush(r);
             break;
         case emfplus::PenObject:
-            objects_[id] = ReadPen(r);
+            objects_[id] = emfplus::ReadPen(r, dpiX_, page_.m11());
             break;
         case emfplus::PathObject:
-            objects_[id] = ReadPath(r);
+            objects_[id] = emfplus::ReadPath(r);
             break;
         case emfplus::FontObject:
-            objects_[id] = ReadFont(r);
+            objects_[id] = emfplus::ReadFont(r);
             break;
         case emfplus::ImageObject:
-            objects_[id] = ReadImage(r);
+            objects_[id] = emfplus::ReadImage(r);
             break;
         default:
             objects_[id] = std::monostate{};
             break;
     }
-}
-
-QBrush EmfPlusPlayer::ReadBrush(const ByteView& r) const {
-    constexpr std::uint32_t Solid = 0, Hatch = 1, LinearGradient = 4;
-    switch (r.U32(4)) {
-        case Solid:
-            return QBrush(Argb(r.U32(8)));
-        case Hatch:  // foreground over background; drawn as the foreground
-            return QBrush(Argb(r.U32(12)));
-        case LinearGradient: {
-            const std::uint32_t brushFlags = r.U32(8);
-            const QRectF box = RectF(r, 16, false);
-            QLinearGradient gradient(box.topLeft(), QPointF(box.right(), box.top()));
-            gradient.setColorAt(0, Argb(r.U32(32)));
-            gradient.setColorAt(1, Argb(r.U32(36)));
-            const int wrap = r.I32(12);
-            gradient.setSpread(wrap == 0   ? QGradient::RepeatSpread
-                               : wrap == 4 ? QGradient::PadSpread
-                                           : QGradient::ReflectSpread);
-            QBrush brush(gradient);
-            if (brushFlags & 0x2) brush.setTransform(Matrix(r, 48));
-            return brush;
-        }
-        default:
-            return QBrush(Qt::NoBrush);
-    }
-}
-
-QPen EmfPlusPlayer::ReadPen(const ByteView& r) const {
-    const std::uint32_t penFlags = r.U32(8);
-    // Widths in world units scale with the world; others are fixed under the page transform.
-    const std::uint32_t unit = r.U32(12);
-    const double width = unit == 0 ? r.F32(16) : r.F32(16) * UnitToDevice(unit) / page_.m11();
-    std::size_t at = 20;
-    QPen pen;
-    pen.setCapStyle(Qt::FlatCap);
-    pen.setJoinStyle(Qt::MiterJoin);
-    if (penFlags & 0x001) at += 24;
-    if (penFlags & 0x002) {
-        pen.setCapStyle(CapStyle(r.U32(at)));
-        at += 4;
-    }
-    if (penFlags & 0x004) at += 4;
-    if (penFlags & 0x008) {
-        const std::uint32_t join = r.U32(at);
-        pen.setJoinStyle(join == 2 ? Qt::RoundJoin : join == 1 ? Qt::BevelJoin : Qt::MiterJoin);
-        at += 4;
-    }
-    if (penFlags & 0x010) {
-        pen.setMiterLimit(r.F32(at));
-        at += 4;
-    }
-    if (penFlags & 0x020) {
-        static constexpr Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine,
-                                                  Qt::DashDotLine, Qt::DashDotDotLine};
-        const std::uint32_t style = r.U32(at);
-        if (style < 5) pen.setStyle(styles[style]);
-        at += 4;
-    }
-    if (penFlags & 0x040) at += 4;
-    if (penFlags & 0x080) at += 4;
-    if (penFlags & 0x100) {
-        const std::size_t count = r.U32(at);
-        if (count > r.Size() / 4) throw OutOfBounds{};
-        at += 4 + 4 * count;
-    }
-    if (penFlags & 0x200) at += 4;
-    if (penFlags & 0x400) {
-        const std::size_t count = r.U32(at);
-        if (count > r.Size() / 4) throw OutOfBounds{};
-        at += 4 + 4 * count;
-    }
-    for (std::uint32_t cap : {0x800u, 0x1000u}) {
-        if (!(penFlags & cap)) continue;
-        const std::size_t size = r.U32(at);
-        if (size > r.Size()) throw OutOfBounds{};
-        at += 4 + size;
-    }
-    pen.setBrush(ReadBrush(r.From(at)));
-    // A pen of width 0 is one device pixel wide.
-    if (width > 0 && std::isfinite(width)) {
-        pen.setWidthF(width);
-    } else {
-        pen.setCosmetic(true);
-        pen.setWidthF(1);
-    }
-    return pen;
-}
-
-QPainterPath EmfPlusPlayer::ReadPath(const ByteView& r) {
-    const std::size_t count = r.U32(4);
-    const std::uint32_t pathFlags = r.U32(8);
-    std::size_t at = 12;
-    const QPolygonF points =
-        ReadPoints(r, at, count, pathFlags & CompressedFlag, pathFlags & RelativeFlag);
-    std::vector<std::uint8_t> types;
-    types.reserve(count);
-    while (types.size() < count) {
-        if (pathFlags & PathRleTypes) {
-            const std::uint8_t run = r.U8(at) & 0x3F;
-            const std::uint8_t type = r.U8(at + 1);
-            at += 2;
-            for (std::uint8_t i = 0; i < run && types.size() < count; ++i) types.push_back(type);
-            if (run == 0) throw OutOfBounds{};
-        } else {
-            types.push_back(r.U8(at++));
-        }
-    }
-    constexpr std::uint8_t Start = 0, Bezier = 3, CloseSubpath = 0x80;
-    QPainterPath path;
-    path.setFillRule(Qt::OddEvenFill);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t kind = types[i] & 0x07;
-        if (kind == Start || i == 0) {
-            path.moveTo(points[static_cast<qsizetype>(i)]);
-        } else if (kind == Bezier && i + 2 < count) {
-            path.cubicTo(points[static_cast<qsizetype>(i)], points[static_cast<qsizetype>(i + 1)],
-                         points[static_cast<qsizetype>(i + 2)]);
-            i += 2;
-        } else {
-            path.lineTo(points[static_cast<qsizetype>(i)]);
-        }
-        if (types[i] & CloseSubpath) path.closeSubpath();
-    }
-    return path;
-}
-
-EmfPlusPlayer::Font EmfPlusPlayer::ReadFont(const ByteView& r) {
-    Font font;
-    font.emSize = r.F32(4);
-    font.unit = r.U32(8);
-    font.style = r.U32(12);
-    const std::size_t length = r.U32(20);
-    if (length > r.Size() / 2) throw OutOfBounds{};
-    for (std::size_t i = 0; i < length; ++i) font.family.append(QChar(r.U16(24 + 2 * i)));
-    return font;
-}
-
-QImage EmfPlusPlayer::ReadImage(const ByteView& r) {
-    constexpr std::uint32_t Bitmap = 1, Compressed = 1;
-    constexpr std::uint32_t Rgb24 = 0x21808, Rgb32 = 0x22009, Argb32 = 0x26200A,
-                            PremultipliedArgb32 = 0xE200B;
-    constexpr std::size_t MaxPixels = 1 << 24;
-    if (r.U32(4) != Bitmap) return {};
-    const ByteView pixels = r.From(28);
-    if (r.U32(24) == Compressed)
-        return QImage::fromData(pixels.Data(), static_cast<int>(pixels.Size()));
-    const std::size_t width = r.U32(8), height = r.U32(12);
-    const std::size_t stride = r.U32(16);
-    const std::uint32_t format = r.U32(20);
-    const std::size_t bytesPerPixel = format == Rgb24 ? 3 : 4;
-    if (format != Rgb24 && format != Rgb32 && format != Argb32 && format != PremultipliedArgb32)
-        return {};
-    if (width == 0 || height == 0 || width > MaxPixels / height || stride < width * bytesPerPixel ||
-        stride > pixels.Size() / height)
-        return {};
-    QImage image(static_cast<int>(width), static_cast<int>(height),
-                 format == PremultipliedArgb32 ? QImage::Format_ARGB32_Premultiplied
-                                               : QImage::Format_ARGB32);
-    if (image.isNull()) return {};
-    // Pixels are stored blue, green, red (, alpha) in bytes, whatever the machine's order.
-    for (std::size_t y = 0; y < height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(y)));
-        const std::uint8_t* row = pixels.Data() + y * stride;
-        for (std::size_t x = 0; x < width; ++x) {
-            const std::uint8_t* pixel = row + x * bytesPerPixel;
-            const int alpha = format == Argb32 || format == PremultipliedArgb32 ? pixel[3] : 255;
-            line[x] = qRgba(pixel[2], pixel[1], pixel[0], alpha);
-        }
-    }
-    return image;
 }
 
 void EmfPlusPlayer::DrawImage(std::uint32_t id, const QRectF& source, const QPolygonF& corners) {
@@ -574,27 +368,11 @@ QPen EmfPlusPlayer::PenAt(std::uint32_t id) const {
     return std::get<QPen>(objects_[id]);
 }
 
-double EmfPlusPlayer::UnitToDevice(std::uint32_t unit) const {
-    constexpr std::uint32_t Point = 3, Inch = 4, Document = 5, Millimetre = 6;
-    switch (unit) {
-        case Point:
-            return dpiX_ / 72;
-        case Inch:
-            return dpiX_;
-        case Document:
-            return dpiX_ / 300;
-        case Millimetre:
-            return dpiX_ / 25.4;
-        default:
-            return 1;  // world, display and pixel units are device pixels here
-    }
-}
-
 void EmfPlusPlayer::SetPageTransform(std::uint32_t unit, double scale) {
     if (!std::isfinite(scale) || scale <= 0) return;
-    const double factor = UnitToDevice(unit) * scale;
+    const double factor = UnitToDevice(unit, dpiX_) * scale;
     // Physical units follow each axis's own resolution.
-    const double aspect = UnitToDevice(unit) == 1 ? 1 : dpiY_ / dpiX_;
+    const double aspect = UnitToDevice(unit, dpiX_) == 1 ? 1 : dpiY_ / dpiX_;
     page_ = QTransform::fromScale(factor, factor * aspect);
 }
 
@@ -632,8 +410,7 @@ void EmfPlusPlayer::Clip(const QPainterPath& area, std::uint16_t flags) {
 }
 
 void EmfPlusPlayer::Save(std::uint32_t index) {
-    constexpr std::size_t MaxSaved = 1024;
-    if (saved_.size() < MaxSaved) saved_.push_back({index, world_, page_, clip_});
+    if (saved_.size() < MaxSavedStates) saved_.push_back({index, world_, page_, clip_});
 }
 
 void EmfPlusPlayer::Restore(std::uint32_t index) {
@@ -665,7 +442,7 @@ bool GlyphsFitDevice(const QTransform& device, int pixelSize) {
 }  // namespace
 
 void EmfPlusPlayer::DrawString(std::uint16_t flags, const ByteView& r) {
-    const Font& font = ObjectAt<Font>(flags & 0xFF);
+    const emfplus::Font& font = ObjectAt<emfplus::Font>(flags & 0xFF);
     const QBrush brush = BrushOf(flags, r.U32(0));
     const std::size_t length = r.U32(8);
     const QRectF box = RectF(r, 12, false);
@@ -674,7 +451,7 @@ void EmfPlusPlayer::DrawString(std::uint16_t flags, const ByteView& r) {
     for (std::size_t i = 0; i < length; ++i) text.append(QChar(r.U16(28 + 2 * i)));
     // The em size in world units, drawn through a font of a fixed pixel size scaled to it, as
     // QFont takes whole pixels only and misplaces lines of very large ones.
-    const double pageFactor = font.unit == 0 ? 1 : UnitToDevice(font.unit) / page_.m11();
+    const double pageFactor = font.unit == 0 ? 1 : UnitToDevice(font.unit, dpiX_) / page_.m11();
     const double em = font.emSize * pageFactor;
     if (!std::isfinite(em) || em <= 0 || em > 1e6) return;
     constexpr int DrawnPixels = 256;

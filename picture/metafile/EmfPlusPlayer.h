@@ -12,8 +12,9 @@
 #include <QPen>
 #include <QTransform>
 
-#include "picture/metafile/ByteView.h"
+#include "picture/ByteView.h"
 #include "picture/metafile/Canvas.h"
+#include "picture/metafile/EmfPlusObjects.h"
 
 namespace pixaro::metafile {
 
@@ -38,27 +39,20 @@ class EmfPlusPlayer {
     void PlayComment(const ByteView& record);
 
   private:
-    struct Font {
-        QString family;
-        double emSize = 0;
-        std::uint32_t unit = 0;
-        std::uint32_t style = 0;
-    };
     struct Saved {
         std::uint32_t index;
         QTransform world;
         QTransform page;
         std::optional<QPainterPath> clip;
     };
-    using Object = std::variant<std::monostate, QBrush, QPen, QPainterPath, QImage, Font>;
+    using Object = std::variant<std::monostate, QBrush, QPen, QPainterPath, QImage, emfplus::Font>;
 
     void Play(std::uint16_t type, std::uint16_t flags, const ByteView& data);
+    // False for a record that is not a drawing.
+    bool PlayDrawing(std::uint16_t type, std::uint16_t flags, const ByteView& data);
+    // Transforms, clipping, saved states, objects and the header.
+    void PlayState(std::uint16_t type, std::uint16_t flags, const ByteView& data);
     void ReadObject(std::uint16_t flags, const ByteView& data);
-    QBrush ReadBrush(const ByteView& data) const;
-    QPen ReadPen(const ByteView& data) const;
-    static QPainterPath ReadPath(const ByteView& data);
-    static Font ReadFont(const ByteView& data);
-    static QImage ReadImage(const ByteView& data);
     // The source part of an image onto the parallelogram of its upper-left, upper-right and
     // lower-left corners.
     void DrawImage(std::uint32_t id, const QRectF& source, const QPolygonF& corners);
@@ -73,8 +67,6 @@ class EmfPlusPlayer {
     void Save(std::uint32_t index);
     void Restore(std::uint32_t index);
     void DrawString(std::uint16_t flags, const ByteView& data);
-    // Units of `unit` to pixels of the reference device.
-    double UnitToDevice(std::uint32_t unit) const;
 
     void Fill(const QPainterPath& path, const QBrush& brush);
     void Stroke(const QPainterPath& path, const QPen& pen);

@@ -8,7 +8,7 @@
 #include <QFont>
 #include <QString>
 
-#include "picture/metafile/ByteView.h"
+#include "picture/ByteView.h"
 
 namespace pixaro::metafile {
 

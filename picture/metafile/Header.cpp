@@ -5,8 +5,9 @@
 #include <string>
 
 #include "base/Error.h"
+#include "picture/ByteView.h"
 #include "picture/DecodeWarnings.h"
-#include "picture/metafile/ByteView.h"
+#include "picture/Messages.h"
 
 namespace pixaro::metafile {
 
@@ -18,7 +19,7 @@ constexpr std::size_t PlaceableSize = 22;
 constexpr std::size_t WmfHeaderSize = 18;
 constexpr std::size_t EmfHeaderMinSize = 88;
 
-[[noreturn]] void Invalid() { throw Error("Metadatei ist ungültig", Fault::Damaged); }
+[[noreturn]] void Invalid() { throw Error(messages::InvalidMetafile, Fault::Damaged); }
 
 // |numerator| / denominator rounded to the nearest integer, halves up. A box given with its
 // corners swapped has the same size. Sizes beyond the int range are refused.
@@ -124,7 +125,7 @@ Header ReadHeader(const Bytes& file) {
     if (bytes.Has(0, 4) && bytes.U32(0) == PlaceableKey) return ReadPlaceable(bytes);
     if (bytes.Has(0, 44) && bytes.U32(40) == EmfSignature) return ReadEmf(bytes);
     // Neither signature: a metafile without the placeable header, or no metafile at all.
-    throw Error("Metadatei ist ungültig", Fault::NotThisType);
+    throw Error(messages::InvalidMetafile, Fault::NotThisType);
 }
 
 }  // namespace pixaro::metafile

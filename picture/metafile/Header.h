@@ -25,7 +25,7 @@ struct Header {
     std::size_t firstRecord = 0;
 };
 
-// Throws pixaro::Error("Metadatei ist ungültig") unless the bytes start with a valid
+// Throws pixaro::Error (messages::InvalidMetafile) unless the bytes start with a valid
 // placeable WMF header or EMF header.
 Header ReadHeader(const Bytes& file);
 

@@ -57,7 +57,7 @@ class MetafileGraphic : public Graphic {
     // Plays the records; true when any of them mixed with the pixels beneath.
     bool Play(QPainter& painter, const QRect& target) const {
         metafile::Canvas canvas(painter, target, header_);
-        const metafile::ByteView bytes(file_.data(), file_.size());
+        const ByteView bytes(file_.data(), file_.size());
         if (header_.format == metafile::Format::PlaceableWmf)
             metafile::PlayWmf(bytes, header_, canvas);
         else

@@ -8,12 +8,38 @@
 
 namespace pixaro::metafile {
 
-void ReadFontFlags(const ByteView& bytes, std::size_t offset, LogicalFont& font) {
-    font.italic = bytes.U8(offset);
-    font.underline = bytes.U8(offset + 1);
-    font.strikeOut = bytes.U8(offset + 2);
-    font.charset = bytes.U8(offset + 3);
-    font.pitchAndFamily = bytes.U8(offset + 7);
+LogicalFont ReadLogFont(const ByteView& bytes, LogFontLayout layout) {
+    constexpr std::size_t FaceLength = 32;
+    const auto number = [&](std::size_t field) -> std::int32_t {
+        const std::size_t at = field * layout.numberSize;
+        return layout.numberSize == 2 ? bytes.I16(at) : bytes.I32(at);
+    };
+    LogicalFont font;
+    font.height = number(0);
+    font.width = number(1);
+    font.escapement = number(2);
+    font.weight = number(4);  // after the orientation, which we do not use
+    // Eight bytes follow the numbers: italic, underline, strike-out, character set, three we
+    // do not use, pitch and family.
+    const std::size_t flags = 5 * layout.numberSize;
+    font.italic = bytes.U8(flags);
+    font.underline = bytes.U8(flags + 1);
+    font.strikeOut = bytes.U8(flags + 2);
+    font.charset = bytes.U8(flags + 3);
+    font.pitchAndFamily = bytes.U8(flags + 7);
+    for (std::size_t i = 0; i < FaceLength; ++i) {
+        const std::size_t at = flags + 8 + i * layout.charSize;
+        if (!bytes.Has(at, layout.charSize)) break;
+        const char16_t unit = layout.charSize == 1 ? bytes.U8(at) : bytes.U16(at);
+        if (unit == 0) break;
+        font.face.append(QChar(unit));
+    }
+    return font;
+}
+
+QTransform XFormAt(const ByteView& bytes, std::size_t offset) {
+    return QTransform(bytes.F32(offset), bytes.F32(offset + 4), bytes.F32(offset + 8),
+                      bytes.F32(offset + 12), bytes.F32(offset + 16), bytes.F32(offset + 20));
 }
 
 namespace {

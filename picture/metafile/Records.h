@@ -6,8 +6,9 @@
 
 #include <QColor>
 #include <QString>
+#include <QTransform>
 
-#include "picture/metafile/ByteView.h"
+#include "picture/ByteView.h"
 #include "picture/metafile/Fonts.h"
 #include "picture/metafile/Header.h"
 
@@ -19,9 +20,20 @@ inline QColor ColorRef(std::uint32_t value) {
                   static_cast<int>((value >> 16) & 0xFF));
 }
 
-// The eight bytes of a logical font that both formats store alike (italic, underline,
-// strike-out, character set, three we do not use, pitch and family) from `offset`.
-void ReadFontFlags(const ByteView& bytes, std::size_t offset, LogicalFont& font);
+// How a format stores a LOGFONT: its five numbers in 16 or 32 bits, its face name in 8-bit or
+// UTF-16 characters.
+struct LogFontLayout {
+    std::size_t numberSize;
+    std::size_t charSize;
+};
+inline constexpr LogFontLayout WmfLogFont{2, 1}, EmfLogFont{4, 2};
+
+// The LOGFONT at the start of `bytes`. Its face name ends at its terminator, after 32
+// characters or with the bytes.
+LogicalFont ReadLogFont(const ByteView& bytes, LogFontLayout layout);
+
+// An XFORM, the six floats of a world transform, as EMF and EMF+ records store it.
+QTransform XFormAt(const ByteView& bytes, std::size_t offset);
 
 // What became of one record when it was played.
 enum class RecordOutcome { Played, NotPlayed, Damaged };

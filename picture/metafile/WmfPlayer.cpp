@@ -10,8 +10,6 @@ namespace {
 
 using namespace wmf;
 
-constexpr std::size_t MaxRegionRects = 4096;
-
 QPointF PointAt(const ByteView& p, std::size_t offset) {
     // Points are stored x first in point arrays.
     return QPointF(p.I16(offset), p.I16(offset + 2));
@@ -36,18 +34,6 @@ QPolygonF Points(const ByteView& p, std::size_t offset, std::size_t count) {
     points.reserve(static_cast<qsizetype>(count));
     for (std::size_t i = 0; i < count; ++i) points.append(PointAt(p, offset + 4 * i));
     return points;
-}
-
-LogicalFont ReadFont(const ByteView& p) {
-    LogicalFont font;
-    font.height = p.I16(0);
-    font.width = p.I16(2);
-    font.escapement = p.I16(4);
-    font.weight = p.I16(8);
-    ReadFontFlags(p, 10, font);
-    for (std::size_t i = 18; i < 18 + 32 && p.Has(i, 1) && p.U8(i); ++i)
-        font.face.append(QLatin1Char(static_cast<char>(p.U8(i))));
-    return font;
 }
 
 Region ReadRegion(const ByteView& p) {
@@ -80,7 +66,7 @@ QImage DecodeBitmap16(const ByteView& b, const QColor& foreground, const QColor&
     const int planes = b.U8(8), bits = b.U8(9);
     if (width <= 0 || height <= 0 || planes != 1 || (bits != 1 && bits != 24 && bits != 32))
         return {};
-    if (static_cast<long long>(width) * height > MaxDibPixels ||
+    if (static_cast<long long>(width) * height > MaxBitmapPixels ||
         stride * 8LL < 1LL * width * bits ||
         !b.Has(10, static_cast<std::size_t>(stride) * static_cast<std::size_t>(height)))
         return {};
@@ -128,8 +114,6 @@ class WmfPlayer {
     bool PlayDrawing(std::uint16_t function, const ByteView& p);
     bool PlayBitmap(std::uint16_t function, const ByteView& p, std::size_t words);
     void Text(const ByteView& p, bool extended);
-    const Region* RegionAt(std::uint16_t index) const;
-    const Brush* BrushAt(std::uint16_t index) const;
     QImage DeviceBitmap(const ByteView& bitmap) const;
 
     Canvas& canvas_;
@@ -232,7 +216,7 @@ bool WmfPlayer::PlayObject(std::uint16_t function, const ByteView& p) {
             objects.AddAtLowestFree(LogicalBrush(p.U16(0), ColorRef(p.U32(2)), p.U16(6)));
             return true;
         case CreateFontIndirect:
-            objects.AddAtLowestFree(ReadFont(p));
+            objects.AddAtLowestFree(ReadLogFont(p, WmfLogFont));
             return true;
         case DibCreatePatternBrush: {
             Brush brush;
@@ -268,17 +252,8 @@ bool WmfPlayer::PlayObject(std::uint16_t function, const ByteView& p) {
     }
 }
 
-const Region* WmfPlayer::RegionAt(std::uint16_t index) const {
-    const GdiObject* object = canvas_.Objects().Find(index);
-    return object ? std::get_if<Region>(object) : nullptr;
-}
-
-const Brush* WmfPlayer::BrushAt(std::uint16_t index) const {
-    const GdiObject* object = canvas_.Objects().Find(index);
-    return object ? std::get_if<Brush>(object) : nullptr;
-}
-
 bool WmfPlayer::PlayDrawing(std::uint16_t function, const ByteView& p) {
+    const ObjectTable& objects = canvas_.Objects();
     switch (function) {
         case MoveTo:
             canvas_.MoveTo(ReversedPointAt(p, 0));
@@ -339,20 +314,22 @@ bool WmfPlayer::PlayDrawing(std::uint16_t function, const ByteView& p) {
             Text(p, true);
             return true;
         case FillRegion:
-            if (const Region* region = RegionAt(p.U16(0)))
-                if (const Brush* brush = BrushAt(p.U16(2))) canvas_.FillRegion(*region, *brush);
+            if (const Region* region = objects.FindAs<Region>(p.U16(0)))
+                if (const Brush* brush = objects.FindAs<Brush>(p.U16(2)))
+                    canvas_.FillRegion(*region, *brush);
             return true;
         case PaintRegion:
-            if (const Region* region = RegionAt(p.U16(0)))
+            if (const Region* region = objects.FindAs<Region>(p.U16(0)))
                 canvas_.FillRegion(*region, canvas_.State().brush);
             return true;
         case FrameRegion:
-            if (const Region* region = RegionAt(p.U16(0)))
-                if (const Brush* brush = BrushAt(p.U16(2)))
+            if (const Region* region = objects.FindAs<Region>(p.U16(0)))
+                if (const Brush* brush = objects.FindAs<Brush>(p.U16(2)))
                     canvas_.FrameRegion(*region, *brush, QSizeF(p.I16(6), p.I16(4)));
             return true;
         case InvertRegion:
-            if (const Region* region = RegionAt(p.U16(0))) canvas_.InvertRegion(*region);
+            if (const Region* region = objects.FindAs<Region>(p.U16(0)))
+                canvas_.InvertRegion(*region);
             return true;
         default:
             return false;
