@@ -90,6 +90,7 @@ test('every control and key pages as the program does', async (t) => {
   try {
     const catalogue = types.catalogue;
     assert.equal(catalogue.count, 15);
+    await page.waitForSelector('#list option');
     assert.deepEqual(
       await page.$$eval('#list option', (options) => options.map((o) => o.textContent)),
       ['Gewinnspiel', ...Array.from({ length: 15 }, (_, i) => `Bild ${i + 1}`)],
@@ -139,6 +140,8 @@ test('an empty catalogue shows the not-found state', async (t) => {
   try {
     const catalogue = empty.catalogue;
     assert.equal(catalogue.count, 0);
+    // The list is filled once picture 1's place is on screen.
+    await page.waitForSelector('#list option');
     assert.deepEqual(await page.$$eval('#list option', (o) => o.map((e) => e.textContent)), ['Gewinnspiel']);
     await expectShown(page, catalogue, 1, null);
     for (const [i, [step, n]] of emptySteps.entries()) {
