@@ -13,8 +13,6 @@ class FullScreenTest : public QObject {
     QTemporaryDir home_;
 
     void Key(const QString& keys) { program_.Run("xdotool", {"key", keys}); }
-    QColor At(QPoint onScreen) { return program_.Screen().pixelColor(onScreen); }
-    QColor PreviewCentre() { return At(program_.Window + QPoint(276 + 169, 11 + 228)); }
 
     // A 60 x 80 picture fitted to 1024 x 768 covers x 224 to 799: its edges and the black
     // beside it, away from the caption's corner.
@@ -32,16 +30,12 @@ class FullScreenTest : public QObject {
     void initTestCase() {
         const QString missing = ProgramOnX::MissingTool();
         if (!missing.isEmpty()) QSKIP(qPrintable(missing + " is not installed"));
-        QVERIFY(QDir(program_.Content.path()).mkpath("Bilder"));
-        for (const auto& [name, colour] : {std::pair{"1.BMP", Qt::red}, {"2.BMP", Qt::blue}}) {
-            QImage image(60, 80, QImage::Format_RGB32);
-            image.fill(colour);
-            QVERIFY(image.save(program_.Content.filePath(QString("Bilder/") + name), "BMP"));
-        }
+        program_.Picture("1.BMP", {60, 80}, Qt::red);
+        program_.Picture("2.BMP", {60, 80}, Qt::blue);
         program_.ExtraEnvironment.insert("HOME", home_.path());
         program_.ExtraEnvironment.insert("XDG_CONFIG_HOME", home_.filePath("config"));
         program_.Start();
-        QTRY_COMPARE_WITH_TIMEOUT(PreviewCentre(), QColor(Qt::red), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(program_.PreviewCentre(), QColor(Qt::red), 10000);
     }
 
     void cleanupTestCase() { program_.Stop(); }
@@ -53,10 +47,10 @@ class FullScreenTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(FillsTheScreen(Qt::blue), 10000);
         Key("Escape");
         QTRY_VERIFY_WITH_TIMEOUT(!FillsTheScreen(Qt::blue), 10000);
-        QCOMPARE(PreviewCentre(), QColor(Qt::blue));
+        QCOMPARE(program_.PreviewCentre(), QColor(Qt::blue));
         // The window has the keys again.
         Key("Left");
-        QTRY_COMPARE_WITH_TIMEOUT(PreviewCentre(), QColor(Qt::red), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(program_.PreviewCentre(), QColor(Qt::red), 10000);
     }
 
     void ctrlDoubleClick() {
@@ -68,7 +62,7 @@ class FullScreenTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(FillsTheScreen(Qt::red), 10000);
         Key("F11");
         QTRY_VERIFY_WITH_TIMEOUT(!FillsTheScreen(Qt::red), 10000);
-        QCOMPARE(PreviewCentre(), QColor(Qt::red));
+        QCOMPARE(program_.PreviewCentre(), QColor(Qt::red));
     }
 };
 
