@@ -1,8 +1,8 @@
 #pragma once
 
-// The viewer's commands, each once: the control that runs it, its keys, when its keys work and
-// whether zoom hides its control. The window, its keyboard, its accessibility and the web page
-// are made from this table, and the README's key table is checked against it.
+// The viewer's commands, each once: the control that runs it, its keys, when and where its keys
+// work and whether zoom hides its control. The window, its keyboard, its accessibility and the web
+// page are made from this table, and the README's key table is checked against it.
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -28,6 +28,15 @@ enum class Command {
     PanRight,
     PanUp,
     PanDown,
+    FullScreen,
+    SlideShow,
+    FullScreenFirst,
+    FullScreenPrevious,
+    FullScreenNext,
+    FullScreenLast,
+    LeaveFullScreen,
+    LongerSlides,
+    ShorterSlides,
 };
 
 // When a command's keys run it.
@@ -36,6 +45,8 @@ enum class KeysWork {
     WhileEnlarged,      // only in zoom
     WhilePictureShows,  // while a picture is on show or enlarged: there is something to enlarge
     Always,
+    InFullScreen,  // the full-screen view's own keys
+    Everywhere,    // in the window and in the full-screen view
 };
 
 // What the pointer does on the command's control to run it.
@@ -58,7 +69,7 @@ struct CommandDesign {
 };
 
 // clang-format off
-inline constexpr std::array<CommandDesign, 16> Commands{{
+inline constexpr std::array<CommandDesign, 25> Commands{{
     {Command::First,     "first",     &design::FirstButton,    Gesture::Click,       {},                    KeysWork::WhileControlShows, true,  {}},
     {Command::Previous,  "previous",  &design::PreviousButton, Gesture::Click,       {"Left"},              KeysWork::WhileControlShows, true,  "the label-button \"<\""},
     {Command::Next,      "next",      &design::NextButton,     Gesture::Click,       {"Right"},             KeysWork::WhileControlShows, true,  "the label-button \">\""},
@@ -75,6 +86,15 @@ inline constexpr std::array<CommandDesign, 16> Commands{{
     {Command::PanRight,  "panRight",  nullptr,                 Gesture::Click,       {"Right"},             KeysWork::WhileEnlarged,     false, "move the picture, as dragging it does"},
     {Command::PanUp,     "panUp",     nullptr,                 Gesture::Click,       {"Up"},                KeysWork::WhileEnlarged,     false, "move the picture, as dragging it does"},
     {Command::PanDown,   "panDown",   nullptr,                 Gesture::Click,       {"Down"},              KeysWork::WhileEnlarged,     false, "move the picture, as dragging it does"},
+    {Command::FullScreen, "fullScreen", nullptr,               Gesture::Click,       {"F11"},               KeysWork::Everywhere,        false, "full screen (also Ctrl and a double-click on the picture), and back"},
+    {Command::SlideShow, "slideShow", nullptr,                 Gesture::Click,       {"Space"},             KeysWork::Everywhere,        false, "start the slide show in full screen, and stop it"},
+    {Command::FullScreenFirst, "fullScreenFirst", nullptr,     Gesture::Click,       {"Home"},              KeysWork::InFullScreen,      false, "the first picture"},
+    {Command::FullScreenPrevious, "fullScreenPrevious", nullptr, Gesture::Click,     {"Left", "PgUp"},      KeysWork::InFullScreen,      false, "the picture before"},
+    {Command::FullScreenNext, "fullScreenNext", nullptr,       Gesture::Click,       {"Right", "PgDown"},   KeysWork::InFullScreen,      false, "the next picture"},
+    {Command::FullScreenLast, "fullScreenLast", nullptr,       Gesture::Click,       {"End"},               KeysWork::InFullScreen,      false, "the last picture"},
+    {Command::LeaveFullScreen, "leaveFullScreen", nullptr,     Gesture::Click,       {"Escape"},            KeysWork::InFullScreen,      false, "back to the window, on the same picture"},
+    {Command::LongerSlides, "longerSlides", nullptr,           Gesture::Click,       {"+"},                 KeysWork::InFullScreen,      false, "each slide longer"},
+    {Command::ShorterSlides, "shorterSlides", nullptr,         Gesture::Click,       {"-"},                 KeysWork::InFullScreen,      false, "each slide shorter"},
 }};
 // clang-format on
 

@@ -91,6 +91,9 @@ std::string OrderFormPath(const std::string& programFolder) {
 std::string PrizeTextPath(const std::string& programFolder) {
     return programFolder + std::string(content::PrizeText);
 }
+std::string SlideShowPath(const std::string& programFolder) {
+    return programFolder + std::string(content::SlideShow);
+}
 
 PictureFile SplashPicture(const std::string& programFolder) {
     return FindPictureFile(SplashBase(programFolder));

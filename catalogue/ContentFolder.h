@@ -61,6 +61,7 @@ inline constexpr std::string_view Background = "Backg";
 inline constexpr std::string_view Prize = "Gewinn";  // inside PictureFolder
 inline constexpr std::string_view OrderForm = "BESTLLG.TXT";
 inline constexpr std::string_view PrizeText = "Gewinn.txt";
+inline constexpr std::string_view SlideShow = "Diashow.txt";  // starts the slide show by itself
 }  // namespace content
 
 // Content paths built from the program folder.
@@ -71,6 +72,7 @@ std::string PrizeBase(const std::string& programFolder);
 std::string PictureBase(const std::string& programFolder, std::uint16_t number);
 std::string OrderFormPath(const std::string& programFolder);
 std::string PrizeTextPath(const std::string& programFolder);
+std::string SlideShowPath(const std::string& programFolder);
 
 // The content pictures, looked up now by FindPictureFile on their bases.
 PictureFile SplashPicture(const std::string& programFolder);

@@ -64,6 +64,15 @@ inline constexpr std::array<std::string_view, 4> InfoLines = {
     "außerhalb des Anzeigefeldesbetrachtet werden können.",
     "Ein erneuter Doppelklick verkleinert das Bild wieder."};
 
+// Full screen and the slide show: what a screen reader hears of each picture (%1 its number,
+// %2 the count, %3 its name or NotFoundText), the slide length shown after + and - (%1), why
+// the screen saver is held off, and how long the caption stays before it fades.
+inline constexpr std::string_view FullScreenAnnouncement = "Bild %1 von %2: %3";
+inline constexpr std::string_view SlideLengthText = "Diashow: %1 s";
+inline constexpr std::string_view SlideShowRunning = "Diashow";
+inline constexpr int FullScreenCaptionMs = 2000;
+inline constexpr int FullScreenFadeMs = 400;
+
 inline constexpr int MarqueeIntervalMs = 100;
 inline constexpr int SplashTimeMs = 3000;
 inline constexpr int SplashWidth = 320;

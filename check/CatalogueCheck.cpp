@@ -16,11 +16,13 @@
 #include "catalogue/FileIdentity.h"
 #include "catalogue/FileSystem.h"
 #include "catalogue/FitRect.h"
+#include "catalogue/SlideShowSetting.h"
 #include "catalogue/WindowDesign.h"
 #include "check/ContentNames.h"
 #include "check/FileSignature.h"
 #include "picture/DecodeWarnings.h"
 #include "picture/Picture.h"
+#include "picture/platform/WholeFile.h"
 
 namespace pixaro::check {
 
@@ -277,6 +279,24 @@ QSize CellSizeFor(std::size_t pictures) {
             std::max(1, static_cast<int>(design::PreviewBoxHeight * scale))};
 }
 
+// A slide-show file whose first line is no usable length starts the stand's show at the default.
+void CheckSlideShowFile(const std::string& root, std::vector<Finding>& findings) {
+    const std::string path = SlideShowPath(root);
+    if (!FileExists(path)) return;
+    Bytes text;
+    const bool read =
+        ReadWholeFile(ResolveOnDisk(path), SlideShowFileMostBytes, text) == WholeFileRead::Done;
+    if (read && ReadSlideShowSetting(
+                    std::string_view(reinterpret_cast<const char*>(text.data()), text.size()))
+                    .Valid)
+        return;
+    findings.push_back({Severity::Warning, "slide-show", std::nullopt, path,
+                        std::string(content::SlideShow) + " does not begin with a length from " +
+                            std::to_string(ShortestSlide) + " to " + std::to_string(LongestSlide) +
+                            " seconds: the slide show changes pictures every " +
+                            std::to_string(DefaultSlide) + " seconds"});
+}
+
 Report CheckFolder(const std::string& folder, const Options& options) {
     // The viewer names its content by absolute paths; so does the report.
     const std::string root =
@@ -320,6 +340,8 @@ Report CheckFolder(const std::string& folder, const Options& options) {
         report.findings.push_back(
             {Severity::Warning, "prize-text", std::nullopt, PrizeTextPath(root),
              std::string(content::PrizeText) + " is never opened: there is no prize picture"});
+
+    CheckSlideShowFile(root, report.findings);
 
     const QSize cell = options.cells ? CellSizeFor(report.pictures) : QSize();
     const std::vector<Outcome> outcomes = ExamineAll(jobs, cell, options);

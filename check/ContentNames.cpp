@@ -51,7 +51,8 @@ struct ContentName {
 // The name the viewer builds for an entry of the program folder, if it builds one.
 std::optional<ContentName> RootContentName(const std::string& name) {
     for (const std::string& fixed :
-         {std::string(content::OrderForm), std::string(content::PrizeText), CatalogueFolder})
+         {std::string(content::OrderForm), std::string(content::PrizeText),
+          std::string(content::SlideShow), CatalogueFolder})
         if (EqualsIgnoringCase(name, fixed)) return ContentName{fixed, std::nullopt};
     const auto type = PictureTypeOf(name);
     if (!type) return std::nullopt;

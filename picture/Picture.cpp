@@ -71,12 +71,19 @@ void Picture::LoadFromFile(const PictureFile& file) {
     source_ = identity;
 }
 
-void DrawCentred(const Picture& picture, QPainter& painter, int boxWidth, int boxHeight) {
-    if (picture.Empty()) return;
+namespace {
+
+QRect CentredFit(const Picture& picture, int boxWidth, int boxHeight) {
     const FitRectangle fit =
         FitRect(picture.Width(), picture.Height(), boxWidth, boxHeight, Placement::Centred);
-    picture.graphic()->Draw(painter, QRect(QPoint(fit.Left, fit.Top),
-                                           QSize(fit.Right - fit.Left, fit.Bottom - fit.Top)));
+    return {QPoint(fit.Left, fit.Top), QSize(fit.Right - fit.Left, fit.Bottom - fit.Top)};
+}
+
+}  // namespace
+
+void DrawCentred(const Picture& picture, QPainter& painter, int boxWidth, int boxHeight) {
+    if (picture.Empty()) return;
+    picture.graphic()->Draw(painter, CentredFit(picture, boxWidth, boxHeight));
 }
 
 QImage WhiteSurface(QSize box, qreal pixelRatio) {
@@ -87,10 +94,16 @@ QImage WhiteSurface(QSize box, qreal pixelRatio) {
     return surface;
 }
 
-QImage FittedSurface(const Picture& picture, QSize box, qreal pixelRatio) {
-    QImage surface = WhiteSurface(box, pixelRatio);
+QImage FittedSurface(const Picture& picture, const SurfaceFormat& format) {
+    QImage surface = WhiteSurface(format.Box, format.PixelRatio);
     QPainter painter(&surface);
-    DrawCentred(picture, painter, box.width(), box.height());
+    const int width = format.Box.width();
+    const int height = format.Box.height();
+    if (format.Surround != Qt::white && !picture.Empty()) {
+        surface.fill(format.Surround);
+        painter.fillRect(CentredFit(picture, width, height), Qt::white);
+    }
+    DrawCentred(picture, painter, width, height);
     return surface;
 }
 

@@ -8,7 +8,9 @@
 #include "catalogue/FileIdentity.h"
 #include "picture/Graphic.h"
 
+#include <QColor>
 #include <QImage>
+#include <QSize>
 
 namespace pixaro {
 
@@ -41,7 +43,17 @@ void DrawCentred(const Picture& picture, QPainter& painter, int boxWidth, int bo
 // A drawing surface of `box` window pixels made in the device pixels of `pixelRatio`, so that
 // what is drawn on it is never enlarged, filled white.
 QImage WhiteSurface(QSize box, qreal pixelRatio);
-// The picture drawn as DrawCentred draws it onto a WhiteSurface of the box.
-QImage FittedSurface(const Picture& picture, QSize box, qreal pixelRatio);
+
+// What a drawn picture's surface is made for: its box in window pixels, the device pixels per
+// window pixel, and what surrounds the fitted picture (which always lies on white).
+struct SurfaceFormat {
+    QSize Box;
+    qreal PixelRatio = 1;
+    QColor Surround = Qt::white;
+    bool operator==(const SurfaceFormat&) const = default;
+};
+
+// The picture drawn as DrawCentred draws it, onto a surface of the format.
+QImage FittedSurface(const Picture& picture, const SurfaceFormat& format);
 
 }  // namespace pixaro

@@ -9,12 +9,12 @@
 namespace pixaro {
 
 // Picture opens without blocking, so a FIFO costs the worker no more than it costs a step.
-std::optional<PreparedPicture> PreparePicture(const PictureFile& file, QSize box, qreal pixelRatio,
+std::optional<PreparedPicture> PreparePicture(const PictureFile& file, const SurfaceFormat& format,
                                               bool keepPicture) {
     try {
         Picture picture;
         picture.LoadFromFile(file);
-        PreparedPicture prepared{file, picture.Source(), FittedSurface(picture, box, pixelRatio),
+        PreparedPicture prepared{file, picture.Source(), FittedSurface(picture, format),
                                  std::nullopt};
         if (keepPicture) prepared.Loaded = std::move(picture);
         return prepared;
@@ -34,10 +34,13 @@ PreparedPictures::~PreparedPictures() {
     worker_.waitForDone();
 }
 
-void PreparedPictures::Prepare(const std::vector<PictureFile>& files, QSize box, qreal pixelRatio) {
-    if (box != box_ || pixelRatio != pixelRatio_) entries_.clear();
-    box_ = box;
-    pixelRatio_ = pixelRatio;
+void PreparedPictures::UseFormat(const SurfaceFormat& format) {
+    if (format != format_) entries_.clear();
+    format_ = format;
+}
+
+void PreparedPictures::Prepare(const std::vector<PictureFile>& files, const SurfaceFormat& format) {
+    UseFormat(format);
     std::map<std::string, Entry> wanted;
     order_.clear();
     for (const PictureFile& file : files) {
@@ -54,10 +57,8 @@ void PreparedPictures::Prepare(const std::vector<PictureFile>& files, QSize box,
     StartNext();
 }
 
-void PreparedPictures::Adopt(PreparedPicture picture, QSize box, qreal pixelRatio) {
-    if (box != box_ || pixelRatio != pixelRatio_) entries_.clear();
-    box_ = box;
-    pixelRatio_ = pixelRatio;
+void PreparedPictures::Adopt(PreparedPicture picture, const SurfaceFormat& format) {
+    UseFormat(format);
     const std::string path = picture.File.Path;
     std::erase(order_, path);
     order_.push_back(path);
@@ -65,9 +66,9 @@ void PreparedPictures::Adopt(PreparedPicture picture, QSize box, qreal pixelRati
                               Entry{picture.File, ++lastTicket_, State::Ready, std::move(picture)});
 }
 
-const PreparedPictures::Entry* PreparedPictures::ReadyEntry(const PictureFile& file, QSize box,
-                                                            qreal pixelRatio) const {
-    if (box != box_ || pixelRatio != pixelRatio_) return nullptr;
+const PreparedPictures::Entry* PreparedPictures::ReadyEntry(const PictureFile& file,
+                                                            const SurfaceFormat& format) const {
+    if (format != format_) return nullptr;
     const auto known = entries_.find(file.Path);
     if (known == entries_.end()) return nullptr;
     const Entry& entry = known->second;
@@ -77,13 +78,13 @@ const PreparedPictures::Entry* PreparedPictures::ReadyEntry(const PictureFile& f
     return &entry;
 }
 
-bool PreparedPictures::Ready(const PictureFile& file, QSize box, qreal pixelRatio) const {
-    return ReadyEntry(file, box, pixelRatio) != nullptr;
+bool PreparedPictures::Ready(const PictureFile& file, const SurfaceFormat& format) const {
+    return ReadyEntry(file, format) != nullptr;
 }
 
-std::optional<PreparedPicture> PreparedPictures::Take(const PictureFile& file, QSize box,
-                                                      qreal pixelRatio) {
-    if (!ReadyEntry(file, box, pixelRatio)) return std::nullopt;
+std::optional<PreparedPicture> PreparedPictures::Take(const PictureFile& file,
+                                                      const SurfaceFormat& format) {
+    if (!ReadyEntry(file, format)) return std::nullopt;
     auto taken = entries_.extract(file.Path);
     std::erase(order_, file.Path);
     return std::move(taken.mapped().Result);
@@ -116,10 +117,9 @@ void PreparedPictures::StartNext() {
         if (entry.Progress != State::Queued) continue;
         entry.Progress = State::Running;
         running_ = true;
-        worker_.start([this, file = entry.File, ticket = entry.Ticket, box = box_,
-                       ratio = pixelRatio_] {
+        worker_.start([this, file = entry.File, ticket = entry.Ticket, format = format_] {
             auto result =
-                std::make_shared<std::optional<PreparedPicture>>(PreparePicture(file, box, ratio));
+                std::make_shared<std::optional<PreparedPicture>>(PreparePicture(file, format));
             QMetaObject::invokeMethod(
                 this, [this, ticket, result] { Deliver(ticket, std::move(*result)); },
                 Qt::QueuedConnection);

@@ -28,13 +28,13 @@ inline constexpr QSize PreviewBox{design::PreviewBoxWidth, design::PreviewBoxHei
 struct PreparedPicture {
     PictureFile File;
     std::optional<FileIdentity> Source;  // the file's identity when it was read
-    QImage Canvas;  // white, the box in device pixels, the picture fitted and centred on it
+    QImage Canvas;  // the format's surface, the picture fitted and centred on it
     std::optional<pixaro::Picture> Loaded;
 };
 
-// What a display step would load and draw, for a box of `box` window pixels at `pixelRatio`;
-// nothing where it would fail. Non-regular files are refused without waiting.
-std::optional<PreparedPicture> PreparePicture(const PictureFile& file, QSize box, qreal pixelRatio,
+// What a display step would load and draw onto a surface of `format`; nothing where it would
+// fail. Non-regular files are refused without waiting.
+std::optional<PreparedPicture> PreparePicture(const PictureFile& file, const SurfaceFormat& format,
                                               bool keepPicture = false);
 
 // Draws pictures the user is likely to step to next, one at a time on a worker thread that runs
@@ -46,18 +46,18 @@ class PreparedPictures : public QObject {
     PreparedPictures();
     ~PreparedPictures() override;
 
-    // The pictures wanted from now on, most wanted first, for a box of `box` window pixels at
-    // `pixelRatio`. Whatever is prepared or being prepared for any other file is dropped.
-    void Prepare(const std::vector<PictureFile>& files, QSize box, qreal pixelRatio);
+    // The pictures wanted from now on, most wanted first, drawn onto surfaces of `format`.
+    // Whatever is prepared or being prepared for any other file is dropped.
+    void Prepare(const std::vector<PictureFile>& files, const SurfaceFormat& format);
 
     // Takes a picture drawn elsewhere (at start-up) as if the worker had drawn it.
-    void Adopt(PreparedPicture picture, QSize box, qreal pixelRatio);
+    void Adopt(PreparedPicture picture, const SurfaceFormat& format);
 
-    // Whether `file` can be shown from what was prepared: drawn for that box and ratio, and the
+    // Whether `file` can be shown from what was prepared: drawn for that format, and the
     // entry on disk still the version that was read.
-    bool Ready(const PictureFile& file, QSize box, qreal pixelRatio) const;
+    bool Ready(const PictureFile& file, const SurfaceFormat& format) const;
     // The prepared picture when Ready, taken out; nothing otherwise.
-    std::optional<PreparedPicture> Take(const PictureFile& file, QSize box, qreal pixelRatio);
+    std::optional<PreparedPicture> Take(const PictureFile& file, const SurfaceFormat& format);
 
     // Nothing waits to be prepared and the worker is idle.
     bool Settled() const;
@@ -73,12 +73,13 @@ class PreparedPictures : public QObject {
         State Progress = State::Queued;
         std::optional<PreparedPicture> Result;
     };
-    const Entry* ReadyEntry(const PictureFile& file, QSize box, qreal pixelRatio) const;
+    const Entry* ReadyEntry(const PictureFile& file, const SurfaceFormat& format) const;
     void StartNext();
     void Deliver(std::uint64_t ticket, std::optional<PreparedPicture> result);
 
-    QSize box_;
-    qreal pixelRatio_ = 1;
+    // Changing it drops everything drawn before.
+    void UseFormat(const SurfaceFormat& format);
+    SurfaceFormat format_;
     std::map<std::string, Entry> entries_;  // by path
     std::vector<std::string> order_;        // the wanted paths, most wanted first
     std::uint64_t lastTicket_ = 0;

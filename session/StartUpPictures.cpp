@@ -17,7 +17,7 @@ StartUpPictures::StartUpPictures(std::string programFolder)
           try {
               const PictureFile file = NumberedPicture(folder, 1);
               // Kept with its picture: the window then has nothing to read.
-              if (file.Exists()) first = PreparePicture(file, PreviewBox, 1, true);
+              if (file.Exists()) first = PreparePicture(file, SurfaceFormat{PreviewBox}, true);
           } catch (const std::exception&) {
               // The window's own start-up meets and reports it.
           }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "catalogue/WindowDesign.h"
+#include "picture/platform/WholeFile.h"
 #include "session/BusyCursor.h"
 #include "session/StartUpPictures.h"
 
@@ -29,6 +30,16 @@ PictureFile ViewerSession::BackgroundPicture() const { return pixaro::Background
 
 bool ViewerSession::HasOrderForm() const { return FileExists(OrderFormPath(Folder())); }
 
+std::optional<SlideShowSetting> ViewerSession::SlideShowFile() const {
+    const std::string path = SlideShowPath(Folder());
+    if (!FileExists(path)) return std::nullopt;
+    Bytes text;
+    if (ReadWholeFile(ResolveOnDisk(path), SlideShowFileMostBytes, text) != WholeFileRead::Done)
+        return SlideShowSetting{};
+    return ReadSlideShowSetting(
+        std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+}
+
 QImage ViewerSession::StartUpBackground(qreal pixelRatio) {
     QImage drawn = startUp_ ? startUp_->TakeBuiltInBackground() : QImage();
     return !drawn.isNull() && drawn.devicePixelRatio() == pixelRatio
@@ -41,7 +52,7 @@ void ViewerSession::FindContent() { browsing_.FindContent(); }
 void ViewerSession::ShowFirstPicture() {
     if (startUp_) {
         if (auto first = startUp_->TakeFirstPicture())
-            prepared_.Adopt(std::move(*first), PreviewBox, 1);
+            prepared_.Adopt(std::move(*first), SurfaceFormat{PreviewBox});
         startUp_ = nullptr;
     }
     ShowCurrentPicture();
@@ -104,19 +115,27 @@ void ViewerSession::ShowPicture(const PictureFile& file) {
     });
 }
 
-void ViewerSession::ShowAtNaturalSize() {
-    naturalSize_ = true;
+void ViewerSession::ShowAtNaturalSize() { ChangeDisplay(Display::NaturalSize); }
+
+void ViewerSession::ShowFitted() { ChangeDisplay(Display::Fitted); }
+
+void ViewerSession::ShowFullScreen(QSize screen, qreal pixelRatio) {
+    screen_ = screen;
+    screenRatio_ = pixelRatio;
+    ChangeDisplay(Display::FullScreen);
+}
+
+void ViewerSession::ChangeDisplay(Display display) {
+    display_ = display;
+    // Nothing to draw, after a missing or a failed picture: that state shows as it is. Zoom
+    // alone loads the empty name and reports that, as it always has.
+    if (PathOnShow().empty() && display != Display::NaturalSize) return Publish();
     try {
         Redraw();
     } catch (...) {
-        naturalSize_ = false;
+        display_ = Display::Fitted;
         throw;
     }
-}
-
-void ViewerSession::ShowFitted() {
-    naturalSize_ = false;
-    Redraw();
 }
 
 void ViewerSession::SetPixelRatio(qreal pixelRatio) {
@@ -132,8 +151,16 @@ void ViewerSession::Redraw() {
     });
 }
 
-QSize ViewerSession::Box() const {
-    return naturalSize_ ? QSize(onShow_.Width(), onShow_.Height()) : PreviewBox;
+SurfaceFormat ViewerSession::Format() const {
+    switch (display_) {
+        case Display::NaturalSize:
+            return {QSize(onShow_.Width(), onShow_.Height()), pixelRatio_};
+        case Display::FullScreen:
+            return {screen_, screenRatio_, Qt::black};
+        case Display::Fitted:
+            break;
+    }
+    return {PreviewBox, pixelRatio_};
 }
 
 void ViewerSession::LoadPicture(const PictureFile& file, std::optional<PreparedPicture> prepared) {
@@ -148,7 +175,7 @@ void ViewerSession::LoadPicture(const PictureFile& file, std::optional<PreparedP
         view_.Surface = std::move(prepared->Canvas);
         return;
     }
-    view_.Surface = FittedSurface(onShow_, Box(), pixelRatio_);
+    view_.Surface = FittedSurface(onShow_, Format());
 }
 
 template <class Step>
@@ -169,13 +196,15 @@ void ViewerSession::Publish() {
     if (OnViewChanged) OnViewChanged(view_);
 }
 
+// Pictures at natural size are drawn only when asked for: they are whole pictures, not
+// surfaces of one size.
 bool ViewerSession::PreparedReady(const PictureFile& file) const {
-    return !naturalSize_ && prepared_.Ready(file, PreviewBox, pixelRatio_);
+    return !AtNaturalSize() && prepared_.Ready(file, Format());
 }
 
 std::optional<PreparedPicture> ViewerSession::TakePrepared(const PictureFile& file) {
-    if (naturalSize_) return std::nullopt;
-    return prepared_.Take(file, PreviewBox, pixelRatio_);
+    if (AtNaturalSize()) return std::nullopt;
+    return prepared_.Take(file, Format());
 }
 
 void ViewerSession::PrepareNeighbours() {
@@ -191,7 +220,7 @@ void ViewerSession::PrepareNeighbours() {
         PictureFile file = NumberedPicture(Folder(), static_cast<std::uint16_t>(number));
         if (file.Exists()) files.push_back(std::move(file));
     }
-    prepared_.Prepare(files, PreviewBox, pixelRatio_);
+    if (!AtNaturalSize()) prepared_.Prepare(files, Format());
 }
 
 }  // namespace pixaro

@@ -11,6 +11,7 @@
 
 #include "catalogue/Browsing.h"
 #include "catalogue/ContentFolder.h"
+#include "catalogue/SlideShowSetting.h"
 #include "picture/Picture.h"
 #include "session/PreparedPictures.h"
 
@@ -53,6 +54,9 @@ class ViewerSession : public QObject {
     PictureFile SplashPicture() const;
     PictureFile BackgroundPicture() const;
     bool HasOrderForm() const;
+    // The slide-show file's setting; nothing when the folder has none. A catalogue with one
+    // starts as a slide show.
+    std::optional<SlideShowSetting> SlideShowFile() const;
     // The built-in background for a screen of `pixelRatio`, as drawn at start-up when it fits.
     QImage StartUpBackground(qreal pixelRatio);
 
@@ -73,12 +77,16 @@ class ViewerSession : public QObject {
     // No existence test: offered only while the order form existed at the last test.
     void OpenOrderForm();
 
-    // Where the preview draws: fitted into the preview's box, or at natural size (zoom). Each
-    // change draws the picture on show anew from its file; should that fail, nothing is on
-    // show any more, as after a failed step.
+    // Where the picture on show is drawn: fitted into the preview's box, at natural size (zoom),
+    // or fitted to a screen on black (full screen). Each change draws the picture on show anew
+    // from its file; should that fail, nothing is on show any more, as after a failed step.
+    enum class Display { Fitted, NaturalSize, FullScreen };
     void ShowAtNaturalSize();
     void ShowFitted();
-    bool AtNaturalSize() const { return naturalSize_; }
+    // `screen` in window pixels, `pixelRatio` its device pixels per window pixel.
+    void ShowFullScreen(QSize screen, qreal pixelRatio);
+    Display Shown() const { return display_; }
+    bool AtNaturalSize() const { return display_ == Display::NaturalSize; }
     // The device pixels per window pixel of the preview's screen; the picture on show is drawn
     // anew when its surface was made for another.
     void SetPixelRatio(qreal pixelRatio);
@@ -102,7 +110,10 @@ class ViewerSession : public QObject {
     PreparedPictures& Prepared() { return prepared_; }
 
   private:
-    QSize Box() const;
+    SurfaceFormat Format() const;
+    // Changes the display and draws the picture on show for it; a failure leaves the fitted
+    // display.
+    void ChangeDisplay(Display display);
     void ShowNumberedPicture(const PictureFile& file);
     void ShowPicture(const PictureFile& file);
     // Loads and draws the file; a surface prepared from the very version just read is used
@@ -125,8 +136,10 @@ class ViewerSession : public QObject {
     StartUpPictures* startUp_;
     SessionView view_;
     Picture onShow_;
-    bool naturalSize_ = false;
+    Display display_ = Display::Fitted;
     qreal pixelRatio_ = 1;
+    QSize screen_;
+    qreal screenRatio_ = 1;
     PreparedPictures prepared_;
     QTimer preparationTimer_;
     // The number the last preparation was around: tells the direction of travel.

@@ -17,11 +17,17 @@ bool OnlyWhileEnlarged(const std::vector<Command>& commands) {
     });
 }
 
+bool BelongsTo(const CommandDesign& row, KeyboardShortcuts::Keys keys) {
+    if (row.When == KeysWork::Everywhere) return true;
+    return (row.When == KeysWork::InFullScreen) == (keys == KeyboardShortcuts::Keys::OfFullScreen);
+}
+
 }  // namespace
 
-KeyboardShortcuts::KeyboardShortcuts(QWidget& window, Available available, Run run)
+KeyboardShortcuts::KeyboardShortcuts(QWidget& window, Keys keys, Available available, Run run)
     : available_(std::move(available)), run_(std::move(run)) {
     for (const CommandDesign& row : Commands) {
+        if (!BelongsTo(row, keys)) continue;
         for (std::string_view name : row.Keys) {
             if (name.empty()) continue;
             const QKeySequence sequence = QKeySequence::fromString(

@@ -38,8 +38,10 @@ MainWindow::MainWindow(std::string programFolder, StartUpPictures* startUp)
       zoom_(*this, *ui_.preview, session_, [this](bool shown) { ShowNormalView(shown); }),
       output_(session_),
       keyboard_(
-          *this, [this](Command command) { return Available(command); },
-          [this](Command command) { Run(command); }) {
+          *this, KeyboardShortcuts::Keys::OfTheWindow,
+          [this](Command command) { return Available(command); },
+          [this](Command command) { Run(command); }),
+      fullScreen_(session_, *this) {
     BindCommands();
     BindFeedback();
     BindZoomPointer();
@@ -152,11 +154,7 @@ DrawnControl* MainWindow::ControlOf(Command command) const {
             return ui_.prizeArea;
         case Command::Zoom:
             return ui_.preview;
-        case Command::LeaveZoom:
-        case Command::PanLeft:
-        case Command::PanRight:
-        case Command::PanUp:
-        case Command::PanDown:
+        default:
             return nullptr;
     }
     return nullptr;
@@ -197,6 +195,18 @@ void MainWindow::Run(Command command) {
             return zoom_.PanBy(0, design::PanStep);
         case Command::PanDown:
             return zoom_.PanBy(0, -design::PanStep);
+        case Command::FullScreen:
+            return fullScreen_.Enter();
+        case Command::SlideShow:
+            return fullScreen_.ToggleSlideShow();
+        case Command::FullScreenFirst:
+        case Command::FullScreenPrevious:
+        case Command::FullScreenNext:
+        case Command::FullScreenLast:
+        case Command::LeaveFullScreen:
+        case Command::LongerSlides:
+        case Command::ShorterSlides:
+            return fullScreen_.Run(command);
     }
 }
 
@@ -209,7 +219,10 @@ bool MainWindow::Available(Command command) const {
         case KeysWork::WhilePictureShows:
             return zoom_.Active() || !session_.PathOnShow().empty();
         case KeysWork::Always:
+        case KeysWork::Everywhere:
             return true;
+        case KeysWork::InFullScreen:
+            return fullScreen_.Active();
     }
     return false;
 }
@@ -231,7 +244,13 @@ void MainWindow::BindCommands() {
                 control->OnPress = run;
                 break;
             case Gesture::DoubleClick:
-                control->Events.DoubleClick = run;
+                // With Ctrl held the same double-click goes to full screen.
+                control->Events.DoubleClick = [this, run](QObject* sender) {
+                    if (QGuiApplication::keyboardModifiers() & Qt::ControlModifier)
+                        Run(Command::FullScreen);
+                    else
+                        run(sender);
+                };
                 break;
         }
         if (!row.Control->AccessibleName.empty())
@@ -277,6 +296,7 @@ void MainWindow::ShowMainWindow() {
     ui_.pictureList->setFocus();
     connect(windowHandle(), &QWindow::screenChanged, this,
             [this] { HandleEvent([this] { FollowScreenRatio(); }); });
+    HandleEvent([this] { StartSlideShowByItself(); });
 }
 
 void MainWindow::FollowScreenRatio() { session_.SetPixelRatio(ui_.preview->devicePixelRatioF()); }
@@ -299,12 +319,19 @@ void MainWindow::StartUp() {
     session_.ShowFirstPicture();
 }
 
+void MainWindow::StartSlideShowByItself() {
+    if (const auto setting = session_.SlideShowFile()) fullScreen_.StartSlideShow(setting->Seconds);
+}
+
 void MainWindow::ShowListChoice() { session_.ChooseListRow(ui_.pictureList->ItemIndex()); }
 
+// The window's labels follow full screen too, so that leaving it shows the same number at once;
+// its surface is the screen's then.
 void MainWindow::ShowView(const SessionView& view) {
     ui_.counterLabel->SetCaption(Utf8Text(view.Counter));
     ui_.captionLabel->SetCaption(Utf8Text(view.Caption));
     ui_.captionLabel->SetFontColor(view.NotFound ? TextRed : TextWhite);
+    if (session_.Shown() == ViewerSession::Display::FullScreen) return fullScreen_.ShowView(view);
     if (view.Surface.isNull())
         ui_.preview->ClearPicture();
     else

@@ -9,6 +9,7 @@
 #include "catalogue/ContentFolder.h"
 #include "session/ViewerSession.h"
 #include "ui/Controls.h"
+#include "ui/FullScreenView.h"
 #include "ui/KeyboardShortcuts.h"
 #include "ui/LabelButtonFeedback.h"
 #include "ui/OutputCommands.h"
@@ -70,6 +71,7 @@ class MainWindow : public QWidget {
     PrizeMarquee& Marquee() { return marquee_; }
     const LabelButtonFeedback::Buttons& LabelButtons() const { return feedback_.LabelButtons(); }
     PointerRouter& Router() { return *router_; }
+    FullScreenView& FullScreen() { return fullScreen_; }
 
   private:
     Widgets CreateControls();
@@ -81,6 +83,8 @@ class MainWindow : public QWidget {
     // The start-up sequence: content found, list filled, splash shown, picture 1 shown.
     void StartUp();
     void ShowListChoice();
+    // A catalogue with a slide-show file starts as a slide show once the window is on show.
+    void StartSlideShowByItself();
     // Shows what the session has on show: counter, caption and preview.
     void ShowView(const SessionView& view);
     // The preview's description for screen readers: the counter and the file on show.
@@ -98,6 +102,7 @@ class MainWindow : public QWidget {
     ZoomAndPan zoom_;
     OutputCommands output_;
     KeyboardShortcuts keyboard_;
+    FullScreenView fullScreen_;
     SplashWindow* splash_ = nullptr;
 };
 

@@ -392,6 +392,16 @@ class TestCheck : public QObject {
             Text(c, "Gewinn.txt");
         }) << QStringList() << 0 << QStringList{"warning prize-text - Gewinn.txt"}
                                                 << "never opened" << false;
+        QTest::newRow("slide-show, bad length") << Plant([](const ContentFolder& c) {
+            Good(c, "Bilder/1.JPG");
+            c.Bytes("Diashow.txt", "1\n");
+        }) << QStringList() << 0 << QStringList{"warning slide-show - Diashow.txt"}
+                                                << "every 5 seconds" << false;
+        QTest::newRow("slide-show, good length") << Plant([](const ContentFolder& c) {
+            Good(c, "Bilder/1.JPG");
+            c.Bytes("Diashow.txt", "8\r\n");
+        }) << QStringList() << 0 << QStringList() << ""
+                                                 << false;
         QTest::newRow("background-size, cropped") << Plant([](const ContentFolder& c) {
             Good(c, "Bilder/1.JPG");
             c.Bytes("Backg.JPG", Jpeg({800, 600}));

@@ -125,6 +125,17 @@ class ProgramOnX {
         return process.readAllStandardOutput();
     }
 
+    // A plain bitmap in "Bilder", written before the program starts.
+    void Picture(const QString& name, QSize size, QColor colour) {
+        QVERIFY(QDir(Content.path()).mkpath("Bilder"));
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(colour);
+        QVERIFY(image.save(Content.filePath("Bilder/" + name), "BMP"));
+    }
+
+    // The middle of the preview on the screen.
+    QColor PreviewCentre() { return Screen().pixelColor(Window + QPoint(276 + 169, 11 + 228)); }
+
     QImage Screen() {
         lastScreen_ = QImage::fromData(Run("import", {"-window", "root", "png:-"}), "PNG")
                           .convertToFormat(QImage::Format_RGB32);

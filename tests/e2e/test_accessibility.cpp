@@ -47,26 +47,16 @@ class AccessibilityTest : public QObject {
         return {};
     }
 
-    QColor PreviewCentre() {
-        return program_.Screen().pixelColor(program_.Window + QPoint(276 + 169, 11 + 228));
-    }
-
-    void Picture(const QString& name, QColor colour) {
-        QImage image(60, 80, QImage::Format_RGB32);
-        image.fill(colour);
-        QVERIFY(image.save(program_.Content.filePath("Bilder/" + name), "BMP"));
-    }
-
   private slots:
     void initTestCase() {
         QString missing = ProgramOnX::MissingTool();
         if (QStandardPaths::findExecutable("dbus-daemon").isEmpty()) missing = "dbus-daemon";
         if (!missing.isEmpty()) QSKIP(qPrintable(missing + " is not installed"));
-        QVERIFY(QDir(program_.Content.path()).mkpath("Bilder"));
-        Picture("1.BMP", Qt::red);
-        Picture("2.BMP", Qt::blue);
-        Picture("3.BMP", Qt::green);
-        Picture("Gewinn.BMP", Qt::yellow);
+        for (const auto& [name, colour] : {std::pair{"1.BMP", Qt::red},
+                                           {"2.BMP", Qt::blue},
+                                           {"3.BMP", Qt::green},
+                                           {"Gewinn.BMP", Qt::yellow}})
+            program_.Picture(name, {60, 80}, colour);
         QFile orderForm(program_.Content.filePath("BESTLLG.TXT"));
         QVERIFY(orderForm.open(QIODevice::WriteOnly));
         orderForm.close();
@@ -124,7 +114,7 @@ class AccessibilityTest : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(PreviewDescription(), QString("Bild 2 / 3: 2.BMP"), 10000);
         QVERIFY(Has(Tree(), "label", "2 / 3"));
         QVERIFY(!Has(Tree(), "label", "1 / 3"));
-        QTRY_COMPARE_WITH_TIMEOUT(PreviewCentre(), QColor(Qt::blue), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(program_.PreviewCentre(), QColor(Qt::blue), 10000);
     }
 
     // Qt's own dialogs speak German too, though the locale is English.
@@ -146,7 +136,7 @@ class AccessibilityTest : public QObject {
     void pressingThePrizeAreaShowsThePrize() {
         QVERIFY(Press("Gewinnspiel"));
         QTRY_COMPARE_WITH_TIMEOUT(PreviewDescription(), QString("Bild 0 / 3: Gewinn.BMP"), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(PreviewCentre(), QColor(Qt::yellow), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(program_.PreviewCentre(), QColor(Qt::yellow), 10000);
     }
 };
 

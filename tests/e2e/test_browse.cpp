@@ -14,19 +14,12 @@ class BrowseTest : public QObject {
         program_.Run("xdotool", program_.MoveTo(client) + QStringList{"click", "1"});
     }
 
-    void Picture(const QString& name, QSize size, QColor colour) {
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(colour);
-        QVERIFY(image.save(program_.Content.filePath("Bilder/" + name), "BMP"));
-    }
-
   private slots:
     void initTestCase() {
         const QString missing = ProgramOnX::MissingTool();
         if (!missing.isEmpty()) QSKIP(qPrintable(missing + " is not installed"));
-        QVERIFY(QDir(program_.Content.path()).mkpath("Bilder"));
-        Picture("1.BMP", {200, 100}, Qt::red);
-        Picture("2.BMP", {100, 300}, Qt::blue);
+        program_.Picture("1.BMP", {200, 100}, Qt::red);
+        program_.Picture("2.BMP", {100, 300}, Qt::blue);
         program_.Start();
     }
 

@@ -20,7 +20,6 @@ class KeyboardTest : public QObject {
     void Key(const QString& keys) { program_.Run("xdotool", {"key", keys}); }
 
     QColor At(QPoint client) { return program_.Screen().pixelColor(program_.Window + client); }
-    QColor PreviewCentre() { return At({276 + 169, 11 + 228}); }
 
     // Copies the shown picture with Ctrl+S, typing `target` over the preset name unless empty,
     // and confirms the report.
@@ -72,12 +71,8 @@ class KeyboardTest : public QObject {
     void initTestCase() {
         const QString missing = ProgramOnX::MissingTool();
         if (!missing.isEmpty()) QSKIP(qPrintable(missing + " is not installed"));
-        QVERIFY(QDir(program_.Content.path()).mkpath("Bilder"));
-        for (const auto& [name, colour] : {std::pair{"1.BMP", Qt::red}, {"2.BMP", Qt::blue}}) {
-            QImage image(60, 80, QImage::Format_RGB32);
-            image.fill(colour);
-            QVERIFY(image.save(program_.Content.filePath(QString("Bilder/") + name), "BMP"));
-        }
+        program_.Picture("1.BMP", {60, 80}, Qt::red);
+        program_.Picture("2.BMP", {60, 80}, Qt::blue);
         QImage large(800, 600, QImage::Format_RGB32);
         for (int y = 0; y < large.height(); ++y)
             for (int x = 0; x < large.width(); ++x) large.setPixelColor(x, y, Quadrant(x, y));
@@ -88,24 +83,24 @@ class KeyboardTest : public QObject {
         // No print service: Print ends in its report that no default printer is chosen.
         program_.ExtraEnvironment.insert("CUPS_SERVER", home_.filePath("no-cups-here"));
         program_.Start();
-        QTRY_COMPARE_WITH_TIMEOUT(PreviewCentre(), QColor(Qt::red), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(program_.PreviewCentre(), QColor(Qt::red), 10000);
     }
 
     void cleanupTestCase() { program_.Stop(); }
 
     void arrowsPageAndTheListKeepsItsKeys() {
         Key("Right");
-        QTRY_COMPARE_WITH_TIMEOUT(PreviewCentre(), QColor(Qt::blue), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(program_.PreviewCentre(), QColor(Qt::blue), 10000);
         Key("Right");
-        QTRY_COMPARE_WITH_TIMEOUT(PreviewCentre(), Quadrant(400, 300), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(program_.PreviewCentre(), Quadrant(400, 300), 10000);
         Key("Left");
-        QTRY_COMPARE_WITH_TIMEOUT(PreviewCentre(), QColor(Qt::blue), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(program_.PreviewCentre(), QColor(Qt::blue), 10000);
         // The list has the focus: its first Down selects "Bild 1".
         Key("Down");
-        QTRY_COMPARE_WITH_TIMEOUT(PreviewCentre(), QColor(Qt::red), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(program_.PreviewCentre(), QColor(Qt::red), 10000);
         Key("Right");
         Key("Right");
-        QTRY_COMPARE_WITH_TIMEOUT(PreviewCentre(), Quadrant(400, 300), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(program_.PreviewCentre(), Quadrant(400, 300), 10000);
     }
 
     // Enter zooms; the arrows pan by 40 within the same clamp as a drag; Enter goes back.
@@ -125,7 +120,7 @@ class KeyboardTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(ZoomedAt({0, 0}), 10000);
         Key("KP_Enter");
         // Back home: picture 3 fitted, 338 x 253 from y 101, white above it.
-        QTRY_COMPARE_WITH_TIMEOUT(PreviewCentre(), Quadrant(400, 300), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(program_.PreviewCentre(), Quadrant(400, 300), 10000);
         QCOMPARE(At({276 + 169, 11 + 50}), QColor(Qt::white));
     }
 
@@ -137,7 +132,7 @@ class KeyboardTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(ZoomedAt({0, 0}), 10000);
         Key("Escape");
         QTRY_COMPARE_WITH_TIMEOUT(At({276 + 169, 11 + 50}), QColor(Qt::white), 10000);
-        QCOMPARE(PreviewCentre(), Quadrant(400, 300));
+        QCOMPARE(program_.PreviewCentre(), Quadrant(400, 300));
     }
 
     void f1ShowsInfo() {
@@ -156,7 +151,7 @@ class KeyboardTest : public QObject {
         Copy(home_.filePath("Ablage/3.BMP"));
         QVERIFY(QFile::exists(home_.filePath("Ablage/3.BMP")));
         Key("Left");
-        QTRY_COMPARE_WITH_TIMEOUT(PreviewCentre(), QColor(Qt::blue), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(program_.PreviewCentre(), QColor(Qt::blue), 10000);
         Copy({});
         QVERIFY(QFile::exists(home_.filePath("Ablage/2.BMP")));
         QVERIFY(!QFile::exists(home_.filePath("Pictures/2.BMP")));

@@ -7,6 +7,7 @@
 #include "base/Error.h"
 #include "catalogue/WindowDesign.h"
 #include "harness/ContentFixture.h"
+#include "session/SlideShow.h"
 #include "session/ViewerSession.h"
 
 using namespace pixaro;
@@ -51,6 +52,24 @@ struct RecordedSession {
 void Numbered(const ContentFolder& content, int count, QColor colour = Qt::red) {
     for (int n = 1; n <= count; ++n)
         content.Picture(QStringLiteral("Bilder/%1.BMP").arg(n), {40, 30}, colour);
+}
+
+// The slide show's clock turned by hand: the test says when the interval has passed.
+struct HandClock : SlideShow::Clock {
+    void Start(std::chrono::milliseconds interval) override { running = interval; }
+    void Stop() override { running.reset(); }
+    void Tick() {
+        QVERIFY(running);
+        OnTick();
+    }
+    std::optional<std::chrono::milliseconds> running;
+};
+
+HandClock& TurnedByHand(SlideShow& show) {
+    auto clock = std::make_unique<HandClock>();
+    HandClock& hand = *clock;
+    show.UseClock(std::move(clock));
+    return hand;
 }
 
 }  // namespace
@@ -264,6 +283,144 @@ class SessionTest : public QObject {
         QVERIFY(session.HasOrderForm());
         recorded.session.OpenOrderForm();
         QCOMPARE(recorded.opened, std::vector{content.StdPath("BESTLLG.TXT")});
+    }
+
+    // Full screen fits the picture to the whole screen in its device pixels, on black; a small
+    // picture is enlarged as in the preview.
+    void fullScreenFitsTheScreen_data() {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<qreal>("pixelRatio");
+        QTest::addColumn<QRect>("fitted");  // in device pixels of a 1920 x 1080 screen
+        QTest::newRow("wide, ratio 1") << QSize(40, 30) << 1.0 << QRect(240, 0, 1440, 1080);
+        QTest::newRow("wide, ratio 2") << QSize(40, 30) << 2.0 << QRect(240, 0, 1440, 1080);
+        QTest::newRow("tall, ratio 1") << QSize(30, 40) << 1.0 << QRect(555, 0, 810, 1080);
+        QTest::newRow("tall, ratio 2") << QSize(30, 40) << 2.0 << QRect(555, 0, 810, 1080);
+        QTest::newRow("panorama, ratio 2") << QSize(64, 16) << 2.0 << QRect(0, 300, 1920, 480);
+    }
+    void fullScreenFitsTheScreen() {
+        QFETCH(QSize, picture);
+        QFETCH(qreal, pixelRatio);
+        QFETCH(QRect, fitted);
+        ContentFolder content;
+        content.Picture("Bilder/1.BMP", picture, Qt::red);
+        RecordedSession recorded(content);
+        ViewerSession& session = recorded.session;
+        session.ShowFirstPicture();
+        const QSize screen(qRound(1920 / pixelRatio), qRound(1080 / pixelRatio));
+        session.ShowFullScreen(screen, pixelRatio);
+        const QImage& surface = session.View().Surface;
+        QCOMPARE(surface.size(), QSize(1920, 1080));
+        QCOMPARE(surface.devicePixelRatio(), pixelRatio);
+        QVERIFY(AllPixels(surface, fitted.adjusted(1, 1, -1, -1), Qt::red));
+        const QRect outside = fitted.left() > 0 ? QRect(0, 0, fitted.left() - 1, 1080)
+                                                : QRect(0, 0, 1920, fitted.top() - 1);
+        QVERIFY(AllPixels(surface, outside, Qt::black));
+
+        // Back in the window on the same number, drawn for the preview again.
+        session.ShowFitted();
+        QCOMPARE(session.View().Counter, std::string("1 / 1"));
+        QCOMPARE(session.View().Surface.deviceIndependentSize().toSize(),
+                 QSize(design::PreviewBoxWidth, design::PreviewBoxHeight));
+    }
+
+    // The show steps at each tick, from the last picture back to the first, never to the prize
+    // picture, and is stopped by hand.
+    void slideShowStepsAndWraps() {
+        ContentFolder content;
+        Numbered(content, 3);
+        content.Picture("Bilder/Gewinn.BMP", {40, 30}, Qt::green);
+        RecordedSession recorded(content);
+        ViewerSession& session = recorded.session;
+        session.ShowFirstPicture();
+        session.Go(Browsing::Step::Next);
+        SlideShow show(session);
+        HandClock& clock = TurnedByHand(show);
+        show.Start();
+        QCOMPARE(clock.running, std::optional(std::chrono::milliseconds(5000)));
+        QStringList counters;
+        for (int tick = 0; tick < 4; ++tick) {
+            clock.Tick();
+            counters << QString::fromStdString(session.View().Counter);
+            QVERIFY(!recorded.MiddleIs(Qt::green));
+        }
+        QCOMPARE(counters, QStringList({"3 / 3", "1 / 3", "2 / 3", "3 / 3"}));
+        show.Stop();
+        QVERIFY(!show.Running());
+        QVERIFY(!clock.running);
+    }
+
+    // + and - step through the lengths, kept within 2 to 60 s; a running show goes on at the
+    // new length, a stopped one stays stopped.
+    void slideShowLengths() {
+        ContentFolder content;
+        Numbered(content, 1);
+        RecordedSession recorded(content);
+        SlideShow show(recorded.session);
+        HandClock& clock = TurnedByHand(show);
+        QCOMPARE(show.Seconds(), 5);
+        show.Shorter();
+        QVERIFY(!clock.running);
+        show.Start();
+        QCOMPARE(show.Seconds(), 4);
+        for (int press = 0; press < 5; ++press) show.Shorter();
+        QCOMPARE(show.Seconds(), 2);
+        QCOMPARE(clock.running, std::optional(std::chrono::milliseconds(2000)));
+        show.Longer();
+        QCOMPARE(clock.running, std::optional(std::chrono::milliseconds(3000)));
+        for (int press = 0; press < 20; ++press) show.Longer();
+        QCOMPARE(show.Seconds(), 60);
+        show.SetSeconds(61);
+        show.SetSeconds(1);
+        QCOMPARE(show.Seconds(), 60);
+    }
+
+    // A picture that fails during the show stops it with the picture's message.
+    void slideShowStopsAtAFailure() {
+        ContentFolder content;
+        content.Picture("Bilder/1.BMP", {40, 30}, Qt::red);
+        content.Bytes("Bilder/2.BMP", "BM xx");
+        RecordedSession recorded(content);
+        recorded.session.ShowFirstPicture();
+        SlideShow show(recorded.session);
+        HandClock& clock = TurnedByHand(show);
+        show.Start();
+        QCOMPARE(recorded.Fails([&] { show.Step(); }), LoadError(content.StdPath("Bilder/2.BMP")));
+        QVERIFY(!show.Running());
+        QVERIFY(!clock.running);
+    }
+
+    // The slide-show file: its first line's seconds; none, or a bad value, as the check reports.
+    void slideShowFile_data() {
+        QTest::addColumn<QByteArray>("text");  // empty: no file
+        QTest::addColumn<int>("seconds");      // 0: no setting
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("no file") << QByteArray() << 0 << false;
+        QTest::newRow("plain") << QByteArray("7") << 7 << true;
+        QTest::newRow("blanks, CRLF, more lines") << QByteArray(" 12\t\r\nx\r\n") << 12 << true;
+        QTest::newRow("byte order mark") << QByteArray(
+                                                "\xEF\xBB\xBF"
+                                                "60\n")
+                                         << 60 << true;
+        QTest::newRow("too short") << QByteArray("1\n") << 5 << false;
+        QTest::newRow("too long") << QByteArray("61") << 5 << false;
+        QTest::newRow("a word") << QByteArray("fuenf") << 5 << false;
+        QTest::newRow("a unit") << QByteArray("5 s") << 5 << false;
+        QTest::newRow("empty first line") << QByteArray("\n5") << 5 << false;
+        QTest::newRow("many digits") << QByteArray("0000000000000000000007") << 5 << false;
+    }
+    void slideShowFile() {
+        QFETCH(QByteArray, text);
+        QFETCH(int, seconds);
+        QFETCH(bool, valid);
+        ContentFolder content;
+        Numbered(content, 1);
+        if (!text.isEmpty()) content.Bytes("Diashow.txt", text);
+        RecordedSession recorded(content);
+        const std::optional<SlideShowSetting> setting = recorded.session.SlideShowFile();
+        QCOMPARE(setting.has_value(), seconds > 0);
+        if (!setting) return;
+        QCOMPARE(setting->Seconds, seconds);
+        QCOMPARE(setting->Valid, valid);
     }
 };
 

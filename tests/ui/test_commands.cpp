@@ -18,6 +18,17 @@ QString Latin1(std::string_view text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+QString WhereKeysWork(KeysWork when) {
+    switch (when) {
+        case KeysWork::WhileEnlarged:
+            return QStringLiteral(", while enlarged");
+        case KeysWork::InFullScreen:
+            return QStringLiteral(", in full screen");
+        default:
+            return {};
+    }
+}
+
 // The key table's rows as the README writes them: consecutive commands that do the same are
 // one row, their keys joined.
 QStringList KeyTableFromCommands() {
@@ -26,8 +37,8 @@ QStringList KeyTableFromCommands() {
     QStringList keys;
     const auto flush = [&] {
         if (!previous) return;
-        const QString when = previous->When == KeysWork::WhileEnlarged ? ", while enlarged" : "";
-        rows << "| " + keys.join(", ") + when + " | " + Utf8Text(previous->KeyHelp) + " |";
+        rows << "| " + keys.join(", ") + WhereKeysWork(previous->When) + " | " +
+                    Utf8Text(previous->KeyHelp) + " |";
         keys.clear();
     };
     for (const CommandDesign& row : Commands) {
@@ -68,21 +79,31 @@ class CommandsTest : public QObject {
         QCOMPARE(readme, KeyTableFromCommands());
     }
 
-    // One shortcut per key of the table, and none besides.
-    void windowHasTheTablesKeys() {
+    // One shortcut per key of the table, and none besides: the window has all but the full-screen
+    // view's own, the full-screen view its own and those that work everywhere.
+    void eachViewHasTheTablesKeys() {
         ContentFolder content;
         MainWindow form(content.Folder());
-        std::set<QString> bound;
-        for (const QShortcut* shortcut : form.findChildren<QShortcut*>())
-            bound.insert(shortcut->key().toString(QKeySequence::PortableText));
-        std::set<QString> listed;
-        for (const CommandDesign& row : Commands)
-            for (std::string_view key : row.Keys)
-                if (!key.empty())
-                    listed.insert(QKeySequence::fromString(Latin1(key), QKeySequence::PortableText)
-                                      .toString(QKeySequence::PortableText));
-        QVERIFY(bound == listed);
-        QCOMPARE(form.findChildren<QShortcut*>().size(), static_cast<qsizetype>(listed.size()));
+        const auto notInFullScreen = [](KeysWork when) { return when != KeysWork::InFullScreen; };
+        const auto inFullScreen = [](KeysWork when) {
+            return when == KeysWork::InFullScreen || when == KeysWork::Everywhere;
+        };
+        for (const auto& [view, worksThere] :
+             {std::pair<QWidget*, bool (*)(KeysWork)>{&form, notInFullScreen},
+              {&form.FullScreen(), inFullScreen}}) {
+            QStringList bound;
+            for (const QShortcut* shortcut : view->findChildren<QShortcut*>())
+                bound << shortcut->key().toString(QKeySequence::PortableText);
+            std::set<QString> listed;
+            for (const CommandDesign& row : Commands)
+                for (std::string_view key : row.Keys)
+                    if (!key.empty() && worksThere(row.When))
+                        listed.insert(
+                            QKeySequence::fromString(Latin1(key), QKeySequence::PortableText)
+                                .toString(QKeySequence::PortableText));
+            QCOMPARE(std::set<QString>(bound.begin(), bound.end()), listed);
+            QCOMPARE(bound.size(), static_cast<qsizetype>(listed.size()));
+        }
     }
 
     // Each command's control carries the table's screen-reader name at the table's place.
