@@ -95,13 +95,13 @@ QSize ShownSize(QSize stored, Orientation orientation) {
 void DrawOriented(QPainter& painter, const QRect& target, const QImage& pixels,
                   Orientation orientation) {
     if (orientation == Orientation::Upright) return DrawStretched(painter, target, pixels);
-    if (target.isEmpty() || pixels.isNull()) return;
+    if (target.isEmpty()) return;
     const QSizeF stored = ShownSize(target.size(), orientation);
     painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.translate(QRectF(target).center());
     painter.setTransform(TurnFor(orientation), true);
-    painter.drawImage(QRectF(QPointF(-stored.width() / 2, -stored.height() / 2), stored), pixels);
+    DrawStretched(painter, QRectF(QPointF(-stored.width() / 2, -stored.height() / 2), stored),
+                  pixels);
     painter.restore();
 }
 

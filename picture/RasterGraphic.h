@@ -4,12 +4,17 @@
 
 #include "picture/Graphic.h"
 
+class QRectF;
+
 namespace pixaro {
 
-// Draws pixels stretched into `target` with a plain stretch: rows and columns are dropped
-// or repeated, never smoothed. Pixels with alpha 0 (Format_ARGB32_Premultiplied) stay
-// undrawn; opaque formats (Format_RGB32) cover the whole target.
-void DrawStretched(QPainter& painter, const QRect& target, const QImage& pixels);
+// Draws the `source` part of `pixels` stretched into `target`, as QPainter::drawImage does
+// with a plain stretch: rows and columns are dropped or repeated, never smoothed. Pixels with
+// alpha 0 (Format_ARGB32_Premultiplied) stay undrawn; opaque formats (Format_RGB32) cover the
+// whole target. Unlike the toolkit's own, it draws pictures of any size at any scale.
+void DrawStretched(QPainter& painter, const QRectF& target, const QImage& pixels,
+                   const QRectF& source);
+void DrawStretched(QPainter& painter, const QRectF& target, const QImage& pixels);
 
 // A picture that is decoded completely when it is loaded (GIF, BMP). `covered` is the part
 // that may hold drawn pixels; the rest is transparent and never read, so a large GIF screen

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "picture/RasterGraphic.h"
 #include "picture/metafile/ClipState.h"
 #include "picture/metafile/Dib.h"
 #include "picture/metafile/FloodFill.h"
@@ -125,9 +126,11 @@ void RasterBlitter::Draw(const QTransform& unit, const QImage& image, const QRec
         const QImage shrunk = image.copy(from.toAlignedRect())
                                   .scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         painter_.drawImage(QRectF(0, 0, 1, 1), shrunk, QRectF(shrunk.rect()));
-    } else {
-        painter_.setRenderHint(QPainter::SmoothPixmapTransform, halftone);
+    } else if (halftone) {
+        painter_.setRenderHint(QPainter::SmoothPixmapTransform, true);
         painter_.drawImage(QRectF(0, 0, 1, 1), image, from);
+    } else {
+        DrawStretched(painter_, QRectF(0, 0, 1, 1), image, from);
     }
     painter_.restore();
 }
