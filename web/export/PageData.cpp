@@ -1,7 +1,9 @@
 #include "web/export/PageData.h"
 
 #include <QJsonArray>
+#include <utility>
 
+#include "catalogue/Commands.h"
 #include "catalogue/FitRect.h"
 #include "catalogue/Numbering.h"
 #include "catalogue/WindowDesign.h"
@@ -53,6 +55,80 @@ QJsonObject Texts() {
             {"noPictureCaption", QString::fromUtf8(NoPictureCaption)}};
 }
 
+// The page leaves out, with their keys, Exit (a tab has none, and Ctrl+W is the tab's own
+// close) and the full-screen view with its slide show (F11 stays the browser's full screen).
+constexpr bool PageOffers(const CommandDesign& row) {
+    return row.Id != Command::Exit && row.Id != Command::FullScreen &&
+           row.Id != Command::SlideShow && row.When != KeysWork::InFullScreen;
+}
+
+// A key of the command table, in the toolkit's portable text, as a browser's KeyboardEvent names
+// it. Ctrl+letter is the letter in lower case with Ctrl held. Empty: a key the page cannot name.
+struct BrowserKey {
+    std::string_view Key;
+    bool Ctrl = false;
+};
+
+constexpr BrowserKey ToBrowserKey(std::string_view portable) {
+    constexpr std::string_view ctrl = "Ctrl+";
+    const bool held = portable.starts_with(ctrl);
+    const std::string_view name = held ? portable.substr(ctrl.size()) : portable;
+    if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z')
+        return {std::string_view("abcdefghijklmnopqrstuvwxyz").substr(name[0] - 'A', 1), held};
+    // Return and Enter are one key to a browser.
+    constexpr std::pair<std::string_view, std::string_view> named[]{
+        {"Left", "ArrowLeft"}, {"Right", "ArrowRight"}, {"Up", "ArrowUp"},    {"Down", "ArrowDown"},
+        {"Return", "Enter"},   {"Enter", "Enter"},      {"Escape", "Escape"}, {"F1", "F1"}};
+    for (const auto& [toolkit, browser] : named)
+        if (name == toolkit) return {browser, held};
+    return {};
+}
+
+constexpr bool PageNamesEveryKey() {
+    for (const CommandDesign& row : Commands)
+        if (PageOffers(row))
+            for (const std::string_view& key : row.Keys)
+                if (!key.empty() && ToBrowserKey(key).Key.empty()) return false;
+    return true;
+}
+static_assert(PageNamesEveryKey(), "every key of a command the page offers has a browser name");
+
+QString WhenName(KeysWork when) {
+    switch (when) {
+        case KeysWork::WhileControlShows:
+            return QStringLiteral("whileControlShows");
+        case KeysWork::WhileEnlarged:
+            return QStringLiteral("whileEnlarged");
+        case KeysWork::WhilePictureShows:
+            return QStringLiteral("whilePictureShows");
+        case KeysWork::Always:
+            return QStringLiteral("always");
+        case KeysWork::InFullScreen:
+            return QStringLiteral("inFullScreen");
+        case KeysWork::Everywhere:
+            return QStringLiteral("everywhere");
+    }
+    return {};
+}
+
+// The command table in its order, which decides the command a shared key runs.
+QJsonArray CommandData() {
+    QJsonArray commands;
+    for (const CommandDesign& row : Commands) {
+        if (!PageOffers(row)) continue;
+        QJsonArray keys;
+        for (std::string_view portable : row.Keys) {
+            if (portable.empty()) continue;
+            const BrowserKey key = ToBrowserKey(portable);
+            const QJsonObject json{{"key", Text(key.Key)}, {"ctrl", key.Ctrl}};
+            if (!keys.contains(json)) keys.append(json);
+        }
+        commands.append(
+            QJsonObject{{"name", Text(row.Name)}, {"keys", keys}, {"when", WhenName(row.When)}});
+    }
+    return commands;
+}
+
 }  // namespace
 
 QJsonObject WindowData() {
@@ -68,6 +144,7 @@ QJsonObject WindowData() {
             {"splashMilliseconds", design::SplashTimeMs},
             {"marqueeMilliseconds", design::MarqueeIntervalMs},
             {"controls", Controls()},
+            {"commands", CommandData()},
             {"texts", Texts()}};
 }
 
