@@ -659,10 +659,11 @@ export const asRect = ([left, top, right, bottom]) => ({ left, top, right, botto
 export const axeSource = () =>
   fs.readFileSync(path.join(here, 'node_modules', 'axe-core', 'axe.min.js'), 'utf8');
 
-// Shows picture n (0: the prize) by clicking its row in the list, and waits for it.
+// Shows picture n (0: the prize) by clicking its row in the list, once the list has it, and
+// waits for it.
 export async function showPicture(page, catalogue, n) {
   const row = catalogue.prize ? n : n - 1;
-  const option = await page.$(`#list option:nth-child(${row + 1})`);
+  const option = await page.waitForSelector(`#list option:nth-child(${row + 1})`);
   await option.click();
   await waitForPicture(page, catalogue, n);
 }
