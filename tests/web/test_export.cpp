@@ -19,6 +19,7 @@
 #include "catalogue/Commands.h"
 #include "picture/Picture.h"
 #include "web/export/Encoding.h"
+#include "web/export/PageData.h"
 #include "web/export/PagePicture.h"
 #include "web/export/TextPage.h"
 #include "web/export/WebFolder.h"
@@ -75,24 +76,6 @@ QJsonObject CatalogueData(const QString& out) {
 
 QJsonObject BrowserKey(const char* key, bool ctrl = false) {
     return {{"key", key}, {"ctrl", ctrl}};
-}
-
-QString WhenName(KeysWork when) {
-    switch (when) {
-        case KeysWork::WhileControlShows:
-            return "whileControlShows";
-        case KeysWork::WhileEnlarged:
-            return "whileEnlarged";
-        case KeysWork::WhilePictureShows:
-            return "whilePictureShows";
-        case KeysWork::Always:
-            return "always";
-        case KeysWork::InFullScreen:
-            return "inFullScreen";
-        case KeysWork::Everywhere:
-            return "everywhere";
-    }
-    return {};
 }
 
 Bytes Baseline() { return test::EncodeJpeg(test::PhotoLikeImage(120, 90), false); }
@@ -293,7 +276,7 @@ class ExportTest : public QObject {
             const QJsonObject command = commands[at++].toObject();
             QCOMPARE(command.keys(), QStringList({"keys", "name", "when"}));
             QCOMPARE(command["name"].toString(), name);
-            QCOMPARE(command["when"].toString(), WhenName(row.When));
+            QCOMPARE(command["when"].toString(), web::KeysWorkName(row.When));
             QJsonArray keys;
             for (const std::string_view& key : row.Keys) {
                 if (key.empty()) continue;

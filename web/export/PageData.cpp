@@ -28,15 +28,27 @@ QJsonObject Control(const design::ControlDesign& control) {
     return json;
 }
 
+// A command's control under the command's name, which a label-button's element has as its id.
+std::pair<QString, QJsonValue> CommandControl(Command command) {
+    const CommandDesign& row = DesignOf(command);
+    return {Text(row.Name), Control(*row.Control)};
+}
+
 QJsonObject Controls() {
-    return {
-        {"caption", Control(design::CaptionLabel)}, {"counter", Control(design::CounterLabel)},
-        {"first", Control(design::FirstButton)},    {"previous", Control(design::PreviousButton)},
-        {"next", Control(design::NextButton)},      {"last", Control(design::LastButton)},
-        {"info", Control(design::InfoButton)},      {"print", Control(design::PrintButton)},
-        {"copy", Control(design::CopyButton)},      {"orderForm", Control(design::OrderFormLink)},
-        {"marquee", Control(design::PrizeMarquee)}, {"zoomHint", Control(design::ZoomHint)},
-        {"prizeArea", Control(design::PrizeArea)},  {"list", Control(design::PictureList)}};
+    return {{"caption", Control(design::CaptionLabel)},
+            {"counter", Control(design::CounterLabel)},
+            CommandControl(Command::First),
+            CommandControl(Command::Previous),
+            CommandControl(Command::Next),
+            CommandControl(Command::Last),
+            CommandControl(Command::Info),
+            CommandControl(Command::Print),
+            CommandControl(Command::Copy),
+            CommandControl(Command::OrderForm),
+            {"marquee", Control(design::PrizeMarquee)},
+            {"zoomHint", Control(design::ZoomHint)},
+            {"prizeArea", Control(design::PrizeArea)},
+            {"list", Control(design::PictureList)}};
 }
 
 QJsonObject Texts() {
@@ -93,24 +105,6 @@ constexpr bool PageNamesEveryKey() {
 }
 static_assert(PageNamesEveryKey(), "every key of a command the page offers has a browser name");
 
-QString WhenName(KeysWork when) {
-    switch (when) {
-        case KeysWork::WhileControlShows:
-            return QStringLiteral("whileControlShows");
-        case KeysWork::WhileEnlarged:
-            return QStringLiteral("whileEnlarged");
-        case KeysWork::WhilePictureShows:
-            return QStringLiteral("whilePictureShows");
-        case KeysWork::Always:
-            return QStringLiteral("always");
-        case KeysWork::InFullScreen:
-            return QStringLiteral("inFullScreen");
-        case KeysWork::Everywhere:
-            return QStringLiteral("everywhere");
-    }
-    return {};
-}
-
 // The command table in its order, which decides the command a shared key runs.
 QJsonArray CommandData() {
     QJsonArray commands;
@@ -123,8 +117,8 @@ QJsonArray CommandData() {
             const QJsonObject json{{"key", Text(key.Key)}, {"ctrl", key.Ctrl}};
             if (!keys.contains(json)) keys.append(json);
         }
-        commands.append(
-            QJsonObject{{"name", Text(row.Name)}, {"keys", keys}, {"when", WhenName(row.When)}});
+        commands.append(QJsonObject{
+            {"name", Text(row.Name)}, {"keys", keys}, {"when", KeysWorkName(row.When)}});
     }
     return commands;
 }
@@ -146,6 +140,24 @@ QJsonObject WindowData() {
             {"controls", Controls()},
             {"commands", CommandData()},
             {"texts", Texts()}};
+}
+
+QString KeysWorkName(KeysWork when) {
+    switch (when) {
+        case KeysWork::WhileControlShows:
+            return QStringLiteral("whileControlShows");
+        case KeysWork::WhileEnlarged:
+            return QStringLiteral("whileEnlarged");
+        case KeysWork::WhilePictureShows:
+            return QStringLiteral("whilePictureShows");
+        case KeysWork::Always:
+            return QStringLiteral("always");
+        case KeysWork::InFullScreen:
+            return QStringLiteral("inFullScreen");
+        case KeysWork::Everywhere:
+            return QStringLiteral("everywhere");
+    }
+    return {};
 }
 
 }  // namespace pixaro::web
