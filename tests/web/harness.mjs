@@ -677,6 +677,34 @@ export const stageBox = (page) =>
 
 export const previewBox = { left: 276, top: 11, width: 338, height: 456 };
 
+// Double-clicks the preview's middle and waits for the natural view.
+export async function enterZoom(page) {
+  const { left, top, width, height } = previewBox;
+  await page.mouse.click(left + width / 2, top + height / 2, { count: 2 });
+  await page.waitForFunction(() => document.body.classList.contains('zoomed'), { timeout: patience });
+}
+
+// The program's pan rule on one axis: a picture larger than the window stays between
+// limit and 0, a smaller one rests flush with either edge.
+export function panClamp(candidate, windowSize, pictureSize) {
+  const limit = windowSize - pictureSize;
+  if (candidate < limit) return limit;
+  if (candidate < 0) return candidate;
+  return 0;
+}
+
+// How far each arrow key moves the natural view: as a drag would, Left shows more of the
+// picture's left side.
+export const arrowPans = (step) => ({
+  ArrowLeft: [step, 0], ArrowRight: [-step, 0], ArrowUp: [0, step], ArrowDown: [0, -step],
+});
+
+// Where the natural view stands in the window, in whole window pixels.
+export async function naturalPosition(page) {
+  const { left, top } = await boxInWindow(page, '#natural');
+  return [Math.round(left), Math.round(top)];
+}
+
 // Lets the page handle what was dispatched and draw the result. A page the window opened
 // (the prize text) hides the window's tab, and a hidden tab draws no frames: the window's tab
 // comes to the front first, as the user's click on it would bring it.

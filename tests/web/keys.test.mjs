@@ -27,8 +27,13 @@ const table = [
   { key: 'F1', normal: 'info', zoomed: 'taken' },
   { key: 'Ctrl+p', normal: 'print', zoomed: 'taken' },
   { key: 'Ctrl+s', normal: 'copy', zoomed: 'taken' },
+  // With Shift or Alt held a key is none of the table's, as in the program.
+  { key: 'Shift+ArrowRight', normal: 'unused', zoomed: 'unused' },
+  { key: 'Alt+F1', normal: 'unused', zoomed: 'unused' },
+  { key: 'Ctrl+Shift+s', normal: 'unused', zoomed: 'unused' },
 ];
 const noCommand = ['list', 'unused', 'taken'];
+const commandsOf = (row) => [...new Set([row.normal, row.zoomed])].filter((does) => !noCommand.includes(does));
 
 const keyName = ({ key, ctrl }) => (ctrl ? 'Ctrl+' : '') + key;
 
@@ -36,11 +41,9 @@ test('the data’s keys are the table’s, each with the commands the table runs
   const bound = new Map();
   for (const command of catalogue.commands)
     for (const key of command.keys) bound.set(keyName(key), [...(bound.get(keyName(key)) ?? []), command.name]);
-  assert.deepEqual([...bound.keys()].sort(), table.map((row) => row.key).sort());
-  for (const row of table) {
-    const run = [...new Set([row.normal, row.zoomed])].filter((does) => !noCommand.includes(does));
-    assert.deepEqual(bound.get(row.key).sort(), run.sort(), row.key);
-  }
+  const tableBound = table.filter((row) => commandsOf(row).length > 0);
+  assert.deepEqual([...bound.keys()].sort(), tableBound.map((row) => row.key).sort());
+  for (const row of tableBound) assert.deepEqual(bound.get(row.key).sort(), commandsOf(row).sort(), row.key);
 });
 
 const normalPicture = 3;
@@ -48,37 +51,19 @@ const zoomedPicture = 1;
 // Where the zoomed picture is dragged first, so that a pan to any side shows.
 const dragFrom = [300, 300];
 const dragTo = [220, 240];
-const panStep = catalogue.panStep;
-const pans = { panLeft: [panStep, 0], panRight: [-panStep, 0], panUp: [0, panStep], panDown: [0, -panStep] };
-
-// The program's pan rule on one axis.
-function clamp(candidate, windowSize, pictureSize) {
-  const limit = windowSize - pictureSize;
-  if (candidate < limit) return limit;
-  if (candidate < 0) return candidate;
-  return 0;
-}
-
 const natural = catalogue.entry(zoomedPicture);
-const clamped = ([left, top]) => [clamp(left, 640, natural.width), clamp(top, 480, natural.height)];
+const clamped = ([left, top]) => [h.panClamp(left, 640, natural.width), h.panClamp(top, 480, natural.height)];
 const zoomedAt = clamped([dragTo[0] - dragFrom[0], dragTo[1] - dragFrom[1]]);
-
-async function position(page) {
-  const { left, top } = await h.boxInWindow(page, '#natural');
-  return [Math.round(left), Math.round(top)];
-}
 
 async function enterZoomAndDrag(page) {
   await h.showPicture(page, catalogue, zoomedPicture);
-  const { left, top, width, height } = h.previewBox;
-  await page.mouse.click(left + width / 2, top + height / 2, { count: 2 });
-  await page.waitForFunction(() => document.body.classList.contains('zoomed'));
+  await h.enterZoom(page);
   await page.mouse.move(...dragFrom);
   await page.mouse.down();
   await page.mouse.move(...dragTo, { steps: 3 });
   await page.mouse.up();
   await h.settle(page);
-  assert.deepEqual(await position(page), zoomedAt, 'dragged');
+  assert.deepEqual(await h.naturalPosition(page), zoomedAt, 'dragged');
 }
 
 async function leftZoom(page) {
@@ -117,11 +102,16 @@ const effects = {
   unused: () => {},
   taken: () => {},
 };
-for (const [name, [dx, dy]] of Object.entries(pans)) {
-  effects[name] = async ({ page }) => {
+// The pans, each by its arrow key.
+const arrowPans = h.arrowPans(catalogue.panStep);
+const pans = new Set();
+for (const { key, zoomed } of table.filter((row) => row.key in arrowPans)) {
+  const [dx, dy] = arrowPans[key];
+  pans.add(zoomed);
+  effects[zoomed] = async ({ page }) => {
     const to = clamped([zoomedAt[0] + dx, zoomedAt[1] + dy]);
     assert.notDeepEqual(to, zoomedAt, 'a pan that shows');
-    assert.deepEqual(await position(page), to);
+    assert.deepEqual(await h.naturalPosition(page), to);
   };
 }
 
@@ -142,7 +132,7 @@ const state = (page) =>
     prints: window.pixaroPrints ?? 0,
   }));
 
-const modifierKeys = { Ctrl: 'Control' };
+const modifierKeys = { Ctrl: 'Control', Shift: 'Shift', Alt: 'Alt' };
 
 async function press(page, name) {
   const parts = name.split('+');
@@ -183,7 +173,7 @@ for (const row of table) {
           else assert.equal(after[field], before[field], `${field} unchanged`);
         }
         assert.equal(downloads.begun(), does === 'copy' ? 1 : 0, 'downloads');
-        if (view === 'zoomed' && after.zoomed && !(does in pans)) assert.deepEqual(await position(page), zoomedAt, 'not panned');
+        if (view === 'zoomed' && after.zoomed && !pans.has(does)) assert.deepEqual(await h.naturalPosition(page), zoomedAt, 'not panned');
       } finally {
         await downloads.close();
         await visit.close();

@@ -492,7 +492,8 @@
 
   // ---- Commands and keys ----
 
-  // What the page runs, under the names of the program's command table.
+  // What the page's keys and label-buttons run, under the names of the program's command
+  // table.
   const commands = {
     first: () => step(numbers.goFirst),
     previous: () => step(numbers.goPrevious),
@@ -501,7 +502,6 @@
     info: showInfo,
     print: printShown,
     copy: copyShown,
-    prize: playPrizeGame,
     zoom: toggleZoom,
     leaveZoom,
     panLeft: () => panBy(data.panStep, 0),
@@ -510,10 +510,9 @@
     panDown: () => panBy(0, -data.panStep),
   };
 
-  // A command's control: a label-button's id is its command's name, the others' are these.
-  const CONTROL_IDS = { orderForm: 'order-form', prize: 'prize-area', zoom: 'preview' };
-  const controlOf = (name) => element(CONTROL_IDS[name] || name);
-  const shown = (control) => Boolean(control) && control.getClientRects().length > 0;
+  // The commands whose keys work while their control shows are the label-buttons', and a
+  // label-button's id is its command's name.
+  const controlShows = (name) => element(name).getClientRects().length > 0;
 
   // The program's list never loses the focus and has Home and End for its own; here the focus
   // can leave it, and off the list they stand for "<<" and ">>".
@@ -529,7 +528,6 @@
       keyCommands.get(name).push(command);
     };
     for (const command of data.commands) {
-      if (!commands[command.name]) continue;
       for (const { key, ctrl } of command.keys) bind(keyName(key, ctrl), command);
       for (const [key, name] of OFF_LIST_KEYS) if (name === command.name) bind(key, command);
     }
@@ -538,7 +536,7 @@
   // Whether a command's keys work now, as the command table says.
   function available({ name, when }) {
     switch (when) {
-      case 'whileControlShows': return shown(controlOf(name));
+      case 'whileControlShows': return controlShows(name);
       case 'whileEnlarged': return zoom.active;
       case 'whilePictureShows': return zoom.active || onShow !== null;
       case 'always': return true;
@@ -546,10 +544,10 @@
     }
   }
 
-  // The key as the data names it: a letter in lower case, and Cmd as Ctrl. Alt's keys are the
-  // browser's and the desktop's.
+  // The key as the data names it: a letter in lower case, and Cmd as Ctrl. With Shift held it
+  // is none of the table's, as in the program; Alt's keys are the browser's and the desktop's.
   function pressedKey(event) {
-    if (event.altKey) return null;
+    if (event.altKey || event.shiftKey) return null;
     const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
     return keyName(key, event.ctrlKey || event.metaKey);
   }
