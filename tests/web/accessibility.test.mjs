@@ -44,11 +44,7 @@ const states = [
   {
     name: 'the natural view',
     web: types,
-    reach: async (page) => {
-      const { left, top, width, height } = h.previewBox;
-      await page.mouse.click(left + width / 2, top + height / 2, { count: 2 });
-      await page.waitForFunction(() => document.body.classList.contains('zoomed'));
-    },
+    reach: (page) => h.enterZoom(page),
   },
 ];
 

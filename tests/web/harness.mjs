@@ -659,10 +659,11 @@ export const asRect = ([left, top, right, bottom]) => ({ left, top, right, botto
 export const axeSource = () =>
   fs.readFileSync(path.join(here, 'node_modules', 'axe-core', 'axe.min.js'), 'utf8');
 
-// Shows picture n (0: the prize) by clicking its row in the list, and waits for it.
+// Shows picture n (0: the prize) by clicking its row in the list, once the list has it, and
+// waits for it.
 export async function showPicture(page, catalogue, n) {
   const row = catalogue.prize ? n : n - 1;
-  const option = await page.$(`#list option:nth-child(${row + 1})`);
+  const option = await page.waitForSelector(`#list option:nth-child(${row + 1})`);
   await option.click();
   await waitForPicture(page, catalogue, n);
 }
@@ -675,6 +676,34 @@ export const stageBox = (page) =>
   });
 
 export const previewBox = { left: 276, top: 11, width: 338, height: 456 };
+
+// Double-clicks the preview's middle and waits for the natural view.
+export async function enterZoom(page) {
+  const { left, top, width, height } = previewBox;
+  await page.mouse.click(left + width / 2, top + height / 2, { count: 2 });
+  await page.waitForFunction(() => document.body.classList.contains('zoomed'), { timeout: patience });
+}
+
+// The program's pan rule on one axis: a picture larger than the window stays between
+// limit and 0, a smaller one rests flush with either edge.
+export function panClamp(candidate, windowSize, pictureSize) {
+  const limit = windowSize - pictureSize;
+  if (candidate < limit) return limit;
+  if (candidate < 0) return candidate;
+  return 0;
+}
+
+// How far each arrow key moves the natural view: as a drag would, Left shows more of the
+// picture's left side.
+export const arrowPans = (step) => ({
+  ArrowLeft: [step, 0], ArrowRight: [-step, 0], ArrowUp: [0, step], ArrowDown: [0, -step],
+});
+
+// Where the natural view stands in the window, in whole window pixels.
+export async function naturalPosition(page) {
+  const { left, top } = await boxInWindow(page, '#natural');
+  return [Math.round(left), Math.round(top)];
+}
 
 // Lets the page handle what was dispatched and draw the result. A page the window opened
 // (the prize text) hides the window's tab, and a hidden tab draws no frames: the window's tab

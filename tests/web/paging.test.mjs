@@ -22,6 +22,13 @@ const row = (index, label) => ({
   name: `list row ${label}`,
   act: async (page) => (await page.$(`#list option:nth-child(${index + 1})`)).click(),
 });
+const onButton = (name) => ({
+  name: `${name} on a button`,
+  act: async (page) => {
+    await page.focus('#info');
+    await page.keyboard.press(name);
+  },
+});
 const onList = (name) => ({
   name: `${name} in the list`,
   act: async (page) => {
@@ -59,6 +66,9 @@ const steps = [
   [click('#next'), 15],
   [key('ArrowRight'), 15],
   [click('#first'), 1],
+  // Off the list, Home and End stand for "<<" and ">>"; in the list they are its own.
+  [onButton('End'), 15],
+  [onButton('Home'), 1],
   [row(7, 'Bild 7'), 7],
   [onList('ArrowDown'), 8],
   [row(0, 'Gewinnspiel'), 0],

@@ -32,12 +32,10 @@ for (const via of ['file', 'http']) {
       }
       await page.click('#first');
       await h.waitForPicture(page, catalogue, 1);
-      const { left, top, width, height } = h.previewBox;
-      await page.mouse.click(left + width / 2, top + height / 2, { count: 2 });
+      await h.enterZoom(page);
       await page.waitForFunction(() => {
         const natural = document.querySelector('#natural');
-        const loaded = natural.tagName !== 'IMG' || (natural.complete && natural.naturalWidth > 0);
-        return document.body.classList.contains('zoomed') && loaded;
+        return natural.tagName !== 'IMG' || (natural.complete && natural.naturalWidth > 0);
       });
       await page.keyboard.press('Escape');
       await page.waitForFunction(() => !document.body.classList.contains('zoomed'));

@@ -1,10 +1,13 @@
 // The web page's exporter on real files: which originals the page shows as they are, what a
-// damaged picture leaves, the texts, and a disk that fills up mid-way.
+// damaged picture leaves, the texts, the commands and their keys, and a disk that fills up
+// mid-way.
 #include <signal.h>
 #include <sys/resource.h>
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -13,8 +16,10 @@
 #include "Encode.h"
 #include "Profiles.h"
 #include "base/Error.h"
+#include "catalogue/Commands.h"
 #include "picture/Picture.h"
 #include "web/export/Encoding.h"
+#include "web/export/PageData.h"
 #include "web/export/PagePicture.h"
 #include "web/export/TextPage.h"
 #include "web/export/WebFolder.h"
@@ -58,6 +63,19 @@ QJsonObject ExportOne(const ExportedFolder& out, const QString& stored, const QB
     const QString built = stored.section('.', 0, 0) + '.' + stored.section('.', 1).toUpper();
     return web::ExportPicture(PictureFileAt(out.Path("content/" + built).toStdString()),
                               QStringLiteral("1"), out.dir.path());
+}
+
+// The data catalogue.js hands to the page.
+QJsonObject CatalogueData(const QString& out) {
+    const QByteArray script = ReadFile(out + "/pixaro-web/catalogue.js");
+    const QByteArray call = "Pixaro.catalogue(";
+    if (!script.startsWith(call) || !script.endsWith(");\n")) return {};
+    return QJsonDocument::fromJson(script.mid(call.size(), script.size() - call.size() - 3))
+        .object();
+}
+
+QJsonObject BrowserKey(const char* key, bool ctrl = false) {
+    return {{"key", key}, {"ctrl", ctrl}};
 }
 
 Bytes Baseline() { return test::EncodeJpeg(test::PhotoLikeImage(120, 90), false); }
@@ -214,15 +232,67 @@ class ExportTest : public QObject {
         QTemporaryDir parent;
         const QString out = parent.filePath("web");
         web::ExportWebFolder(content.path().toStdString(), out.toStdString(), {});
-        QByteArray script = ReadFile(out + "/pixaro-web/catalogue.js");
-        const QByteArray call = "Pixaro.catalogue(";
-        QVERIFY(script.startsWith(call) && script.endsWith(");\n"));
-        const QJsonObject splash =
-            QJsonDocument::fromJson(script.mid(call.size(), script.size() - call.size() - 3))
-                .object()["splash"]
-                .toObject();
+        const QJsonObject data = CatalogueData(out);
+        QVERIFY(!data.isEmpty());
+        const QJsonObject splash = data["splash"].toObject();
         QCOMPARE(QSize(splash["width"].toInt(), splash["height"].toInt()), QSize(200, 100));
         QCOMPARE(QImage(out + '/' + splash["src2x"].toString()).size(), QSize(400, 200));
+    }
+
+    // The page's commands are the command table's, in its order, with their keys as a browser
+    // names them. Left out with their keys: Exit, for a tab has none and Ctrl+W closes the tab,
+    // and the full-screen view with its slide show, which the page has not.
+    void commandsAreTheTablesInTheBrowsersNames() {
+        const QStringList leftOut{"exit",
+                                  "fullScreen",
+                                  "slideShow",
+                                  "fullScreenFirst",
+                                  "fullScreenPrevious",
+                                  "fullScreenNext",
+                                  "fullScreenLast",
+                                  "leaveFullScreen",
+                                  "longerSlides",
+                                  "shorterSlides"};
+        // Written out here, not taken from the exporter, so that a wrong translation shows.
+        const QHash<QString, QJsonObject> browserKeys{
+            {"Left", BrowserKey("ArrowLeft")}, {"Right", BrowserKey("ArrowRight")},
+            {"Up", BrowserKey("ArrowUp")},     {"Down", BrowserKey("ArrowDown")},
+            {"Return", BrowserKey("Enter")},   {"Enter", BrowserKey("Enter")},
+            {"Escape", BrowserKey("Escape")},  {"F1", BrowserKey("F1")},
+            {"Ctrl+P", BrowserKey("p", true)}, {"Ctrl+S", BrowserKey("s", true)}};
+        QTemporaryDir content;
+        QDir(content.path()).mkpath("Bilder");
+        QTemporaryDir parent;
+        const QString out = parent.filePath("web");
+        web::ExportWebFolder(content.path().toStdString(), out.toStdString(), {});
+        const QJsonArray commands = CatalogueData(out)["commands"].toArray();
+
+        qsizetype at = 0;
+        for (const CommandDesign& row : Commands) {
+            const QString name =
+                QString::fromUtf8(row.Name.data(), static_cast<qsizetype>(row.Name.size()));
+            if (leftOut.contains(name)) continue;
+            QVERIFY2(at < commands.size(), qPrintable(name));
+            const QJsonObject command = commands[at++].toObject();
+            QCOMPARE(command.keys(), QStringList({"keys", "name", "when"}));
+            QCOMPARE(command["name"].toString(), name);
+            QCOMPARE(command["when"].toString(), web::KeysWorkName(row.When));
+            QJsonArray keys;
+            for (const std::string_view& key : row.Keys) {
+                if (key.empty()) continue;
+                const QString portable =
+                    QString::fromLatin1(key.data(), static_cast<qsizetype>(key.size()));
+                QVERIFY2(browserKeys.contains(portable), qPrintable(portable));
+                if (!keys.contains(browserKeys[portable])) keys.append(browserKeys[portable]);
+            }
+            QCOMPARE(command["keys"].toArray(), keys);
+        }
+        QCOMPARE(at, commands.size());
+        QCOMPARE(commands.size(), static_cast<qsizetype>(Commands.size()) - leftOut.size());
+
+        // Ctrl+W would close the tab, whatever the page did with it.
+        for (const QJsonValue& command : commands)
+            QVERIFY(!command["keys"].toArray().contains(BrowserKey("w", true)));
     }
 
     void existingFolderIsNeverReplaced() {

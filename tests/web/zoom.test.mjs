@@ -11,27 +11,11 @@ after(() => browser.close());
 const types = await h.contentFolder('types');
 const { out, catalogue } = await h.exportFolder(types.dir);
 
-// The program's pan rule on one axis: a picture larger than the window stays between
-// limit and 0, a smaller one rests flush with either edge.
-function clamp(candidate, windowSize, pictureSize) {
-  const limit = windowSize - pictureSize;
-  if (candidate < limit) return limit;
-  if (candidate < 0) return candidate;
-  return 0;
-}
-
 const controls = ['#background', '#first', '#previous', '#next', '#last', '#info', '#print',
   '#copy', '#list', '#counter', '#caption', '#order-form', '#marquee', '#prize-area'];
 
-const position = async (page) => {
-  const { left, top } = await h.boxInWindow(page, '#natural');
-  return [Math.round(left), Math.round(top)];
-};
-
 async function enterZoom(page, entry) {
-  const { left, top, width, height } = h.previewBox;
-  await page.mouse.click(left + width / 2, top + height / 2, { count: 2 });
-  await page.waitForFunction(() => document.body.classList.contains('zoomed'));
+  await h.enterZoom(page);
   const natural = await h.boxInWindow(page, '#natural');
   assert.deepEqual(natural, { left: 0, top: 0, width: entry.width, height: entry.height });
   for (const selector of controls) assert.equal(await h.visible(page, selector), false, `${selector} hidden`);
@@ -71,8 +55,7 @@ const gestures = {
   7: [{ drag: [100, 100], to: [[101, 101], [450, 390]] }],
 };
 
-const panStep = catalogue.panStep;
-const keyPan = { ArrowLeft: [panStep, 0], ArrowRight: [-panStep, 0], ArrowUp: [0, panStep], ArrowDown: [0, -panStep] };
+const keyPan = h.arrowPans(catalogue.panStep);
 
 for (const [n, list] of Object.entries(gestures).map(([n, l]) => [Number(n), l])) {
   const entry = catalogue.entry(n);
@@ -83,7 +66,7 @@ for (const [n, list] of Object.entries(gestures).map(([n, l]) => [Number(n), l])
       await h.showPicture(page, catalogue, n);
       await enterZoom(page, entry);
       let at = [0, 0];
-      const expectAt = async (what) => assert.deepEqual(await position(page), at, what);
+      const expectAt = async (what) => assert.deepEqual(await h.naturalPosition(page), at, what);
       for (const [i, g] of list.entries()) {
         await t.test(`${i + 1}: ${JSON.stringify(g)}`, async () => {
           if (g.drag || g.rightDrag) {
@@ -96,7 +79,7 @@ for (const [n, list] of Object.entries(gestures).map(([n, l]) => [Number(n), l])
               await page.mouse.move(...to, { steps: 3 });
               await h.settle(page);
               if (button === 'left')
-                at = [clamp(to[0] - grab[0], 640, entry.width), clamp(to[1] - grab[1], 480, entry.height)];
+                at = [h.panClamp(to[0] - grab[0], 640, entry.width), h.panClamp(to[1] - grab[1], 480, entry.height)];
               await expectAt(`after the move to ${to}`);
             }
             await page.mouse.up({ button });
@@ -108,7 +91,7 @@ for (const [n, list] of Object.entries(gestures).map(([n, l]) => [Number(n), l])
             for (const name of g.keys) {
               await page.keyboard.press(name);
               const [dx, dy] = keyPan[name];
-              at = [clamp(at[0] + dx, 640, entry.width), clamp(at[1] + dy, 480, entry.height)];
+              at = [h.panClamp(at[0] + dx, 640, entry.width), h.panClamp(at[1] + dy, 480, entry.height)];
             }
             await h.settle(page);
             await expectAt(g.keys.join(' '));

@@ -1,7 +1,9 @@
 #include "web/export/PageData.h"
 
 #include <QJsonArray>
+#include <utility>
 
+#include "catalogue/Commands.h"
 #include "catalogue/FitRect.h"
 #include "catalogue/Numbering.h"
 #include "catalogue/WindowDesign.h"
@@ -26,15 +28,27 @@ QJsonObject Control(const design::ControlDesign& control) {
     return json;
 }
 
+// A command's control under the command's name, which a label-button's element has as its id.
+std::pair<QString, QJsonValue> CommandControl(Command command) {
+    const CommandDesign& row = DesignOf(command);
+    return {Text(row.Name), Control(*row.Control)};
+}
+
 QJsonObject Controls() {
-    return {
-        {"caption", Control(design::CaptionLabel)}, {"counter", Control(design::CounterLabel)},
-        {"first", Control(design::FirstButton)},    {"previous", Control(design::PreviousButton)},
-        {"next", Control(design::NextButton)},      {"last", Control(design::LastButton)},
-        {"info", Control(design::InfoButton)},      {"print", Control(design::PrintButton)},
-        {"copy", Control(design::CopyButton)},      {"orderForm", Control(design::OrderFormLink)},
-        {"marquee", Control(design::PrizeMarquee)}, {"zoomHint", Control(design::ZoomHint)},
-        {"prizeArea", Control(design::PrizeArea)},  {"list", Control(design::PictureList)}};
+    return {{"caption", Control(design::CaptionLabel)},
+            {"counter", Control(design::CounterLabel)},
+            CommandControl(Command::First),
+            CommandControl(Command::Previous),
+            CommandControl(Command::Next),
+            CommandControl(Command::Last),
+            CommandControl(Command::Info),
+            CommandControl(Command::Print),
+            CommandControl(Command::Copy),
+            CommandControl(Command::OrderForm),
+            {"marquee", Control(design::PrizeMarquee)},
+            {"zoomHint", Control(design::ZoomHint)},
+            {"prizeArea", Control(design::PrizeArea)},
+            {"list", Control(design::PictureList)}};
 }
 
 QJsonObject Texts() {
@@ -53,6 +67,62 @@ QJsonObject Texts() {
             {"noPictureCaption", QString::fromUtf8(NoPictureCaption)}};
 }
 
+// The page leaves out, with their keys, Exit (a tab has none, and Ctrl+W is the tab's own
+// close) and the full-screen view with its slide show (F11 stays the browser's full screen).
+constexpr bool PageOffers(const CommandDesign& row) {
+    return row.Id != Command::Exit && row.Id != Command::FullScreen &&
+           row.Id != Command::SlideShow && row.When != KeysWork::InFullScreen;
+}
+
+// A key of the command table, in the toolkit's portable text, as a browser's KeyboardEvent names
+// it. Ctrl+letter is the letter in lower case with Ctrl held. Empty: a key the page cannot name.
+struct BrowserKey {
+    std::string_view Key;
+    bool Ctrl = false;
+};
+
+constexpr BrowserKey ToBrowserKey(std::string_view portable) {
+    constexpr std::string_view ctrl = "Ctrl+";
+    const bool held = portable.starts_with(ctrl);
+    const std::string_view name = held ? portable.substr(ctrl.size()) : portable;
+    if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z')
+        return {std::string_view("abcdefghijklmnopqrstuvwxyz").substr(name[0] - 'A', 1), held};
+    // Return and Enter are one key to a browser.
+    constexpr std::pair<std::string_view, std::string_view> named[]{
+        {"Left", "ArrowLeft"}, {"Right", "ArrowRight"}, {"Up", "ArrowUp"},    {"Down", "ArrowDown"},
+        {"Return", "Enter"},   {"Enter", "Enter"},      {"Escape", "Escape"}, {"F1", "F1"}};
+    for (const auto& [toolkit, browser] : named)
+        if (name == toolkit) return {browser, held};
+    return {};
+}
+
+constexpr bool PageNamesEveryKey() {
+    for (const CommandDesign& row : Commands)
+        if (PageOffers(row))
+            for (const std::string_view& key : row.Keys)
+                if (!key.empty() && ToBrowserKey(key).Key.empty()) return false;
+    return true;
+}
+static_assert(PageNamesEveryKey(), "every key of a command the page offers has a browser name");
+
+// The command table in its order, which decides the command a shared key runs.
+QJsonArray CommandData() {
+    QJsonArray commands;
+    for (const CommandDesign& row : Commands) {
+        if (!PageOffers(row)) continue;
+        QJsonArray keys;
+        for (std::string_view portable : row.Keys) {
+            if (portable.empty()) continue;
+            const BrowserKey key = ToBrowserKey(portable);
+            const QJsonObject json{{"key", Text(key.Key)}, {"ctrl", key.Ctrl}};
+            if (!keys.contains(json)) keys.append(json);
+        }
+        commands.append(QJsonObject{
+            {"name", Text(row.Name)}, {"keys", keys}, {"when", KeysWorkName(row.When)}});
+    }
+    return commands;
+}
+
 }  // namespace
 
 QJsonObject WindowData() {
@@ -68,7 +138,26 @@ QJsonObject WindowData() {
             {"splashMilliseconds", design::SplashTimeMs},
             {"marqueeMilliseconds", design::MarqueeIntervalMs},
             {"controls", Controls()},
+            {"commands", CommandData()},
             {"texts", Texts()}};
+}
+
+QString KeysWorkName(KeysWork when) {
+    switch (when) {
+        case KeysWork::WhileControlShows:
+            return QStringLiteral("whileControlShows");
+        case KeysWork::WhileEnlarged:
+            return QStringLiteral("whileEnlarged");
+        case KeysWork::WhilePictureShows:
+            return QStringLiteral("whilePictureShows");
+        case KeysWork::Always:
+            return QStringLiteral("always");
+        case KeysWork::InFullScreen:
+            return QStringLiteral("inFullScreen");
+        case KeysWork::Everywhere:
+            return QStringLiteral("everywhere");
+    }
+    return {};
 }
 
 }  // namespace pixaro::web

@@ -492,6 +492,8 @@
 
   // ---- Commands and keys ----
 
+  // What the page's keys and label-buttons run, under the names of the program's command
+  // table.
   const commands = {
     first: () => step(numbers.goFirst),
     previous: () => step(numbers.goPrevious),
@@ -500,45 +502,73 @@
     info: showInfo,
     print: printShown,
     copy: copyShown,
+    zoom: toggleZoom,
+    leaveZoom,
+    panLeft: () => panBy(data.panStep, 0),
+    panRight: () => panBy(-data.panStep, 0),
+    panUp: () => panBy(0, data.panStep),
+    panDown: () => panBy(0, -data.panStep),
   };
 
-  // A key stands for a label-button only while that button is there to press.
-  function press(name) {
-    if (!zoom.active) commands[name]();
-  }
+  // The commands whose keys work while their control shows are the label-buttons', and a
+  // label-button's id is its command's name.
+  const controlShows = (name) => element(name).getClientRects().length > 0;
 
-  function keyAction(event) {
-    const key = event.key;
-    if (event.ctrlKey || event.metaKey) {
-      if (event.altKey) return null;
-      if (key === 'p' || key === 'P') return () => press('print');
-      if (key === 's' || key === 'S') return () => press('copy');
-      return null;
-    }
-    if (event.altKey) return null;
-    const inList = document.activeElement === ui.list;
-    const onControl = event.target.closest('button, a');
-    const pan = data.panStep;
-    switch (key) {
-      case 'F1': return () => press('info');
-      case 'ArrowLeft': return zoom.active ? () => panBy(pan, 0) : () => press('previous');
-      case 'ArrowRight': return zoom.active ? () => panBy(-pan, 0) : () => press('next');
-      case 'ArrowUp': return zoom.active ? () => panBy(0, pan) : null;
-      case 'ArrowDown': return zoom.active ? () => panBy(0, -pan) : null;
-      case 'Home': return inList || zoom.active ? null : () => press('first');
-      case 'End': return inList || zoom.active ? null : () => press('last');
-      case 'Enter': return !onControl && (zoom.active || onShow) ? toggleZoom : null;
-      case 'Escape': return zoom.active ? leaveZoom : null;
-      default: return null;
+  // The program's list never loses the focus and has Home and End for its own; here the focus
+  // can leave it, and off the list they stand for "<<" and ">>".
+  const OFF_LIST_KEYS = new Map([['Home', 'first'], ['End', 'last']]);
+
+  // 'ArrowLeft', 'Ctrl+p' ... -> the key's commands in the table's order.
+  const keyCommands = new Map();
+  const keyName = (key, ctrl) => (ctrl ? 'Ctrl+' : '') + key;
+
+  function bindKeys() {
+    const bind = (name, command) => {
+      if (!keyCommands.has(name)) keyCommands.set(name, []);
+      keyCommands.get(name).push(command);
+    };
+    for (const command of data.commands) {
+      for (const { key, ctrl } of command.keys) bind(keyName(key, ctrl), command);
+      for (const [key, name] of OFF_LIST_KEYS) if (name === command.name) bind(key, command);
     }
   }
 
+  // Whether a command's keys work now, as the command table says.
+  function available({ name, when }) {
+    switch (when) {
+      case 'whileControlShows': return controlShows(name);
+      case 'whileEnlarged': return zoom.active;
+      case 'whilePictureShows': return zoom.active || onShow !== null;
+      case 'always': return true;
+      default: return false;
+    }
+  }
+
+  // The key as the data names it: a letter in lower case, and Cmd as Ctrl. With Shift held it
+  // is none of the table's, as in the program; Alt's keys are the browser's and the desktop's.
+  function pressedKey(event) {
+    if (event.altKey || event.shiftKey) return null;
+    const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
+    return keyName(key, event.ctrlKey || event.metaKey);
+  }
+
+  // Keys the focused control keeps: Enter presses a button or follows a link, and the list
+  // has Home and End.
+  function keptByFocus(event) {
+    if (event.key === 'Enter') return Boolean(event.target.closest('button, a'));
+    return OFF_LIST_KEYS.has(event.key) && document.activeElement === ui.list;
+  }
+
+  // As in the program: the first of the key's commands that works now runs, and the key is the
+  // page's even when none does, except that keys working only in zoom are the list's outside it.
   function onKey(event) {
     if (ui.message.open || ui.splash.open) return;
-    const action = keyAction(event);
-    if (!action) return;
+    const bound = keyCommands.get(pressedKey(event));
+    if (!bound || keptByFocus(event)) return;
+    if (!zoom.active && bound.every(({ when }) => when === 'whileEnlarged')) return;
     event.preventDefault();
-    action();
+    const command = bound.find(available);
+    if (command) commands[command.name]();
   }
 
   // A double-click on a label-button is one click and a second press, as in the window.
@@ -717,6 +747,7 @@
     setUpPrizeGame();
     setUpOrderForm();
     setUpPrintPage();
+    bindKeys();
     wireEvents();
     document.body.classList.remove('starting');
     firstOnScreen.then(fillList);
