@@ -46,10 +46,16 @@ struct Rule {
 };
 
 std::mutex guard;
-std::vector<Rule> rules;                         // under guard
-std::unordered_map<int, std::string> openFiles;  // by descriptor, under guard
+std::vector<Rule> rules;  // under guard
 std::atomic<bool> anyRules{false};
 std::atomic<int> struck{0};
+
+// The files open, by descriptor, under guard. Made on first use: other libraries open files
+// while they start, before this one's globals may be made.
+std::unordered_map<int, std::string>& OpenFiles() {
+    static std::unordered_map<int, std::string> files;
+    return files;
+}
 
 template <class Function>
 Function* Real(const char* name) {
@@ -137,6 +143,22 @@ bool Under(const std::string& path, const std::string& top) {
            (path.size() == top.size() || top == "/" || path[top.size()] == '/');
 }
 
+// The path a descriptor was opened as; for one this process did not open by name (Wine's
+// server opens files and hands the descriptors over), the path the system knows it by.
+std::string PathOf(int fd) {
+    {
+        const std::lock_guard lock(guard);
+        const auto found = OpenFiles().find(fd);
+        if (found != OpenFiles().end()) return found->second;
+    }
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    char path[PATH_MAX];
+    const ssize_t length = ::readlink(link, path, sizeof path);
+    if (length <= 0 || path[0] != '/') return {};
+    return std::string(path, static_cast<std::size_t>(length));
+}
+
 // The absolute path a call names; empty when it cannot be told.
 std::string Absolute(int folder, const char* path) {
     if (!path) return {};
@@ -147,18 +169,10 @@ std::string Absolute(int folder, const char* path) {
         if (!getcwd(cwd, sizeof cwd)) return {};
         base = cwd;
     } else {
-        const std::lock_guard lock(guard);
-        const auto found = openFiles.find(folder);
-        if (found == openFiles.end()) return {};
-        base = found->second;
+        base = PathOf(folder);
+        if (base.empty()) return {};
     }
     return *path ? base + "/" + path : base;
-}
-
-std::string PathOf(int fd) {
-    const std::lock_guard lock(guard);
-    const auto found = openFiles.find(fd);
-    return found == openFiles.end() ? std::string() : found->second;
 }
 
 int RemoveEntry(const char* path, const struct stat*, int, FTW*) { return ::remove(path); }
@@ -211,7 +225,7 @@ int Fail(int error) {
 int Opened(int fd, std::string path) {
     if (fd >= 0) {
         const std::lock_guard lock(guard);
-        openFiles[fd] = std::move(path);
+        OpenFiles()[fd] = std::move(path);
     }
     return fd;
 }
@@ -239,6 +253,23 @@ ssize_t Transferred(unsigned call, int fd, std::optional<off_t> at, size_t count
 int Plain(unsigned call, const std::string& path) {
     const int error = Strike(call, path);
     return error ? Fail(error) : 0;
+}
+
+// Whether a rule is for the call on the descriptor's file.
+bool RuleFor(unsigned call, int fd) {
+    if (!anyRules) return false;
+    const std::string path = PathOf(fd);
+    const std::lock_guard lock(guard);
+    for (const Rule& rule : rules)
+        if ((rule.calls & call) && !path.empty() && Under(path, rule.path)) return true;
+    return false;
+}
+
+// The first buffer with room: a vector transfer on a file a rule is for moves that one only.
+const iovec* FirstBuffer(const iovec* vectors, int count) {
+    for (int i = 0; i < count; ++i)
+        if (vectors[i].iov_len > 0) return &vectors[i];
+    return nullptr;
 }
 
 }  // namespace
@@ -319,28 +350,28 @@ ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) {
 ssize_t pwrite64(int fd, const void* buffer, size_t count, off_t offset) {
     return pwrite(fd, buffer, count, offset);
 }
-// Vectors are cut to their first buffer when a rule lies ahead: a short transfer, as allowed.
+// Vectors on a file a rule is for are cut to their first buffer: a short transfer, as
+// allowed. Everything else (sockets, pipes) passes whole.
 ssize_t readv(int fd, const iovec* vectors, int count) {
     REAL(readv, ssize_t(int, const iovec*, int));
-    if (!anyRules || count < 1) return real_readv(fd, vectors, count);
-    return read(fd, vectors[0].iov_base, vectors[0].iov_len);
+    const iovec* first = FirstBuffer(vectors, count);
+    if (!first || !RuleFor(Read, fd)) return real_readv(fd, vectors, count);
+    return read(fd, first->iov_base, first->iov_len);
 }
 ssize_t writev(int fd, const iovec* vectors, int count) {
     REAL(writev, ssize_t(int, const iovec*, int));
-    if (!anyRules || count < 1) return real_writev(fd, vectors, count);
-    return write(fd, vectors[0].iov_base, vectors[0].iov_len);
+    const iovec* first = FirstBuffer(vectors, count);
+    if (!first || !RuleFor(Write, fd)) return real_writev(fd, vectors, count);
+    return write(fd, first->iov_base, first->iov_len);
 }
 
 // The descriptor is released whatever the rule says, as the system's close does.
 int close(int fd) {
     REAL(close, int(int));
-    std::string path;
+    const std::string path = anyRules ? PathOf(fd) : std::string();
     {
         const std::lock_guard lock(guard);
-        if (const auto found = openFiles.find(fd); found != openFiles.end()) {
-            path = std::move(found->second);
-            openFiles.erase(found);
-        }
+        OpenFiles().erase(fd);
     }
     const int error = Strike(Close, path);
     const int result = real_close(fd);

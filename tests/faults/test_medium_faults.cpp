@@ -2,6 +2,7 @@
 // names, where it says, and nothing else.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -134,6 +135,29 @@ class MediumFaultsTest : public QObject {
         QCOMPARE(::renameat(folderFd, "teil", folderFd, "gut"), 0);
         ::close(folderFd);
         QCOMPARE(faults.Struck(), 3);
+    }
+
+    // Vector transfers on anything but a file a rule is for pass whole: a program's pipes and
+    // sockets (Wine's requests to its server) must not see a short write.
+    void vectorsElsewherePassWhole() {
+        QTemporaryDir dir;
+        const MediumFaults faults(
+            ("write " + QFile::encodeName(dir.path()) + " ENOSPC").constData());
+        int pipe[2];
+        QCOMPARE(::pipe(pipe), 0);
+        char first[3] = "ab", second[4] = "cde";
+        const iovec vectors[] = {{first, 2}, {second, 3}};
+        QCOMPARE(::writev(pipe[1], vectors, 2), ssize_t{5});
+        char got[5];
+        QCOMPARE(::read(pipe[0], got, 5), ssize_t{5});
+        ::close(pipe[0]);
+        ::close(pipe[1]);
+
+        const int fd =
+            ::open(QFile::encodeName(dir.filePath("f")).constData(), O_WRONLY | O_CREAT, 0644);
+        QCOMPARE(::writev(fd, vectors, 2), ssize_t{-1});
+        QCOMPARE(errno, ENOSPC);
+        ::close(fd);
     }
 
     // A vanish rule removes its folder where a write reaches the offset, once; the write goes on.
