@@ -23,13 +23,8 @@ class StickEndToEndTest : public QObject {
     }
 
     void WritePictures() {
-        QVERIFY(QDir(program_.Content.path()).mkpath("Bilder"));
-        for (const auto& [name, size, colour] : {std::tuple{"1.BMP", QSize(200, 100), Qt::red},
-                                                 {"2.BMP", QSize(100, 300), Qt::blue}}) {
-            QImage image(size, QImage::Format_RGB32);
-            image.fill(colour);
-            QVERIFY(image.save(program_.Content.filePath(QStringLiteral("Bilder/") + name), "BMP"));
-        }
+        program_.Picture("1.BMP", {200, 100}, Qt::red);
+        program_.Picture("2.BMP", {100, 300}, Qt::blue);
     }
 
     // The preview is empty: the window's background, not the white of a drawing surface, lies
