@@ -1,5 +1,6 @@
 #include "check/ContactSheet.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
 #include <QPageSize>
@@ -8,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
+
+#include "base/NewFile.h"
 
 namespace pixaro::check {
 
@@ -45,7 +48,8 @@ void DrawCell(QPainter& painter, const SheetLayout& layout, std::size_t index,
         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, label);
 }
 
-QString WritePng(const std::vector<const FoundFile*>& pictures, QSize cell, const QString& path) {
+// Each writer draws the sheet into `out` and returns an error text, empty on success.
+QString WritePng(const std::vector<const FoundFile*>& pictures, QSize cell, QBuffer& out) {
     const SheetLayout layout = PngLayout(cell, pictures.size());
     QImage sheet(layout.SheetSize(pictures.size()), QImage::Format_RGB32);
     if (sheet.isNull()) return QStringLiteral("the sheet is too large to make");
@@ -55,7 +59,7 @@ QString WritePng(const std::vector<const FoundFile*>& pictures, QSize cell, cons
         for (std::size_t i = 0; i < pictures.size(); ++i)
             DrawCell(painter, layout, i, *pictures[i]);
     }
-    return sheet.save(path, "PNG") ? QString() : QStringLiteral("cannot write ") + path;
+    return sheet.save(&out, "PNG") ? QString() : QStringLiteral("cannot make the sheet");
 }
 
 // The cells keep every pixel (the PDF holds them as they are) but are printed small enough
@@ -63,8 +67,8 @@ QString WritePng(const std::vector<const FoundFile*>& pictures, QSize cell, cons
 constexpr int PdfGrid = 4;
 constexpr double PdfLabelPoints = 9;
 
-QString WritePdf(const std::vector<const FoundFile*>& pictures, QSize cell, const QString& path) {
-    QPdfWriter writer(path);
+QString WritePdf(const std::vector<const FoundFile*>& pictures, QSize cell, QBuffer& out) {
+    QPdfWriter writer(&out);
     const QPageSize a4(QPageSize::A4);
     writer.setPageSize(a4);
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -89,12 +93,12 @@ QString WritePdf(const std::vector<const FoundFile*>& pictures, QSize cell, cons
     const int rows = fitting(writer.height(), cell.height() + layout.label + SheetLayout::Margin);
     const auto perPage = static_cast<std::size_t>(layout.columns * rows);
     QPainter painter;
-    if (!painter.begin(&writer)) return QStringLiteral("cannot write ") + path;
+    if (!painter.begin(&writer)) return QStringLiteral("cannot make the sheet");
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         if (i > 0 && i % perPage == 0) writer.newPage();
         DrawCell(painter, layout, i % perPage, *pictures[i]);
     }
-    return painter.end() ? QString() : QStringLiteral("cannot write ") + path;
+    return painter.end() ? QString() : QStringLiteral("cannot make the sheet");
 }
 
 }  // namespace
@@ -126,9 +130,19 @@ QString WriteSheet(const Report& report, const QString& path) {
     if (!IsSheetName(path)) return QStringLiteral("a sheet is a .png or a .pdf: ") + path;
     const auto pictures = NumberedPictures(report);
     const QSize cell = pictures.empty() ? QSize(1, 1) : pictures.front()->cell.size();
-    if (path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-        return WritePdf(pictures, cell, path);
-    return WritePng(pictures, cell, path);
+    QBuffer sheet;
+    sheet.open(QIODevice::WriteOnly);
+    const QString failure = path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)
+                                ? WritePdf(pictures, cell, sheet)
+                                : WritePng(pictures, cell, sheet);
+    if (!failure.isEmpty()) return failure;
+    // Moved into place only when whole: a full disk or a write error leaves the earlier sheet,
+    // or nothing, under the name.
+    NewFile out(path.toStdString());
+    const QByteArray& bytes = sheet.data();
+    const bool written = out.Write(bytes.constData(), static_cast<std::size_t>(bytes.size())) &&
+                         out.Place(Existing::Replaced);
+    return written ? QString() : QStringLiteral("cannot write ") + path;
 }
 
 }  // namespace pixaro::check

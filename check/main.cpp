@@ -113,6 +113,11 @@ int main(int argc, char* argv[]) {
     }
     const std::string output = arguments.json ? pixaro::check::ReportJson(report).toStdString()
                                               : pixaro::check::ReportText(report);
-    std::fwrite(output.data(), 1, output.size(), stdout);
+    // A report cut short by a full disk is no report: said so, and not checked.
+    if (std::fwrite(output.data(), 1, output.size(), stdout) != output.size() ||
+        std::fflush(stdout) != 0) {
+        std::fputs("pixaro-check: cannot write the report\n", stderr);
+        return CannotCheck;
+    }
     return report.HasError() ? Errors : Clean;
 }

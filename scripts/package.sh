@@ -46,11 +46,12 @@ if [ -n "$content" ]; then
   fi
 fi
 
-rm -rf "$out"
-mv "$made" "$out"
-# Sorted names, one owner, and the time of the last commit for every file.
+# Sorted names, one owner, and the time of the last commit for every file. Packed before
+# either takes its place, so that a disk that fills up leaves the earlier folder and archive.
 stamp=$(git log -1 --format=%ct 2>/dev/null || echo 0)
 tar --sort=name --mtime="@$stamp" --owner=0 --group=0 --numeric-owner --mode='u+rw,go=u-w' \
-  --format=gnu -C "$(dirname "$out")" -cf - "$(basename "$out")" | gzip -9n >"$staging/archive"
+  --format=gnu -C "$staging" -cf - "$(basename "$out")" | gzip -9n >"$staging/archive"
+rm -rf "$out"
+mv "$made" "$out"
 mv "$staging/archive" "$out.tar.gz"
 echo "$out: $(du -sh "$out" | cut -f1), $out.tar.gz: $(du -sh "$out.tar.gz" | cut -f1)"

@@ -1,6 +1,7 @@
 #include <array>
 
 #include "ProgramOnX.h"
+#include "faults/Mounts.h"
 #include "output/PrintService.h"
 
 using pixaro::test::ProgramOnX;
@@ -10,8 +11,11 @@ using pixaro::test::ProgramOnX;
 // it draws is compared with what the Linux build draws of the same pictures.
 class WineTest : public QObject {
     Q_OBJECT
+  public:
+    explicit WineTest(bool mounts) : mounts_(mounts) {}
 
   private:
+    bool mounts_;
     static constexpr int PictureCount = 4;  // a JPEG, a GIF, a bitmap and a metafile
     ProgramOnX linux_;
     ProgramOnX wine_;
@@ -69,6 +73,23 @@ class WineTest : public QObject {
         // No offer to install Wine's .NET and HTML engines while the prefix is made.
         env.insert("WINEDLLOVERRIDES", "mscoree,mshtml=");
         return env;
+    }
+
+    // The folder whose removal the fault shim, loaded into the program, makes the first write
+    // into it trigger.
+    QString VanishingFolder() const { return place_.filePath("weg"); }
+
+    // The program runs with the fault shim: Wine's file calls are the C library's.
+    QProcessEnvironment ProgramEnvironment() const {
+        QProcessEnvironment env = WineEnvironment();
+        env.insert("LD_PRELOAD", PIXARO_MEDIUM_FAULTS_LIBRARY);
+        env.insert("PIXARO_FAULTS", "write " + VanishingFolder() + " vanish");
+        return env;
+    }
+
+    static QStringList EntriesIn(const QString& folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                      QDir::NoDotAndDotDot);
     }
 
     QProcess::ExitStatus RunWine(const QStringList& arguments, int milliseconds) {
@@ -207,7 +228,7 @@ class WineTest : public QObject {
     void windowWithPictureOne() {
         QElapsedTimer started;
         started.start();
-        wine_.StartProgram({"wine", QDir(folder_).filePath("pixaro.exe")}, WineEnvironment(),
+        wine_.StartProgram({"wine", QDir(folder_).filePath("pixaro.exe")}, ProgramEnvironment(),
                            place_.path());
         qInfo() << "window under Wine after" << started.elapsed() << "ms";
         CompareWithLinux(SettledPreview(wine_, {}), 0);
@@ -265,6 +286,26 @@ class WineTest : public QObject {
         QCOMPARE(copied.readAll(), QByteArray("older file"));
     }
 
+    // A disk that fills up (a small tmpfs, which Wine reaches through Z:) and a target folder
+    // removed while the copy is written: nothing under the chosen name, no temporary beside it.
+    void copyOntoFailingTargetLeavesNothing() {
+        if (!mounts_) QSKIP("mounting is not allowed here, so no disk can be filled");
+        const QString full = place_.filePath("voll");
+        pixaro::test::Tmpfs disk(full, "64k");
+        QVERIFY(disk.Plug());
+        QFile filler(full + "/filler");
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        while (filler.write(QByteArray(1024, 'x')) == 1024 && filler.flush()) {
+        }
+        filler.close();
+        Copy("Z:" + full + "/4.WMF");
+        QCOMPARE(EntriesIn(full), QStringList{"filler"});
+
+        QVERIFY(QDir().mkpath(VanishingFolder()));
+        Copy("Z:" + VanishingFolder() + "/4.WMF");
+        QVERIFY(!QFileInfo::exists(VanishingFolder()));
+    }
+
     // The prize area opens Wine's notepad with the prize text.
     void prizeOpensNotepad() {
         ClickAt(wine_, {136, 180});
@@ -278,5 +319,10 @@ class WineTest : public QObject {
     }
 };
 
-QTEST_GUILESS_MAIN(WineTest)
+int main(int argc, char** argv) {
+    const bool mounts = pixaro::test::EnterPrivateMountNamespace();
+    QCoreApplication app(argc, argv);
+    WineTest test(mounts);
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_wine.moc"
