@@ -10,6 +10,10 @@
 
 namespace pixaro {
 
+std::string_view SessionView::ShownName() const {
+    return NotFound ? design::NotFoundText : FileNamePart(Caption);
+}
+
 ViewerSession::ViewerSession(std::string programFolder, TextOpener openText,
                              StartUpPictures* startUp)
     : browsing_(std::move(programFolder)),

@@ -28,6 +28,9 @@ struct SessionView {
     bool NotFound = false;
     // The picture on show drawn for the preview; null while nothing is drawn.
     QImage Surface;
+
+    // What the view names the picture by: the caption's file name, or the not-found text.
+    std::string_view ShownName() const;
 };
 
 // One viewer's session over a content folder, without a window: it looks up every content file,

@@ -113,13 +113,9 @@ void FullScreenView::ShowView(const SessionView& view) {
     surface_ = view.Surface;
     notFound_ = view.NotFound;
     const QString counter = Utf8Text(view.Counter);
-    ShowCaption(notFound_ ? counter : counter + QLatin1Char('\n') + NameOnShow(view));
+    ShowCaption(notFound_ ? counter : counter + QLatin1Char('\n') + Utf8Text(view.ShownName()));
     Announce(view);
     update();
-}
-
-QString FullScreenView::NameOnShow(const SessionView& view) {
-    return view.NotFound ? Utf8Text(design::NotFoundText) : Utf8Text(FileNamePart(view.Caption));
 }
 
 // Said as a screen reader says a changed name: the number, the count and the name.
@@ -128,7 +124,7 @@ void FullScreenView::Announce(const SessionView& view) {
     setAccessibleName(Utf8Text(design::FullScreenAnnouncement)
                           .arg(numbers.CurrentNumber)
                           .arg(numbers.PictureCount)
-                          .arg(NameOnShow(view)));
+                          .arg(Utf8Text(view.ShownName())));
     QAccessibleEvent changed(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&changed);
 }

@@ -56,8 +56,6 @@ class FullScreenView : public QWidget {
     void StopSlideShow();
     void ShowCaption(const QString& caption);
     void Announce(const SessionView& view);
-    // The file name on show, or the not-found text.
-    static QString NameOnShow(const SessionView& view);
     // Whether the key is one of the commands' keys.
     static bool KeyOf(const QKeyEvent& key, std::initializer_list<Command> commands);
 

@@ -336,15 +336,14 @@ void MainWindow::ShowView(const SessionView& view) {
         ui_.preview->ClearPicture();
     else
         ui_.preview->SetBitmap(view.Surface);
-    DescribePreview();
+    DescribePreview(view);
 }
 
-void MainWindow::DescribePreview() {
-    const std::string& onShow = session_.PathOnShow();
-    const QString shown =
-        onShow.empty() ? Utf8Text(design::NotFoundText) : Utf8Text(FileNamePart(onShow));
+// After a failed load the caption, and with it the description, still names what showed before.
+void MainWindow::DescribePreview(const SessionView& view) {
     ui_.preview->setAccessibleDescription(
-        Utf8Text(design::PreviewDescription).arg(ui_.counterLabel->Caption(), shown));
+        Utf8Text(design::PreviewDescription)
+            .arg(Utf8Text(view.Counter), Utf8Text(view.ShownName())));
 }
 
 void MainWindow::ShowNormalView(bool shown) {

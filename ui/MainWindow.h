@@ -87,8 +87,8 @@ class MainWindow : public QWidget {
     void StartSlideShowByItself();
     // Shows what the session has on show: counter, caption and preview.
     void ShowView(const SessionView& view);
-    // The preview's description for screen readers: the counter and the file on show.
-    void DescribePreview();
+    // The preview's description for screen readers: the counter and the file the caption names.
+    void DescribePreview(const SessionView& view);
     // Zoom hides the normal view's controls and shows them again.
     void ShowNormalView(bool shown);
     // Draws the preview afresh when the window has moved to a screen of another pixel ratio.
