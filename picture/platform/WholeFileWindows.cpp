@@ -12,7 +12,7 @@ namespace {
 class OpenFile {
   public:
     explicit OpenFile(const std::string& path)
-        : handle_(CreateFileW(WideText(path).c_str(), GENERIC_READ,
+        : handle_(CreateFileW(WidePath(path).c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr)) {}
     ~OpenFile() {
