@@ -36,7 +36,7 @@ struct Arguments {
     std::string folder;
 };
 
-bool Say(std::FILE* stream, const std::string& text) { return pixaro::check::Write(stream, text); }
+using pixaro::check::Write;
 
 bool Parse(const std::vector<std::string>& line, Arguments& arguments) {
     for (std::size_t i = 1; i < line.size(); ++i) {
@@ -49,8 +49,8 @@ bool Parse(const std::vector<std::string>& line, Arguments& arguments) {
         } else if (argument == "--sheet" && i + 1 < line.size()) {
             arguments.sheet = QString::fromStdString(line[++i]);
             if (!pixaro::check::IsSheetName(arguments.sheet)) {
-                Say(stderr,
-                    "pixaro-check: the sheet's name must end in .png or .pdf: " + line[i] + "\n");
+                Write(stderr,
+                      "pixaro-check: the sheet's name must end in .png or .pdf: " + line[i] + "\n");
                 return false;
             }
         } else if (argument == "--slow" && i + 1 < line.size()) {
@@ -89,11 +89,11 @@ int main(int argc, char* argv[]) {
     pixaro::AddPrivateFonts(runtime);
     Arguments arguments;
     if (!Parse(pixaro::check::CommandLine(argc, argv), arguments)) {
-        Say(stderr, Usage);
+        Write(stderr, Usage);
         return CannotCheck;
     }
     if (arguments.help) {
-        Say(stdout, Usage);
+        Write(stdout, Usage);
         return Clean;
     }
     pixaro::check::Options options;
@@ -107,21 +107,21 @@ int main(int argc, char* argv[]) {
     try {
         report = pixaro::check::CheckFolder(arguments.folder, options);
     } catch (const std::exception& error) {
-        Say(stderr, "pixaro-check: " + std::string(error.what()) + "\n");
+        Write(stderr, "pixaro-check: " + std::string(error.what()) + "\n");
         return CannotCheck;
     }
     if (!arguments.sheet.isEmpty()) {
         if (const QString failure = pixaro::check::WriteSheet(report, arguments.sheet);
             !failure.isEmpty()) {
-            Say(stderr, "pixaro-check: " + failure.toStdString() + "\n");
+            Write(stderr, "pixaro-check: " + failure.toStdString() + "\n");
             return CannotCheck;
         }
     }
     const std::string output = arguments.json ? pixaro::check::ReportJson(report).toStdString()
                                               : pixaro::check::ReportText(report);
     // A report cut short by a full disk is no report: said so, and not checked.
-    if (!Say(stdout, output)) {
-        Say(stderr, "pixaro-check: cannot write the report\n");
+    if (!Write(stdout, output)) {
+        Write(stderr, "pixaro-check: cannot write the report\n");
         return CannotCheck;
     }
     return report.HasError() ? Errors : Clean;
