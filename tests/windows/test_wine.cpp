@@ -121,12 +121,13 @@ class WineTest : public QObject {
             same.fill(image.pixel(0, 0));
             return image == same;
         };
-        QTest::qWaitFor(
+        // Unsettled after 20 s, the last screenshot goes to the comparison, which shows it.
+        static_cast<void>(QTest::qWaitFor(
             [&] {
                 last = std::exchange(now, Preview(program));
                 return !now.isNull() && now == last && !oneColour(now) && now != before;
             },
-            20000);
+            20000));
         return now;
     }
 
