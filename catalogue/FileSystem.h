@@ -33,4 +33,8 @@ bool ListFolder(const std::string& folder,
 enum class PathKind { Nothing, File, Folder, Fifo, Device, Socket, Other };
 PathKind KindAt(const std::string& path);
 
+// The path made absolute against the working folder, "." and ".." resolved, spelt as the system
+// spells paths.
+std::string AbsolutePath(const std::string& path);
+
 }  // namespace pixaro

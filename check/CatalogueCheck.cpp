@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
-#include <filesystem>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -299,8 +298,7 @@ void CheckSlideShowFile(const std::string& root, std::vector<Finding>& findings)
 
 Report CheckFolder(const std::string& folder, const Options& options) {
     // The viewer names its content by absolute paths; so does the report.
-    const std::string root =
-        WithSeparator(std::filesystem::absolute(folder).lexically_normal().string());
+    const std::string root = WithSeparator(AbsolutePath(folder));
     if (KindAt(root) != PathKind::Folder) throw std::runtime_error(folder + " is not a folder");
     if (!ListFolder(root, [](std::string_view, ListedKind) {}))
         throw std::runtime_error(folder + " cannot be read");

@@ -1,9 +1,9 @@
 #include "check/FileSignature.h"
 
-#include <array>
 #include <cstring>
-#include <fstream>
 #include <string_view>
+
+#include "picture/platform/WholeFile.h"
 
 namespace pixaro::check {
 
@@ -53,13 +53,11 @@ constexpr std::size_t HeadBytes = 48;
 }  // namespace
 
 std::optional<FileKind> IdentifyFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::array<char, HeadBytes> head{};
-    file.read(head.data(), head.size());
-    const auto length = static_cast<std::size_t>(file.gcount());
+    Bytes head;
+    if (!ReadFileStart(path, HeadBytes, head)) return std::nullopt;
+    const std::size_t length = head.size();
     if (length == 0) return FileKind{"an empty file", std::nullopt, true};
-    const std::string_view start(head.data(), length);
+    const std::string_view start(reinterpret_cast<const char*>(head.data()), length);
     for (const Signature& signature : Signatures)
         if (start.substr(std::min(signature.offset, length), signature.bytes.size()) ==
             signature.bytes)

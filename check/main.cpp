@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "check/CatalogueCheck.h"
 #include "check/ContactSheet.h"
 #include "check/Report.h"
-#include "check/platform/Terminal.h"
+#include "check/platform/Console.h"
+#include "package/PrivateRuntime.h"
 
 namespace {
 
@@ -34,25 +36,26 @@ struct Arguments {
     std::string folder;
 };
 
-bool Parse(int argc, char* argv[], Arguments& arguments) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
+using pixaro::check::Write;
+
+bool Parse(const std::vector<std::string>& line, Arguments& arguments) {
+    for (std::size_t i = 1; i < line.size(); ++i) {
+        const std::string& argument = line[i];
         if (argument == "--help" || argument == "-h") {
             arguments.help = true;
             return true;
         } else if (argument == "--json") {
             arguments.json = true;
-        } else if (argument == "--sheet" && i + 1 < argc) {
-            arguments.sheet = QString::fromLocal8Bit(argv[++i]);
+        } else if (argument == "--sheet" && i + 1 < line.size()) {
+            arguments.sheet = QString::fromStdString(line[++i]);
             if (!pixaro::check::IsSheetName(arguments.sheet)) {
-                std::fprintf(stderr,
-                             "pixaro-check: the sheet's name must end in .png or .pdf: %s\n",
-                             argv[i]);
+                Write(stderr,
+                      "pixaro-check: the sheet's name must end in .png or .pdf: " + line[i] + "\n");
                 return false;
             }
-        } else if (argument == "--slow" && i + 1 < argc) {
+        } else if (argument == "--slow" && i + 1 < line.size()) {
             char* end = nullptr;
-            arguments.slowSeconds = std::strtod(argv[++i], &end);
+            arguments.slowSeconds = std::strtod(line[++i].c_str(), &end);
             if (*end != '\0' || !(arguments.slowSeconds >= 0)) return false;
         } else if (argument.rfind("--", 0) == 0 || !arguments.folder.empty()) {
             return false;
@@ -79,15 +82,18 @@ void ShowProgress(std::size_t done, std::size_t total) {
 
 int main(int argc, char* argv[]) {
     // Pictures are drawn off screen: no display is needed, none is opened.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QPA_PLATFORM", pixaro::check::DrawingPlatform);
+    const QString runtime = pixaro::UsePrivateRuntime();
     QGuiApplication application(argc, argv);
+    // The same fonts as the viewer's, for the text in metafiles.
+    pixaro::AddPrivateFonts(runtime);
     Arguments arguments;
-    if (!Parse(argc, argv, arguments)) {
-        std::fputs(Usage, stderr);
+    if (!Parse(pixaro::check::CommandLine(argc, argv), arguments)) {
+        Write(stderr, Usage);
         return CannotCheck;
     }
     if (arguments.help) {
-        std::fputs(Usage, stdout);
+        Write(stdout, Usage);
         return Clean;
     }
     pixaro::check::Options options;
@@ -101,22 +107,21 @@ int main(int argc, char* argv[]) {
     try {
         report = pixaro::check::CheckFolder(arguments.folder, options);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "pixaro-check: %s\n", error.what());
+        Write(stderr, "pixaro-check: " + std::string(error.what()) + "\n");
         return CannotCheck;
     }
     if (!arguments.sheet.isEmpty()) {
         if (const QString failure = pixaro::check::WriteSheet(report, arguments.sheet);
             !failure.isEmpty()) {
-            std::fprintf(stderr, "pixaro-check: %s\n", qPrintable(failure));
+            Write(stderr, "pixaro-check: " + failure.toStdString() + "\n");
             return CannotCheck;
         }
     }
     const std::string output = arguments.json ? pixaro::check::ReportJson(report).toStdString()
                                               : pixaro::check::ReportText(report);
     // A report cut short by a full disk is no report: said so, and not checked.
-    if (std::fwrite(output.data(), 1, output.size(), stdout) != output.size() ||
-        std::fflush(stdout) != 0) {
-        std::fputs("pixaro-check: cannot write the report\n", stderr);
+    if (!Write(stdout, output)) {
+        Write(stderr, "pixaro-check: cannot write the report\n");
         return CannotCheck;
     }
     return report.HasError() ? Errors : Clean;

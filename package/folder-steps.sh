@@ -3,17 +3,21 @@
 # Lines of a list without comments and blank lines.
 entries() { sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$1"; }
 
+# Stops unless OUT is absent, empty or an earlier catalogue folder, one with its runtime folder.
+refuse_foreign_folder() {
+  local out=$1 runtime=$2
+  if [ -e "$out" ] && [ -n "$(ls -A "$out")" ] && [ ! -d "$runtime" ]; then
+    echo "$out exists and is no catalogue folder; not replacing it" >&2
+    exit 1
+  fi
+}
+
 # Makes OUT an empty catalogue folder with its runtime folder. An OUT that holds anything but
 # an earlier catalogue folder is left alone.
 start_folder() {
   local out=$1 runtime=$2
-  if [ -e "$out" ]; then
-    if [ -n "$(ls -A "$out")" ] && [ ! -d "$runtime" ]; then
-      echo "$out exists and is no catalogue folder; not replacing it" >&2
-      exit 1
-    fi
-    rm -rf "$out"
-  fi
+  refuse_foreign_folder "$out" "$runtime"
+  rm -rf "$out"
   mkdir -p "$runtime"
 }
 

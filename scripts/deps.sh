@@ -36,6 +36,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/windows/locate-toolchain.sh"
 if windows_toolchain_ready || [ -f "$PIXARO_WINDOWS_TOOLCHAIN/$toolchain_name-posix.tar.xz" ]; then
   packages+=(g++-mingw-w64-x86-64-posix mingw-w64-tools ninja-build wine64 wine)
+  # signing it: Authenticode, and certificates read (and made for the tests)
+  packages+=(osslsigncode openssl)
 fi
 
 missing=()

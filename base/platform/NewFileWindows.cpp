@@ -30,7 +30,7 @@ struct NewFile::System {
 };
 
 NewFile::NewFile(const std::string& target) : system_(std::make_unique<System>()) {
-    system_->target = WideText(target);
+    system_->target = WidePath(target);
     if (system_->target.empty() || system_->target.back() == L'\\' ||
         system_->target.back() == L'/')
         return;

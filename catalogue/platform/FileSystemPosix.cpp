@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -49,6 +50,10 @@ PathKind KindAt(const std::string& path) {
     if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return PathKind::Device;
     if (S_ISSOCK(info.st_mode)) return PathKind::Socket;
     return PathKind::Other;
+}
+
+std::string AbsolutePath(const std::string& path) {
+    return std::filesystem::absolute(path).lexically_normal().string();
 }
 
 namespace {

@@ -15,7 +15,7 @@ namespace {
 // Windows' file systems match names without regard to case themselves.
 bool IsFile(const std::string& path) {
     if (path.empty()) return false;
-    const DWORD attributes = GetFileAttributesW(WideText(path).c_str());
+    const DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -47,7 +47,7 @@ ListedKind KindListed(const WIN32_FIND_DATAW& entry) {
 // "C:\Bilder" and "C:\Bilder\" alike: every entry in that folder.
 std::wstring EveryEntryIn(const std::string& folder) {
     const bool separated = FolderSeparators.find(folder.back()) != std::string_view::npos;
-    return WideText(separated ? folder + "*" : folder + PathSeparator + "*");
+    return WidePath(separated ? folder + "*" : folder + PathSeparator + "*");
 }
 
 PathKind KindOfOpen(HANDLE entry) {
@@ -88,7 +88,7 @@ bool ListFolder(const std::string& folder,
 PathKind KindAt(const std::string& path) {
     if (path.empty()) return PathKind::Nothing;
     // Opened, so that a link is followed and a device or a pipe tells itself from a file.
-    const std::wstring wide = WideText(path);
+    const std::wstring wide = WidePath(path);
     const OpenHandle entry(
         CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
@@ -100,6 +100,15 @@ PathKind KindAt(const std::string& path) {
         return PathKind::Nothing;
     // There, but closed to this user: opening it is what will fail.
     return attributes & FILE_ATTRIBUTE_DIRECTORY ? PathKind::Folder : PathKind::File;
+}
+
+std::string AbsolutePath(const std::string& path) {
+    const std::wstring wide = WideText(path);
+    std::wstring full(GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr), L'\0');
+    const DWORD length =
+        GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    full.resize(length < full.size() ? length : 0);
+    return Utf8Text(full);
 }
 
 std::string ExistingEntry(const std::string& path) { return IsFile(path) ? path : std::string(); }
@@ -115,13 +124,13 @@ std::string ProgramFolder() {
 
 std::string ResolveOnDisk(const std::string& builtPath) {
     const bool found = !builtPath.empty() &&
-                       GetFileAttributesW(WideText(builtPath).c_str()) != INVALID_FILE_ATTRIBUTES;
+                       GetFileAttributesW(WidePath(builtPath).c_str()) != INVALID_FILE_ATTRIBUTES;
     return found ? builtPath : std::string();
 }
 
 std::string CatalogueFolderOnDisk(const std::string& programFolder) {
     const std::string folder = PictureFolderPath(programFolder);
-    const DWORD attributes = GetFileAttributesW(WideText(folder).c_str());
+    const DWORD attributes = GetFileAttributesW(WidePath(folder).c_str());
     const bool found =
         attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
     return found ? folder : std::string();
@@ -138,7 +147,7 @@ std::uint16_t CountPictures(const std::string& programFolder) {
 // Windows has no inode numbers to hand without opening the file; size and time decide.
 std::optional<FileIdentity> IdentityOf(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA info{};
-    if (!GetFileAttributesExW(WideText(path).c_str(), GetFileExInfoStandard, &info))
+    if (!GetFileAttributesExW(WidePath(path).c_str(), GetFileExInfoStandard, &info))
         return std::nullopt;
     const auto wide = [](DWORD high, DWORD low) {
         return static_cast<std::int64_t>((static_cast<std::uint64_t>(high) << 32) | low);

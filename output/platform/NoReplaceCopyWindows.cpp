@@ -43,7 +43,7 @@ bool CopyBytes(HANDLE from, NewFile& to) {
 // The system's whole-file copy promises nothing for a copy cut short, so the copy is written
 // beside the target and moved into place, as on Linux.
 bool CopyFileNoReplace(const std::string& source, const std::string& target) {
-    const Handle in(CreateFileW(WideText(source).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+    const Handle in(CreateFileW(WidePath(source).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!in.Valid() || GetFileType(in.get()) != FILE_TYPE_DISK) return false;
     NewFile out(target);

@@ -15,4 +15,8 @@ enum class WholeFileRead { Done, CannotOpen, TooLarge };
 // pipe named like a picture), and a file of more than `maxBytes` is not read.
 WholeFileRead ReadWholeFile(const std::string& path, std::int64_t maxBytes, Bytes& bytes);
 
+// Reads the first `most` bytes of the file at `path` into `bytes`, fewer where it is shorter.
+// False when it cannot be opened or read; the open never blocks either.
+bool ReadFileStart(const std::string& path, std::size_t most, Bytes& bytes);
+
 }  // namespace pixaro

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Cross-builds pixaro.exe for 64-bit Windows into build-windows/ (Release).
+# Cross-builds pixaro.exe, pixaro-check.exe and the test that needs Windows itself
+# (tests/windows/native) for 64-bit Windows into build-windows/ (Release).
 # Exits 77 with the reason when there is no Windows toolchain (see locate-toolchain.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -17,4 +18,4 @@ PKG_CONFIG_LIBDIR=$PIXARO_WINDOWS_QT/install/lib/pkgconfig \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
   -DPKG_CONFIG_ARGN=--define-prefix >/dev/null
 PKG_CONFIG_LIBDIR=$PIXARO_WINDOWS_QT/install/lib/pkgconfig \
-  nice cmake --build "$build" -j"$(nproc)" --target pixaro
+  nice cmake --build "$build" -j"$(nproc)" --target pixaro pixaro-check test_long_paths

@@ -18,12 +18,16 @@
 
 namespace pixaro::test {
 
-// A content folder in a temporary directory, filled by the test.
+// A content folder in a temporary directory, or in a folder of that name within it (a
+// path as a recipient's may be), filled by the test.
 class ContentFolder {
   public:
-    ContentFolder() { QDir(dir_.path()).mkpath(QStringLiteral("Bilder")); }
-    std::string Folder() const { return dir_.path().toStdString() + "/"; }
-    QString Path(const QString& relative) const { return dir_.path() + u'/' + relative; }
+    explicit ContentFolder(const QString& name = {})
+        : root_(name.isEmpty() ? dir_.path() : dir_.filePath(name)) {
+        QDir(root_).mkpath(QStringLiteral("Bilder"));
+    }
+    std::string Folder() const { return root_.toStdString() + "/"; }
+    QString Path(const QString& relative) const { return root_ + u'/' + relative; }
     std::string StdPath(const QString& relative) const { return Path(relative).toStdString(); }
 
     // A picture of one colour, written in the format its extension names.
@@ -45,6 +49,7 @@ class ContentFolder {
 
   private:
     QTemporaryDir dir_;
+    QString root_;
 };
 
 // The error message a picture file gives when loaded and drawn.

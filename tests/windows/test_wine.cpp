@@ -27,6 +27,9 @@ class WineTest : public QObject {
     static QString WindowsFolder() {
         return qEnvironmentVariable("PIXARO_WINE_FOLDER", QString::fromUtf8(PIXARO_WINDOWS_FOLDER));
     }
+    // Wine's drive Z: is the whole file system.
+    static QString WindowsPath(const QString& path) { return "Z:" + path; }
+
     static QString Demo(const QString& name) {
         return QDir(QString::fromUtf8(PIXARO_DEMO_DIR)).filePath(name);
     }
@@ -118,12 +121,13 @@ class WineTest : public QObject {
             same.fill(image.pixel(0, 0));
             return image == same;
         };
-        QTest::qWaitFor(
+        // Unsettled after 20 s, the last screenshot goes to the comparison, which shows it.
+        static_cast<void>(QTest::qWaitFor(
             [&] {
                 last = std::exchange(now, Preview(program));
                 return !now.isNull() && now == last && !oneColour(now) && now != before;
             },
-            20000);
+            20000));
         return now;
     }
 
@@ -269,7 +273,7 @@ class WineTest : public QObject {
     void copyNeverReplaces() {
         const QString target = place_.filePath("Ablage/4.WMF");
         QVERIFY(QDir().mkpath(place_.filePath("Ablage")));
-        const QString windowsTarget = "Z:" + target;  // Wine's drive for the whole file system
+        const QString windowsTarget = WindowsPath(target);
         Copy(windowsTarget);
         QFile copied(target);
         QVERIFY(copied.open(QIODevice::ReadOnly));
@@ -306,6 +310,23 @@ class WineTest : public QObject {
         QVERIFY(!QFileInfo::exists(VanishingFolder()));
     }
 
+    // Copy into a folder whose path is 300 characters long, beyond Windows' 260.
+    void copyIntoALongFolder() {
+        QString folder = place_.filePath("Ablage");
+        while (WindowsPath(folder).size() < 300)
+            folder +=
+                u'/' + QString(std::min<qsizetype>(50, 299 - WindowsPath(folder).size()), u'l');
+        QCOMPARE(WindowsPath(folder).size(), 300);
+        QVERIFY(QDir().mkpath(folder));
+        const QString target = folder + "/4.WMF";
+        Copy(WindowsPath(target));
+        QFile copied(target);
+        QVERIFY(copied.open(QIODevice::ReadOnly));
+        QFile source(Demo("Bilder/4.WMF"));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QCOMPARE(copied.readAll(), source.readAll());
+    }
+
     // The prize area opens Wine's notepad with the prize text.
     void prizeOpensNotepad() {
         ClickAt(wine_, {136, 180});
@@ -314,6 +335,22 @@ class WineTest : public QObject {
 
     void exitEndsWithStatusZero() {
         FocusWindow("^Pixaro$");
+        ClickAt(wine_, {40, 432});
+        QCOMPARE(wine_.AwaitEnd(20000), 0);
+    }
+
+    // The folder copied where its path is 270 characters long: the program, its libraries,
+    // plugins and pictures are found there, and it pages as on Linux.
+    void startsFromADeepFolder() {
+        QString deep = place_.filePath("tief");
+        while (WindowsPath(deep).size() < 270) deep += u'/' + QString(50, u't');
+        QVERIFY(CopyTree(folder_, deep));
+        wine_.StartProgram({"wine", QDir(deep).filePath("pixaro.exe")}, WineEnvironment(),
+                           place_.path());
+        const QImage first = SettledPreview(wine_, {});
+        CompareWithLinux(first, 0);
+        ClickNext(wine_, 1);
+        CompareWithLinux(SettledPreview(wine_, first), 1);
         ClickAt(wine_, {40, 432});
         QCOMPARE(wine_.AwaitEnd(20000), 0);
     }
