@@ -562,17 +562,14 @@
     document.body.classList.remove('full-screen');
     runMarquee(true);
     if (numbers.current !== fullScreen.shownOn) selectListRow(numbers.current);
-    // The browser's full screen holds the focus until it has ended.
-    if (document.fullscreenElement === ui.fullScreen) {
-      fullScreen.focusOnExit = true;
-      document.exitFullscreen().catch(giveFocusBack);
-    } else {
-      giveFocusBack();
-    }
+    if (document.fullscreenElement === ui.fullScreen) document.exitFullscreen().catch(() => {});
+    giveFocusBack();
   }
 
+  // The browser's full screen holds the focus until it has ended.
   function giveFocusBack() {
-    fullScreen.focusOnExit = false;
+    fullScreen.focusOnExit = Boolean(document.fullscreenElement);
+    if (fullScreen.focusOnExit) return;
     const back = fullScreen.returnFocus;
     const shown = back && back !== document.body && back.getClientRects().length > 0;
     (shown ? back : ui.list).focus({ preventScroll: true });
