@@ -21,7 +21,7 @@
 #include "check/FileSignature.h"
 #include "picture/DecodeWarnings.h"
 #include "picture/Picture.h"
-#include "picture/platform/WholeFile.h"
+#include "picture/SlideShowFile.h"
 
 namespace pixaro::check {
 
@@ -280,16 +280,9 @@ QSize CellSizeFor(std::size_t pictures) {
 
 // A slide-show file whose first line is no usable length starts the stand's show at the default.
 void CheckSlideShowFile(const std::string& root, std::vector<Finding>& findings) {
-    const std::string path = SlideShowPath(root);
-    if (!FileExists(path)) return;
-    Bytes text;
-    const bool read =
-        ReadWholeFile(ResolveOnDisk(path), SlideShowFileMostBytes, text) == WholeFileRead::Done;
-    if (read && ReadSlideShowSetting(
-                    std::string_view(reinterpret_cast<const char*>(text.data()), text.size()))
-                    .Valid)
-        return;
-    findings.push_back({Severity::Warning, "slide-show", std::nullopt, path,
+    const std::optional<SlideShowSetting> setting = ReadSlideShowFile(root);
+    if (!setting || setting->Valid) return;
+    findings.push_back({Severity::Warning, "slide-show", std::nullopt, SlideShowPath(root),
                         std::string(content::SlideShow) + " does not begin with a length from " +
                             std::to_string(ShortestSlide) + " to " + std::to_string(LongestSlide) +
                             " seconds: the slide show changes pictures every " +

@@ -39,13 +39,13 @@ void SlideShow::Step() {
 }
 
 void SlideShow::Longer() {
-    const auto next = std::upper_bound(Lengths.begin(), Lengths.end(), seconds_);
-    SetSeconds(next == Lengths.end() ? Lengths.back() : *next);
+    const auto next = std::upper_bound(SlideLengths.begin(), SlideLengths.end(), seconds_);
+    SetSeconds(next == SlideLengths.end() ? SlideLengths.back() : *next);
 }
 
 void SlideShow::Shorter() {
-    const auto shorter = std::lower_bound(Lengths.begin(), Lengths.end(), seconds_);
-    SetSeconds(shorter == Lengths.begin() ? Lengths.front() : *std::prev(shorter));
+    const auto shorter = std::lower_bound(SlideLengths.begin(), SlideLengths.end(), seconds_);
+    SetSeconds(shorter == SlideLengths.begin() ? SlideLengths.front() : *std::prev(shorter));
 }
 
 void SlideShow::SetSeconds(int seconds) {

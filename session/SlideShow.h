@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QTimer>
-#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -26,10 +25,6 @@ class SlideShow {
         std::function<void()> OnTick;
     };
 
-    // The lengths + and - step through, in seconds.
-    static constexpr std::array<int, 12> Lengths{2, 3, 4, 5, 6, 8, 10, 15, 20, 30, 45, 60};
-    static_assert(Lengths.front() == ShortestSlide && Lengths.back() == LongestSlide);
-
     // Runs on the program's timer until a test hands it a clock of its own.
     explicit SlideShow(ViewerSession& session);
     // The clock the show steps by from now on; a running show goes on with it.
@@ -42,7 +37,7 @@ class SlideShow {
     bool Running() const { return running_; }
     // The next picture now; a step that fails stops the show, and the error passes on.
     void Step();
-    // One length up or down the steps, kept within them; a running show goes on at the new one.
+    // One length up or down SlideLengths, kept within them; a running show goes on at the new one.
     void Longer();
     void Shorter();
     // Any length from the shortest to the longest; others are refused.

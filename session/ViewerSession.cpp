@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "catalogue/WindowDesign.h"
-#include "picture/platform/WholeFile.h"
+#include "picture/SlideShowFile.h"
 #include "session/BusyCursor.h"
 #include "session/StartUpPictures.h"
 
@@ -35,13 +35,7 @@ PictureFile ViewerSession::BackgroundPicture() const { return pixaro::Background
 bool ViewerSession::HasOrderForm() const { return FileExists(OrderFormPath(Folder())); }
 
 std::optional<SlideShowSetting> ViewerSession::SlideShowFile() const {
-    const std::string path = SlideShowPath(Folder());
-    if (!FileExists(path)) return std::nullopt;
-    Bytes text;
-    if (ReadWholeFile(ResolveOnDisk(path), SlideShowFileMostBytes, text) != WholeFileRead::Done)
-        return SlideShowSetting{};
-    return ReadSlideShowSetting(
-        std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+    return ReadSlideShowFile(Folder());
 }
 
 QImage ViewerSession::StartUpBackground(qreal pixelRatio) {

@@ -46,11 +46,26 @@ const states = [
     web: types,
     reach: (page) => h.enterZoom(page),
   },
+  { name: 'full screen', web: types, reach: (page) => h.enterFullScreen(page) },
+  {
+    name: 'the slide show',
+    web: types,
+    reach: async (page) => {
+      await page.keyboard.press('Space');
+      await h.inFullScreen(page, true);
+    },
+  },
+  {
+    name: 'the window on a touch screen, with its full-screen control',
+    web: types,
+    options: { viewport: { width: 360, height: 640, deviceScaleFactor: 2 }, touch: true },
+    reach: async (page) => assert.equal(await h.visible(page, '#full-screen-control'), true),
+  },
 ];
 
 for (const state of states) {
   test(`axe-core: ${state.name}`, async () => {
-    const visit = await h.visit(browser, state.web.out);
+    const visit = await h.visit(browser, state.web.out, state.options);
     try {
       await state.reach(visit.page);
       assert.deepEqual(await seriousViolations(visit.page), []);
@@ -104,6 +119,39 @@ test('the controls have the program’s names and the keyboard reaches each with
     }
     assert.deepEqual(wanted.filter((id) => !reached.has(id)), [], 'not reached by Tab');
     assert.deepEqual([...reached].filter(([, ring]) => !ring).map(([id]) => id), [], 'no visible focus');
+  } finally {
+    await visit.close();
+  }
+});
+
+// Full screen says each picture as "Bild n von N: name" through a live region of its own, and
+// the window behind is out of reach: neither the focus nor a screen reader gets there.
+test('full screen says each picture, and the window behind is out of reach', async () => {
+  const visit = await h.visit(browser, types.out);
+  const { page } = visit;
+  const { count } = types.catalogue;
+  const said = (n) =>
+    types.catalogue.texts.fullScreenAnnouncement.replace('%1', n).replace('%2', count).replace('%3', types.catalogue.entry(n).name);
+  try {
+    await h.enterFullScreen(page);
+    const region = await page.$eval('#full-screen-announcement', (e) => e.closest('[aria-live]').getAttribute('aria-live'));
+    assert.equal(region, 'polite');
+    for (const [key, n] of [[null, 1], ['ArrowRight', 2], ['End', count]]) {
+      if (key) await page.keyboard.press(key);
+      await h.waitForPicture(page, types.catalogue, n);
+      const tree = await page.accessibility.snapshot();
+      const names = [];
+      const walk = (node) => {
+        if (node.name) names.push(node.name);
+        for (const child of node.children ?? []) walk(child);
+      };
+      walk(tree);
+      assert.ok(names.includes(said(n)), `${said(n)} among ${JSON.stringify(names)}`);
+      assert.ok(!names.includes(types.catalogue.texts.listName), 'the list is out of reach');
+      assert.ok(!names.includes(types.catalogue.controls.next.name), 'the buttons are out of reach');
+    }
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.closest('#frame')), null, 'Tab stays out of the window');
   } finally {
     await visit.close();
   }

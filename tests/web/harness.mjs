@@ -283,12 +283,18 @@ export function staysInside(address, { folder, base }) {
 
 // One visit of the exported folder `out` in a browser context of its own: by file:// or, with
 // `server`, over HTTP. Every request of every page of the context is recorded, as is every
-// dialog the page opens (each is dismissed); window.print only counts its calls, so that a
-// headless browser never waits in it.
-export async function visit(browser, out, { server, viewport = windowSize, touch = false } = {}) {
+// dialog the page opens (each is dismissed) and every error the page throws; window.print only
+// counts its calls, so that a headless browser never waits in it. `setUp(page)` runs before the
+// page is opened (stand-ins for the page's clock and the like).
+export async function visit(
+  browser,
+  out,
+  { server, viewport = windowSize, touch = false, setUp = async () => {} } = {},
+) {
   const context = await browser.createBrowserContext();
   const requests = [];
   const dialogs = [];
+  const errors = [];
   const watched = new WeakMap();
   const watch = (page) => {
     if (!page) return null;
@@ -298,6 +304,7 @@ export async function visit(browser, out, { server, viewport = windowSize, touch
   const watchNew = async (page) => {
     page.setDefaultTimeout(patience);
     page.on('request', (request) => requests.push(request.url()));
+    page.on('pageerror', (error) => errors.push(error.message));
     page.on('dialog', (dialog) => {
       dialogs.push({ type: dialog.type(), message: dialog.message() });
       dialog.dismiss().catch(() => {});
@@ -318,6 +325,7 @@ export async function visit(browser, out, { server, viewport = windowSize, touch
   });
   const page = await watch(await context.newPage());
   await page.setViewport({ ...viewport, isMobile: touch, hasTouch: touch });
+  await setUp(page);
   const address = server ? server.base : pathToFileURL(path.join(out, 'index.html')).href;
   await page.goto(address, { waitUntil: 'load' });
   await ready(page);
@@ -326,6 +334,7 @@ export async function visit(browser, out, { server, viewport = windowSize, touch
     context,
     requests,
     dialogs,
+    errors,
     address,
     // The requests that left the folder.
     strays: () => requests.filter((a) => !staysInside(a, { folder: out, base: server?.base })),
@@ -748,4 +757,119 @@ export async function pageOpenedBy(visit, name, action) {
   const page = await target.page();
   await page.waitForFunction(() => document.readyState === 'complete', { timeout: patience });
   return page;
+}
+
+// ---------------------------------------------------------------- full screen and the show
+
+// Ctrl and a double-click on the preview, and the browser's full screen of the picture.
+export async function enterFullScreen(page) {
+  const { left, top, width, height } = previewBox;
+  await page.keyboard.down('Control');
+  await page.mouse.click(left + width / 2, top + height / 2, { count: 2 });
+  await page.keyboard.up('Control');
+  await inFullScreen(page, true);
+}
+
+// Waits for full screen to be on (the browser's too) or off.
+export async function inFullScreen(page, on) {
+  await page.waitForFunction(
+    (on) => {
+      const shown = document.body.classList.contains('full-screen');
+      const browsers = document.fullscreenElement?.id === 'full-screen';
+      return shown === on && browsers === on;
+    },
+    { timeout: patience },
+    on,
+  );
+}
+
+// What full screen shows: the picture's address, whether it is loaded, the caption, what a
+// screen reader hears; null when full screen is off.
+export const fullScreenView = (page) =>
+  page.evaluate(() => {
+    if (!document.body.classList.contains('full-screen')) return null;
+    const img = document.querySelector('#full-screen img.shown');
+    return {
+      src: img ? decodeURI(new URL(img.src).pathname) : null,
+      loaded: Boolean(img && img.complete && img.naturalWidth > 0),
+      notFound: !document.querySelector('#full-screen-not-found').hidden,
+      caption: document.querySelector('#full-screen-caption').textContent,
+      announced: document.querySelector('#full-screen-announcement').textContent,
+    };
+  });
+
+// The page's timers turned by hand: setTimeout and setInterval wait until the test moves the
+// clock on by window.pixaroClock.advance(ms), which runs what falls due in the order it does.
+// window.pixaroClock.timers() tells what waits: in how many ms, repeating every how many.
+export const handClock = (page) =>
+  page.evaluateOnNewDocument(() => {
+    const timers = new Map();
+    let now = 0;
+    let lastId = 0;
+    const add = (run, ms, repeat, args) => {
+      const wait = Math.max(0, Number(ms) || 0);
+      timers.set(++lastId, { run, at: now + wait, every: repeat ? Math.max(1, wait) : 0, args });
+      return lastId;
+    };
+    window.setTimeout = (run, ms, ...args) => add(run, ms, false, args);
+    window.setInterval = (run, ms, ...args) => add(run, ms, true, args);
+    window.clearTimeout = window.clearInterval = (id) => timers.delete(id);
+    const nextDue = (end) => {
+      let due = null;
+      for (const entry of timers) if (entry[1].at <= end && (!due || entry[1].at < due[1].at)) due = entry;
+      return due;
+    };
+    window.pixaroClock = {
+      advance(ms) {
+        const end = now + ms;
+        for (let due; (due = nextDue(end)); ) {
+          const [id, timer] = due;
+          now = timer.at;
+          if (timer.every) timer.at += timer.every;
+          else timers.delete(id);
+          if (typeof timer.run === 'function') timer.run(...timer.args);
+        }
+        now = end;
+      },
+      timers: () => [...timers.values()].map(({ at, every }) => ({ in: at - now, every })),
+    };
+  });
+
+// A stand-in for the browser's screen wake lock that records what the page asks of it
+// (window.pixaroWakeLock: "request screen", "release"); `supported` false: a browser without.
+export const recordWakeLock = (page, supported = true) =>
+  page.evaluateOnNewDocument((supported) => {
+    window.pixaroWakeLock = [];
+    const wakeLock = {
+      request(type) {
+        window.pixaroWakeLock.push(`request ${type}`);
+        return Promise.resolve({
+          type,
+          release() {
+            window.pixaroWakeLock.push('release');
+            return Promise.resolve();
+          },
+        });
+      },
+    };
+    Object.defineProperty(Navigator.prototype, 'wakeLock', {
+      configurable: true,
+      get: () => (supported ? wakeLock : undefined),
+    });
+  }, supported);
+
+// A finger drawn `dx` CSS pixels across the middle of `selector` in a fifth of a second, held
+// still, lifted. Times are the events' own: a finger lifted in motion would fling, and the next
+// tap would only stop the fling, as on a phone.
+export async function swipe(page, session, selector, dx) {
+  const { x, y, width, height } = await page.$eval(selector, (e) => e.getBoundingClientRect().toJSON());
+  const [cx, cy] = [x + width / 2, y + height / 2];
+  const point = (f) => [{ x: cx - dx / 2 + dx * f, y: cy, id: 1 }];
+  const start = Date.now() / 1000;
+  const touch = (type, touchPoints, after) =>
+    session.send('Input.dispatchTouchEvent', { type, touchPoints, timestamp: start + after });
+  await touch('touchStart', point(0), 0);
+  for (const f of [0.25, 0.5, 0.75, 1]) await touch('touchMove', point(f), 0.2 * f);
+  await touch('touchMove', point(1), 0.5);
+  await touch('touchEnd', [], 0.5);
 }

@@ -33,22 +33,6 @@ for (const { viewport, touch, stage } of screens) {
   });
 }
 
-// A finger drawn across the preview in a fifth of a second, held still, lifted. Times are the
-// events' own: a finger lifted in motion would fling, and the next tap would only stop the
-// fling, as on a phone.
-async function swipe(page, session, dx) {
-  const { x, y, width, height } = await page.$eval('#preview', (p) => p.getBoundingClientRect().toJSON());
-  const [cx, cy] = [x + width / 2, y + height / 2];
-  const point = (f) => [{ x: cx - dx / 2 + dx * f, y: cy, id: 1 }];
-  const start = Date.now() / 1000;
-  const touch = (type, touchPoints, after) =>
-    session.send('Input.dispatchTouchEvent', { type, touchPoints, timestamp: start + after });
-  await touch('touchStart', point(0), 0);
-  for (const f of [0.25, 0.5, 0.75, 1]) await touch('touchMove', point(f), 0.2 * f);
-  await touch('touchMove', point(1), 0.5);
-  await touch('touchEnd', [], 0.5);
-}
-
 test('on a phone a swipe on the preview pages and a tap works', async () => {
   const visit = await h.visit(browser, out, { viewport: phone, touch: true });
   const { page } = visit;
@@ -56,12 +40,12 @@ test('on a phone a swipe on the preview pages and a tap works', async () => {
   try {
     await h.waitForPicture(page, catalogue, 1);
     const steps = [
-      ['swipe to the left', () => swipe(page, session, -120), 2],
-      ['swipe to the left', () => swipe(page, session, -120), 3],
-      ['swipe to the right', () => swipe(page, session, 120), 2],
+      ['swipe to the left', () => h.swipe(page, session, '#preview', -120), 2],
+      ['swipe to the left', () => h.swipe(page, session, '#preview', -120), 3],
+      ['swipe to the right', () => h.swipe(page, session, '#preview', 120), 2],
       ['tap on >', () => page.tap('#next'), 3],
       ['tap on <<', () => page.tap('#first'), 1],
-      ['swipe to the right on 1', () => swipe(page, session, 120), 1],
+      ['swipe to the right on 1', () => h.swipe(page, session, '#preview', 120), 1],
     ];
     for (const [what, act, n] of steps) {
       await act();

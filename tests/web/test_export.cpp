@@ -240,26 +240,28 @@ class ExportTest : public QObject {
     }
 
     // The page's commands are the command table's, in its order, with their keys as a browser
-    // names them. Left out with their keys: Exit, for a tab has none and Ctrl+W closes the tab,
-    // and the full-screen view with its slide show, which the page has not.
+    // names them. Left out with its keys: Exit, for a tab has none and Ctrl+W closes the tab.
     void commandsAreTheTablesInTheBrowsersNames() {
-        const QStringList leftOut{"exit",
-                                  "fullScreen",
-                                  "slideShow",
-                                  "fullScreenFirst",
-                                  "fullScreenPrevious",
-                                  "fullScreenNext",
-                                  "fullScreenLast",
-                                  "leaveFullScreen",
-                                  "longerSlides",
-                                  "shorterSlides"};
+        const QStringList leftOut{"exit"};
         // Written out here, not taken from the exporter, so that a wrong translation shows.
-        const QHash<QString, QJsonObject> browserKeys{
-            {"Left", BrowserKey("ArrowLeft")}, {"Right", BrowserKey("ArrowRight")},
-            {"Up", BrowserKey("ArrowUp")},     {"Down", BrowserKey("ArrowDown")},
-            {"Return", BrowserKey("Enter")},   {"Enter", BrowserKey("Enter")},
-            {"Escape", BrowserKey("Escape")},  {"F1", BrowserKey("F1")},
-            {"Ctrl+P", BrowserKey("p", true)}, {"Ctrl+S", BrowserKey("s", true)}};
+        const QHash<QString, QJsonObject> browserKeys{{"Left", BrowserKey("ArrowLeft")},
+                                                      {"Right", BrowserKey("ArrowRight")},
+                                                      {"Up", BrowserKey("ArrowUp")},
+                                                      {"Down", BrowserKey("ArrowDown")},
+                                                      {"Return", BrowserKey("Enter")},
+                                                      {"Enter", BrowserKey("Enter")},
+                                                      {"Escape", BrowserKey("Escape")},
+                                                      {"F1", BrowserKey("F1")},
+                                                      {"Ctrl+P", BrowserKey("p", true)},
+                                                      {"Ctrl+S", BrowserKey("s", true)},
+                                                      {"F11", BrowserKey("F11")},
+                                                      {"Space", BrowserKey(" ")},
+                                                      {"Home", BrowserKey("Home")},
+                                                      {"End", BrowserKey("End")},
+                                                      {"PgUp", BrowserKey("PageUp")},
+                                                      {"PgDown", BrowserKey("PageDown")},
+                                                      {"+", BrowserKey("+")},
+                                                      {"-", BrowserKey("-")}};
         QTemporaryDir content;
         QDir(content.path()).mkpath("Bilder");
         QTemporaryDir parent;
@@ -293,6 +295,44 @@ class ExportTest : public QObject {
         // Ctrl+W would close the tab, whatever the page did with it.
         for (const QJsonValue& command : commands)
             QVERIFY(!command["keys"].toArray().contains(BrowserKey("w", true)));
+    }
+
+    // The slide show's data: the program's lengths, and the content folder's slide-show file
+    // read as the program reads it; a folder with one, even one that says nothing usable, starts
+    // as a show. The full screen's texts and times are the program's.
+    void slideShowAndFullScreenData_data() {
+        QTest::addColumn<QByteArray>("file");  // null: none
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<bool>("byItself");
+        QTest::newRow("no file") << QByteArray() << 5 << false;
+        QTest::newRow("7 s") << QByteArray("7\r\n") << 7 << true;
+        QTest::newRow("60 s behind a byte order mark")
+            << QByteArray("\xEF\xBB\xBF 60") << 60 << true;
+        QTest::newRow("a word") << QByteArray("sieben") << 5 << true;
+        QTest::newRow("too short") << QByteArray("1") << 5 << true;
+        QTest::newRow("empty") << QByteArray("") << 5 << true;
+    }
+    void slideShowAndFullScreenData() {
+        QFETCH(QByteArray, file);
+        QFETCH(int, seconds);
+        QFETCH(bool, byItself);
+        QTemporaryDir content;
+        QDir(content.path()).mkpath("Bilder");
+        if (!file.isNull()) WriteFile(content.filePath("diashow.TXT"), file);
+        QTemporaryDir parent;
+        const QString out = parent.filePath("web");
+        web::ExportWebFolder(content.path().toStdString(), out.toStdString(), {});
+        const QJsonObject data = CatalogueData(out);
+        QCOMPARE(data["slideShow"].toObject(),
+                 QJsonObject({{"lengths", QJsonArray({2, 3, 4, 5, 6, 8, 10, 15, 20, 30, 45, 60})},
+                              {"seconds", seconds},
+                              {"byItself", byItself}}));
+        QCOMPARE(data["fullScreenCaptionMilliseconds"].toInt(), 2000);
+        QCOMPARE(data["fullScreenFadeMilliseconds"].toInt(), 400);
+        const QJsonObject texts = data["texts"].toObject();
+        QCOMPARE(texts["fullScreenAnnouncement"].toString(), u"Bild %1 von %2: %3"_qs);
+        QCOMPARE(texts["slideLength"].toString(), u"Diashow: %1 s"_qs);
+        QCOMPARE(texts["fullScreenControl"].toString(), u"Vollbild"_qs);
     }
 
     void existingFolderIsNeverReplaced() {

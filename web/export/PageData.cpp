@@ -64,18 +64,19 @@ QJsonObject Texts() {
             {"info", info},
             {"infoCaption", Text(design::InfoCaption)},
             {"noPicture", QString::fromUtf8(NoPictureText)},
-            {"noPictureCaption", QString::fromUtf8(NoPictureCaption)}};
+            {"noPictureCaption", QString::fromUtf8(NoPictureCaption)},
+            {"fullScreenAnnouncement", Text(design::FullScreenAnnouncement)},
+            {"slideLength", Text(design::SlideLengthText)},
+            // The page's own control for full screen, for screens without F11.
+            {"fullScreenControl", QStringLiteral("Vollbild")}};
 }
 
-// The page leaves out, with their keys, Exit (a tab has none, and Ctrl+W is the tab's own
-// close) and the full-screen view with its slide show (F11 stays the browser's full screen).
-constexpr bool PageOffers(const CommandDesign& row) {
-    return row.Id != Command::Exit && row.Id != Command::FullScreen &&
-           row.Id != Command::SlideShow && row.When != KeysWork::InFullScreen;
-}
+// The page leaves out Exit with its keys: a tab has none, and Ctrl+W is the tab's own close.
+constexpr bool PageOffers(const CommandDesign& row) { return row.Id != Command::Exit; }
 
 // A key of the command table, in the toolkit's portable text, as a browser's KeyboardEvent names
-// it. Ctrl+letter is the letter in lower case with Ctrl held. Empty: a key the page cannot name.
+// it. Ctrl+letter is the letter in lower case with Ctrl held; any other sign is itself. Empty: a
+// key the page cannot name.
 struct BrowserKey {
     std::string_view Key;
     bool Ctrl = false;
@@ -87,10 +88,13 @@ constexpr BrowserKey ToBrowserKey(std::string_view portable) {
     const std::string_view name = held ? portable.substr(ctrl.size()) : portable;
     if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z')
         return {std::string_view("abcdefghijklmnopqrstuvwxyz").substr(name[0] - 'A', 1), held};
+    if (name.size() == 1) return {name, held};
     // Return and Enter are one key to a browser.
     constexpr std::pair<std::string_view, std::string_view> named[]{
         {"Left", "ArrowLeft"}, {"Right", "ArrowRight"}, {"Up", "ArrowUp"},    {"Down", "ArrowDown"},
-        {"Return", "Enter"},   {"Enter", "Enter"},      {"Escape", "Escape"}, {"F1", "F1"}};
+        {"Return", "Enter"},   {"Enter", "Enter"},      {"Escape", "Escape"}, {"F1", "F1"},
+        {"F11", "F11"},        {"Space", " "},          {"Home", "Home"},     {"End", "End"},
+        {"PgUp", "PageUp"},    {"PgDown", "PageDown"}};
     for (const auto& [toolkit, browser] : named)
         if (name == toolkit) return {browser, held};
     return {};
@@ -137,9 +141,19 @@ QJsonObject WindowData() {
              QJsonObject{{"width", design::SplashWidth}, {"height", design::SplashHeight}}},
             {"splashMilliseconds", design::SplashTimeMs},
             {"marqueeMilliseconds", design::MarqueeIntervalMs},
+            {"fullScreenCaptionMilliseconds", design::FullScreenCaptionMs},
+            {"fullScreenFadeMilliseconds", design::FullScreenFadeMs},
             {"controls", Controls()},
             {"commands", CommandData()},
             {"texts", Texts()}};
+}
+
+QJsonObject SlideShowData(const std::optional<SlideShowSetting>& file) {
+    QJsonArray lengths;
+    for (const int seconds : SlideLengths) lengths.append(seconds);
+    return {{"lengths", lengths},
+            {"seconds", file ? file->Seconds : DefaultSlide},
+            {"byItself", file.has_value()}};
 }
 
 QString KeysWorkName(KeysWork when) {

@@ -21,6 +21,7 @@
 #include "catalogue/ContentFolder.h"
 #include "catalogue/WindowDesign.h"
 #include "picture/Picture.h"
+#include "picture/SlideShowFile.h"
 #include "web/export/Encoding.h"
 #include "web/export/FolderWriter.h"
 #include "web/export/PageData.h"
@@ -134,6 +135,7 @@ class Exporter {
         QJsonObject data = WindowData();
         data["count"] = count;
         data["chunkSize"] = ChunkSize;
+        data["slideShow"] = SlideShowData(ReadSlideShowFile(folder_));
         ExportStartUpPictures(data);
         ExportTexts(data, browsing.HasPrize());
         const std::vector<QJsonObject> entries = ExportPictures(browsing, count);

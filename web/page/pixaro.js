@@ -6,10 +6,21 @@
 
   // Decoded previews kept for paging: the one on show, those ahead and the one behind.
   const PREVIEW_CACHE_SIZE = 6;
+  // Decoded full-screen pictures, which can be large: the one on show, the next and the last.
+  const FULL_SCREEN_CACHE_SIZE = 3;
   // How far ahead of the picture on show the next piece of the catalogue is asked for.
   const CHUNK_LOOKAHEAD = 32;
-  // Finger travel, in CSS pixels, that pages the preview.
+  // Finger travel, in CSS pixels, that pages the preview and full screen; less is a tap.
   const SWIPE_DISTANCE = 40;
+  // The full-screen control's side and its distance from the preview's corner, in CSS pixels
+  // however the window is scaled: a fingertip's size.
+  const CONTROL_SIZE = 36;
+  const CONTROL_MARGIN = 6;
+  // A wheel's notch as Chromium and Safari count it (wheelDeltaY), in lines (Firefox) and in
+  // pixels (touchpads).
+  const WHEEL_NOTCH = 120;
+  const LINES_A_NOTCH = 3;
+  const PIXELS_A_NOTCH = 100;
   // List rows added at a time, so that a list of 65,535 rows never holds up the page.
   const LIST_FILL_SLICE = 2048;
 
@@ -115,19 +126,26 @@
     return 'pixaro-web/preview/' + key + suffix + '.' + entry.preview;
   }
 
-  function previewImage(key, entry) {
-    let img = previews.get(key);
+  // The image under `key` in `cache` (oldest first), made when missing; beyond `size` the
+  // oldest go, but never one that `holder` shows.
+  function cachedImage(cache, size, holder, key, make) {
+    let img = cache.get(key);
     if (img) {
-      previews.delete(key);
+      cache.delete(key);
     } else {
-      img = makePreviewImage(key, entry);
+      img = make();
     }
-    previews.set(key, img);
-    for (const [oldKey, old] of previews) {
-      if (previews.size <= PREVIEW_CACHE_SIZE) break;
-      if (old.parentNode !== ui.preview) previews.delete(oldKey);
+    cache.set(key, img);
+    for (const [oldKey, old] of cache) {
+      if (cache.size <= size) break;
+      if (old.parentNode !== holder) cache.delete(oldKey);
     }
     return img;
+  }
+
+  function previewImage(key, entry) {
+    return cachedImage(previews, PREVIEW_CACHE_SIZE, ui.preview, key,
+      () => makePreviewImage(key, entry));
   }
 
   function makePreviewImage(key, entry) {
@@ -176,6 +194,7 @@
     onShow = null;
     clearPreview();
     if (entry.error) {
+      leaveFullScreen(); // the error box is the window's
       report(entry.error);
       return null;
     }
@@ -208,6 +227,7 @@
   function display(number, entry, ticket) {
     const img = showPicture(String(number), entry);
     describePreview();
+    drawFullScreen(ticket);
     const onScreen = img ? img.decoded : Promise.resolve();
     onScreen.then(() => {
       if (ticket === displays) prepareNeighbours(number);
@@ -454,11 +474,297 @@
 
   function endSwipe(event) {
     if (!swipe || swipe.id !== event.pointerId) return;
-    const dx = event.clientX - swipe.x;
-    const dy = event.clientY - swipe.y;
+    const way = swipeWay(event.clientX - swipe.x, event.clientY - swipe.y);
     swipe = null;
-    if (Math.abs(dx) < SWIPE_DISTANCE || Math.abs(dx) < 2 * Math.abs(dy)) return;
-    commands[dx < 0 ? 'next' : 'previous']();
+    if (way) commands[way]();
+  }
+
+  // A finger drawn sideways far enough pages: 'next' to the left, 'previous' to the right.
+  function swipeWay(dx, dy) {
+    if (Math.abs(dx) < SWIPE_DISTANCE || Math.abs(dx) < 2 * Math.abs(dy)) return null;
+    return dx < 0 ? 'next' : 'previous';
+  }
+
+  // ---- Full screen: the picture on show alone on black ----
+
+  // The browser shows the stage as its full screen; where it cannot or will not, the stage
+  // covers the page alone. `shownOn`: the number on show when full screen began.
+  const fullScreen = {
+    active: false, shownOn: 0, returnFocus: null, focusOnExit: false, wheel: 0, finger: null,
+    captionFade: null,
+  };
+  const fullScreenImages = new Map(); // key -> img, oldest first
+
+  // The best the export has: the natural size, else the preview for dense screens.
+  function fullScreenUrl(key, entry) {
+    if (entry.natural) return entry.natural;
+    return entry.preview ? previewUrl(key, entry, '@2x') : null;
+  }
+
+  function fullScreenImage(key, entry) {
+    const src = fullScreenUrl(key, entry);
+    if (!src) return null;
+    return cachedImage(fullScreenImages, FULL_SCREEN_CACHE_SIZE, ui.fullScreenPicture, key, () => {
+      const img = new Image();
+      img.className = 'shown';
+      img.alt = '';
+      img.draggable = false;
+      img.src = src;
+      img.decoded = img.decode().catch(() => {});
+      return img;
+    });
+  }
+
+  // On the stage that covers only the page (a show that opened by itself, a browser that
+  // refused) the command asks for the browser's full screen, and leaves where it cannot have it.
+  function toggleFullScreen() {
+    if (!fullScreen.active) {
+      enterFullScreen();
+    } else if (document.fullscreenElement === ui.fullScreen || !ui.fullScreen.requestFullscreen) {
+      leaveFullScreen();
+    } else {
+      ui.fullScreen.requestFullscreen({ navigationUI: 'hide' }).catch(leaveFullScreen);
+    }
+  }
+
+  function enterFullScreen() {
+    if (fullScreen.active) return;
+    if (zoom.active) leaveZoom();
+    fullScreen.active = true;
+    fullScreen.shownOn = numbers.current;
+    fullScreen.returnFocus = document.activeElement;
+    ui.fullScreen.hidden = false;
+    ui.frame.inert = true; // neither the focus nor a screen reader reaches the window behind
+    document.body.classList.add('full-screen');
+    runMarquee(false);
+    ui.fullScreen.focus({ preventScroll: true });
+    requestBrowserFullScreen();
+    drawFullScreen(displays);
+  }
+
+  // Browsers go full screen only at a gesture of the user's; without one the stage stays as
+  // it is, over the whole page.
+  function requestBrowserFullScreen() {
+    if (!ui.fullScreen.requestFullscreen) return;
+    if (navigator.userActivation && !navigator.userActivation.isActive) return;
+    ui.fullScreen.requestFullscreen({ navigationUI: 'hide' }).catch(() => {});
+  }
+
+  // Back to the window on the number full screen ended on, the list's row with it.
+  function leaveFullScreen() {
+    if (!fullScreen.active) return;
+    stopSlideShow();
+    fullScreen.active = false;
+    fullScreen.captionFade?.cancel();
+    ui.fullScreen.hidden = true;
+    ui.fullScreenPicture.replaceChildren();
+    ui.frame.inert = false;
+    document.body.classList.remove('full-screen');
+    runMarquee(true);
+    if (numbers.current !== fullScreen.shownOn) selectListRow(numbers.current);
+    if (document.fullscreenElement === ui.fullScreen) document.exitFullscreen().catch(() => {});
+    giveFocusBack();
+  }
+
+  // The browser's full screen holds the focus until it has ended.
+  function giveFocusBack() {
+    fullScreen.focusOnExit = Boolean(document.fullscreenElement);
+    if (fullScreen.focusOnExit) return;
+    const back = fullScreen.returnFocus;
+    const shown = back && back !== document.body && back.getClientRects().length > 0;
+    (shown ? back : ui.list).focus({ preventScroll: true });
+  }
+
+  function selectListRow(number) {
+    const row = data.prize ? number : number - 1;
+    if (row >= 0 && row < ui.list.options.length) ui.list.selectedIndex = row;
+  }
+
+  // The browser leaves its full screen by itself (Escape, F11, another tab): the page
+  // follows. One that comes after full screen has ended is given back.
+  function followBrowserFullScreen() {
+    const inBrowser = document.fullscreenElement === ui.fullScreen;
+    if (inBrowser && !fullScreen.active) document.exitFullscreen().catch(() => {});
+    else if (!inBrowser && fullScreen.focusOnExit) giveFocusBack();
+    else if (!inBrowser) leaveFullScreen();
+  }
+
+  // What the window shows, drawn for the screen: the picture or the not-found text, the
+  // counter and the name for a moment, and the same said to a screen reader.
+  function drawFullScreen(ticket) {
+    if (!fullScreen.active) return;
+    const name = onShow ? onShow.entry.name : data.texts.notFound;
+    const img = onShow ? fullScreenImage(onShow.key, onShow.entry) : null;
+    ui.fullScreenPicture.replaceChildren(...(img ? [img] : []));
+    ui.fullScreenNotFound.hidden = onShow !== null;
+    const counter = ui.counter.textContent;
+    showFullScreenCaption(onShow ? counter + '\n' + name : counter);
+    announce(fill(data.texts.fullScreenAnnouncement, numbers.current, numbers.count, name));
+    (img ? img.decoded : Promise.resolve()).then(() => {
+      if (ticket === displays) prepareFullScreenNeighbours();
+    });
+  }
+
+  // The pictures the next step shows, decoded before it comes: the show's next slide, or
+  // those on either side.
+  function prepareFullScreenNeighbours() {
+    if (!fullScreen.active) return;
+    const number = numbers.current;
+    const ahead = slideShow.running
+      ? [nextSlideNumber()]
+      : [number + direction, number - direction];
+    for (const neighbour of ahead) {
+      entryFor(neighbour).then((entry) => {
+        if (entry && !entry.error && fullScreen.active) fullScreenImage(String(neighbour), entry);
+      });
+    }
+  }
+
+  function showFullScreenCaption(text) {
+    const caption = ui.fullScreenCaption;
+    caption.textContent = text;
+    fullScreen.captionFade?.cancel();
+    fullScreen.captionFade = caption.animate([{ opacity: 1 }, { opacity: 0 }], {
+      delay: data.fullScreenCaptionMilliseconds,
+      duration: data.fullScreenFadeMilliseconds,
+      fill: 'forwards',
+    });
+  }
+
+  function announce(text) {
+    ui.fullScreenAnnouncement.textContent = text;
+  }
+
+  // While the show runs any press stops it and does nothing else. A mouse pages by the third
+  // it presses, as in the program; a finger pages by a swipe or a tap on the side thirds, and
+  // a tap in the middle starts the show, which it has no key for.
+  function pressFullScreen(event) {
+    fullScreen.finger = null;
+    if (slideShow.running) {
+      stopSlideShow();
+      return;
+    }
+    if (event.pointerType !== 'mouse') {
+      fullScreen.finger = { id: event.pointerId, x: event.clientX, y: event.clientY };
+    } else if (event.button === 0) {
+      pageByThird(event.clientX, null);
+    }
+  }
+
+  function liftFinger(event) {
+    const finger = fullScreen.finger;
+    if (!finger || finger.id !== event.pointerId) return;
+    fullScreen.finger = null;
+    const [dx, dy] = [event.clientX - finger.x, event.clientY - finger.y];
+    const way = swipeWay(dx, dy);
+    if (way) commands[way]();
+    else if (Math.hypot(dx, dy) < SWIPE_DISTANCE) pageByThird(event.clientX, startSlideShow);
+  }
+
+  function pageByThird(x, middle) {
+    const width = ui.fullScreen.clientWidth;
+    if (x < width / 3) commands.fullScreenPrevious();
+    else if (x >= width - width / 3) commands.fullScreenNext();
+    else if (middle) middle();
+  }
+
+  // One step a notch, the wheel's small turns adding up to one; away from the user goes back.
+  function turnWheel(event) {
+    event.preventDefault();
+    if (slideShow.running) {
+      stopSlideShow();
+      return;
+    }
+    fullScreen.wheel += wheelNotches(event);
+    for (; fullScreen.wheel >= 1; fullScreen.wheel -= 1) commands.fullScreenPrevious();
+    for (; fullScreen.wheel <= -1; fullScreen.wheel += 1) commands.fullScreenNext();
+  }
+
+  // Firefox gives lines where the mode is asked for first; a whole number of Chromium's notches
+  // is a wheel's, anything else a touchpad's pixels.
+  function wheelNotches(event) {
+    if (event.deltaMode === WheelEvent.DOM_DELTA_LINE) return -event.deltaY / LINES_A_NOTCH;
+    if (event.deltaMode === WheelEvent.DOM_DELTA_PAGE) return -event.deltaY;
+    const notches = event.wheelDeltaY / WHEEL_NOTCH;
+    return Number.isInteger(notches) && notches !== 0 ? notches : -event.deltaY / PIXELS_A_NOTCH;
+  }
+
+  // ---- The slide show ----
+
+  // `wakeLock`: the screen kept on while the show runs, where the browser can (a promise of
+  // the lock, or null).
+  const slideShow = { running: false, seconds: 0, timer: 0, wakeLock: null };
+
+  function toggleSlideShow() {
+    if (slideShow.running) stopSlideShow();
+    else startSlideShow();
+  }
+
+  function startSlideShow() {
+    enterFullScreen();
+    slideShow.running = true;
+    restartSlideTimer();
+    holdScreenOn();
+    prepareFullScreenNeighbours();
+  }
+
+  function stopSlideShow() {
+    if (!slideShow.running) return;
+    slideShow.running = false;
+    clearInterval(slideShow.timer);
+    letScreenOff();
+  }
+
+  function restartSlideTimer() {
+    clearInterval(slideShow.timer);
+    slideShow.timer = setInterval(nextSlide, slideShow.seconds * 1000);
+  }
+
+  // From the last picture back to the first; the prize, which has no number, never comes.
+  const nextSlideNumber = () => (numbers.current >= numbers.count ? 1 : numbers.current + 1);
+
+  function nextSlide() {
+    step(numbers.current >= numbers.count ? numbers.goFirst : numbers.goNext);
+  }
+
+  // One of the program's lengths up or down, kept within them; a running show goes on at it.
+  function changeSlideLength(longer) {
+    const { lengths } = data.slideShow;
+    const { seconds } = slideShow;
+    slideShow.seconds = longer
+      ? lengths.find((length) => length > seconds) ?? lengths[lengths.length - 1]
+      : lengths.findLast((length) => length < seconds) ?? lengths[0];
+    if (slideShow.running) restartSlideTimer();
+    const text = fill(data.texts.slideLength, slideShow.seconds);
+    showFullScreenCaption(text);
+    announce(text);
+  }
+
+  // A lock held before, which a hidden page has lost, is let go first.
+  function holdScreenOn() {
+    if (!navigator.wakeLock) return;
+    slideShow.wakeLock = letGo(slideShow.wakeLock)
+      .then(() => navigator.wakeLock.request('screen'))
+      .catch(() => null);
+  }
+
+  function letScreenOff() {
+    letGo(slideShow.wakeLock);
+    slideShow.wakeLock = null;
+  }
+
+  const letGo = (held) => Promise.resolve(held).then((lock) => lock?.release()).catch(() => {});
+
+  // A hidden page loses its lock; it is asked for again when the page comes back.
+  function holdScreenOnAgain() {
+    if (document.visibilityState === 'visible' && slideShow.running) holdScreenOn();
+  }
+
+  // A folder with the slide-show file opens as a show, once the splash has gone.
+  function startSlideShowByItself() {
+    if (!data.slideShow.byItself) return;
+    if (ui.splash.open) ui.splash.addEventListener('close', startSlideShow, { once: true });
+    else startSlideShow();
   }
 
   // ---- Label-button feedback: the window's colour rules ----
@@ -492,13 +798,18 @@
 
   // ---- Commands and keys ----
 
-  // What the page's keys and label-buttons run, under the names of the program's command
-  // table.
+  const firstPicture = () => step(numbers.goFirst);
+  const previousPicture = () => step(numbers.goPrevious);
+  const nextPicture = () => step(numbers.goNext);
+  const lastPicture = () => step(numbers.goLast);
+
+  // What the page's keys, label-buttons and gestures run, under the names of the program's
+  // command table.
   const commands = {
-    first: () => step(numbers.goFirst),
-    previous: () => step(numbers.goPrevious),
-    next: () => step(numbers.goNext),
-    last: () => step(numbers.goLast),
+    first: firstPicture,
+    previous: previousPicture,
+    next: nextPicture,
+    last: lastPicture,
     info: showInfo,
     print: printShown,
     copy: copyShown,
@@ -508,7 +819,21 @@
     panRight: () => panBy(-data.panStep, 0),
     panUp: () => panBy(0, data.panStep),
     panDown: () => panBy(0, -data.panStep),
+    fullScreen: toggleFullScreen,
+    slideShow: toggleSlideShow,
+    fullScreenFirst: firstPicture,
+    fullScreenPrevious: previousPicture,
+    fullScreenNext: nextPicture,
+    fullScreenLast: lastPicture,
+    leaveFullScreen,
+    longerSlides: () => changeSlideLength(true),
+    shorterSlides: () => changeSlideLength(false),
   };
+  // The keys that go on with the show, and those that leave full screen as they stop it.
+  const SLIDE_SHOW_COMMANDS = ['slideShow', 'longerSlides', 'shorterSlides'];
+  const LEAVING_COMMANDS = ['fullScreen', 'leaveFullScreen'];
+  // Held alone, these make no key of their own: Shift on its way to "+" must not stop the show.
+  const MODIFIERS = ['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'OS'];
 
   // The commands whose keys work while their control shows are the label-buttons', and a
   // label-button's id is its command's name.
@@ -533,8 +858,11 @@
     }
   }
 
-  // Whether a command's keys work now, as the command table says.
+  // Whether a command's keys work now, as the command table says. Full screen has its own
+  // keys and those that work everywhere.
   function available({ name, when }) {
+    if (when === 'everywhere') return true;
+    if (fullScreen.active) return when === 'inFullScreen';
     switch (when) {
       case 'whileControlShows': return controlShows(name);
       case 'whileEnlarged': return zoom.active;
@@ -544,28 +872,48 @@
     }
   }
 
-  // The key as the data names it: a letter in lower case, and Cmd as Ctrl. With Shift held it
-  // is none of the table's, as in the program; Alt's keys are the browser's and the desktop's.
+  // A command of zoom outside it, or of full screen outside it.
+  const ofViewNotShown = ({ when }) =>
+    (when === 'whileEnlarged' && !zoom.active) || (when === 'inFullScreen' && !fullScreen.active);
+
+  // The key as the data names it: a letter in lower case, and Cmd as Ctrl. With Shift held a
+  // letter or a named key is none of the table's, as in the program, while a sign such as "+"
+  // may need Shift on the way; Alt's keys are the browser's and the desktop's.
   function pressedKey(event) {
-    if (event.altKey || event.shiftKey) return null;
+    const sign = event.key.length === 1 && event.key !== ' ' && !/\p{L}/u.test(event.key);
+    if (event.altKey || (event.shiftKey && !sign)) return null;
     const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
     return keyName(key, event.ctrlKey || event.metaKey);
   }
 
-  // Keys the focused control keeps: Enter presses a button or follows a link, and the list
-  // has Home and End.
+  // Keys the focused control keeps: Enter presses a button or follows a link, Space presses a
+  // button, and the list has Home and End.
   function keptByFocus(event) {
     if (event.key === 'Enter') return Boolean(event.target.closest('button, a'));
+    if (event.key === ' ') return Boolean(event.target.closest('button'));
     return OFF_LIST_KEYS.has(event.key) && document.activeElement === ui.list;
   }
 
+  // While the show runs, a key other than its own stops it and stays on the picture; the keys
+  // that leave full screen still leave it. Says whether the key is done with.
+  function stopsSlideShow(event, bound) {
+    if (!slideShow.running || MODIFIERS.includes(event.key)) return false;
+    if (bound.some(({ name }) => SLIDE_SHOW_COMMANDS.includes(name))) return false;
+    stopSlideShow();
+    if (bound.some(({ name }) => LEAVING_COMMANDS.includes(name))) return false;
+    event.preventDefault();
+    return true;
+  }
+
   // As in the program: the first of the key's commands that works now runs, and the key is the
-  // page's even when none does, except that keys working only in zoom are the list's outside it.
+  // page's even when none does, except that keys working only in zoom or only in full screen
+  // are the list's and the browser's outside it.
   function onKey(event) {
     if (ui.message.open || ui.splash.open) return;
-    const bound = keyCommands.get(pressedKey(event));
-    if (!bound || keptByFocus(event)) return;
-    if (!zoom.active && bound.every(({ when }) => when === 'whileEnlarged')) return;
+    const bound = keyCommands.get(pressedKey(event)) || [];
+    if (stopsSlideShow(event, bound)) return;
+    if (!bound.length || keptByFocus(event)) return;
+    if (bound.every(ofViewNotShown)) return;
     event.preventDefault();
     const command = bound.find(available);
     if (command) commands[command.name]();
@@ -616,6 +964,10 @@
     place(ui.orderForm, controls.orderForm);
     place(ui.marquee, controls.marquee);
     place(ui.prizeArea, controls.prizeArea);
+    ui.fullScreenControl.setAttribute('aria-label', data.texts.fullScreenControl);
+    ui.fullScreenControl.title = data.texts.fullScreenControl;
+    ui.fullScreen.setAttribute('aria-label', data.texts.fullScreenControl);
+    ui.fullScreenNotFound.textContent = data.texts.notFound;
     fitToViewport();
   }
 
@@ -626,6 +978,16 @@
     ui.stage.style.transform = scale < 1 ? 'scale(' + scale + ')' : '';
     ui.frame.style.width = width * scale + 'px';
     ui.frame.style.height = height * scale + 'px';
+    placeFullScreenControl(scale);
+  }
+
+  // In the preview's top right corner, a fingertip's size on any screen.
+  function placeFullScreenControl(scale) {
+    const { left, top, width } = data.previewBox;
+    const size = CONTROL_SIZE / scale;
+    const margin = CONTROL_MARGIN / scale;
+    place(ui.fullScreenControl,
+      { left: left + width - size - margin, top: top + margin, width: size, height: size });
   }
 
   function setUpBackground() {
@@ -707,6 +1069,9 @@
       natural: 'natural', splash: 'splash', message: 'message',
       messageCaption: 'message-caption', messageText: 'message-text',
       printPicture: 'print-picture', previewDescription: 'preview-description',
+      fullScreenControl: 'full-screen-control', fullScreen: 'full-screen',
+      fullScreenPicture: 'full-screen-picture', fullScreenNotFound: 'full-screen-not-found',
+      fullScreenCaption: 'full-screen-caption', fullScreenAnnouncement: 'full-screen-announcement',
     };
     for (const [name, id] of Object.entries(ids)) ui[name] = element(id);
     ui.labelButtons = LABEL_BUTTONS.map(element);
@@ -721,17 +1086,31 @@
     window.addEventListener('pointercancel', () => { heldButton = null; });
     ui.list.addEventListener('change', chooseListRow);
     ui.prizeArea.addEventListener('click', playPrizeGame);
-    ui.preview.addEventListener('dblclick', enterZoom);
+    ui.preview.addEventListener('dblclick', (event) => doubleClickPicture(event, enterZoom));
     ui.preview.addEventListener('pointerdown', startSwipe);
     ui.preview.addEventListener('pointerup', endSwipe);
     ui.preview.addEventListener('pointercancel', () => { swipe = null; });
-    ui.natural.addEventListener('dblclick', leaveZoom);
+    ui.natural.addEventListener('dblclick', (event) => doubleClickPicture(event, leaveZoom));
     ui.natural.addEventListener('pointerdown', grabNatural);
     ui.natural.addEventListener('pointermove', dragNatural);
     ui.natural.addEventListener('pointerup', releaseNatural);
     ui.natural.addEventListener('lostpointercapture', releaseNatural);
+    ui.fullScreenControl.addEventListener('click', enterFullScreen);
+    ui.fullScreen.addEventListener('pointerdown', pressFullScreen);
+    ui.fullScreen.addEventListener('pointerup', liftFinger);
+    ui.fullScreen.addEventListener('pointercancel', () => { fullScreen.finger = null; });
+    ui.fullScreen.addEventListener('wheel', turnWheel, { passive: false });
+    ui.fullScreen.addEventListener('contextmenu', (event) => event.preventDefault());
+    document.addEventListener('fullscreenchange', followBrowserFullScreen);
+    document.addEventListener('visibilitychange', holdScreenOnAgain);
     document.addEventListener('keydown', onKey);
     window.addEventListener('resize', fitToViewport);
+  }
+
+  // With Ctrl (or Cmd) held a double-click on the picture goes to full screen.
+  function doubleClickPicture(event, otherwise) {
+    if (event.ctrlKey || event.metaKey) enterFullScreen();
+    else otherwise();
   }
 
   // The start-up: picture 1 first, everything that could compete with it after.
@@ -739,6 +1118,7 @@
     if (data) return;
     data = catalogue;
     numbers.count = data.count;
+    slideShow.seconds = data.slideShow.seconds;
     findElements();
     layOut();
     chunks.set(0, data.pictures);
@@ -757,6 +1137,7 @@
       ui.list.focus({ preventScroll: true });
       if (data.startUpError) report(data.startUpError);
       else if (data.splash) showSplash();
+      startSlideShowByItself();
     });
   }
 
